@@ -1,0 +1,64 @@
+// brenmoor-bench: runs one of the launcher's hot paths once on real files, so
+// it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "shared/hashing.h"
+#include "shared/platform/encoding.h"
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+using brenmoor::platform::path_from_utf8;
+
+int run_md5(const Args& args) {
+    if (args.size() != 1) {
+        std::fputs("usage: brenmoor-bench md5 FILE\n", stderr);
+        return 2;
+    }
+    std::printf("%s  %s\n", brenmoor::hashing::md5_file(path_from_utf8(args[0])).c_str(),
+                args[0].c_str());
+    return 0;
+}
+
+struct Command {
+    const char* usage;
+    std::function<int(const Args&)> run;
+};
+
+const std::map<std::string, Command>& commands() {
+    static const std::map<std::string, Command> table = {
+        {"md5", {"md5 FILE               print the file's MD5 (md5_file)", run_md5}},
+    };
+    return table;
+}
+
+int usage() {
+    std::fputs("usage: brenmoor-bench COMMAND ARGS...\n", stderr);
+    for (const auto& [name, command] : commands()) {
+        std::fprintf(stderr, "  %s\n", command.usage);
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return usage();
+    }
+    const auto found = commands().find(argv[1]);
+    if (found == commands().end()) {
+        return usage();
+    }
+    try {
+        return found->second.run(Args(argv + 2, argv + argc));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "brenmoor-bench: %s\n", error.what());
+        return 1;
+    }
+}

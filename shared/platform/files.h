@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+// File operations whose safe form differs between Windows and POSIX.
+namespace brenmoor::platform {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens the file with an fopen() mode; throws std::system_error naming the
+// path when it cannot be opened.
+FilePtr open_file(const std::filesystem::path& path, const char* mode);
+
+// Renames `from` over `to`, replacing an existing file in one step. On
+// Windows this also works while another handle has `to` open for reading.
+// Throws std::system_error on failure; `from` is then left in place.
+void replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Writes `bytes` as the whole new content of `target`: a temporary file in the
+// same folder is written, flushed to disk and renamed over the target, so a
+// crash or a full disk leaves either the old file or the new one, never a
+// truncated one. Throws std::system_error; the target is then untouched.
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+} // namespace brenmoor::platform

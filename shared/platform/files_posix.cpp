@@ -1,0 +1,86 @@
+#include "shared/platform/files.h"
+
+#include "shared/platform/encoding.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace brenmoor::platform {
+namespace {
+
+[[noreturn]] void throw_errno(int error, const std::string& what, const std::filesystem::path& path) {
+    throw std::system_error(error, std::generic_category(), what + " " + path_to_utf8(path));
+}
+
+void write_all(int fd, std::string_view bytes, const std::filesystem::path& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw_errno(errno, "Cannot write", path);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+} // namespace
+
+FilePtr open_file(const std::filesystem::path& path, const char* mode) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (file == nullptr) {
+        throw_errno(errno, "Cannot open", path);
+    }
+    return FilePtr(file);
+}
+
+void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        throw_errno(errno, "Cannot replace", to);
+    }
+}
+
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+    // O_EXCL with a fresh name instead of mkstemp: the file gets the usual
+    // 0666-minus-umask permissions, and changing the umask (process-wide)
+    // would race with other threads.
+    static std::atomic<unsigned> counter{0};
+    int fd = -1;
+    std::filesystem::path temp;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = target;
+        temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        throw_errno(errno, "Cannot create a file beside", target);
+    }
+    try {
+        write_all(fd, bytes, temp);
+        if (::fsync(fd) != 0) {
+            throw_errno(errno, "Cannot flush", temp);
+        }
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0) {
+            throw_errno(errno, "Cannot close", temp);
+        }
+        replace_file(temp, target);
+    } catch (...) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+} // namespace brenmoor::platform

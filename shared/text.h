@@ -1,0 +1,35 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// Small text helpers shared by every module. Case rules are ASCII: names of
+// archives and files are compared the way the published lists spell them.
+namespace brenmoor::text {
+
+// The text without leading and trailing whitespace (space, tab, CR, LF, VT, FF).
+std::string_view trim(std::string_view text);
+
+// The text with A-Z turned into a-z; other bytes unchanged.
+std::string to_lower(std::string_view text);
+
+// Whether both texts are equal apart from the case of A-Z.
+bool iequals(std::string_view a, std::string_view b);
+
+// Whether `a` sorts before `b` when the case of A-Z is ignored.
+bool iless(std::string_view a, std::string_view b);
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
+bool ends_with_ignoring_case(std::string_view text, std::string_view suffix);
+
+// The text with every LF turned into the platform's line end (CR LF on Windows).
+std::string with_platform_line_ends(std::string text);
+
+// The local time formatted as "%Y-%m-%d %H:%M:%S".
+std::string format_timestamp(const std::tm& local_time);
+
+// The current local date and time.
+std::tm local_now();
+
+} // namespace brenmoor::text

@@ -1,0 +1,76 @@
+#include "shared/platform/files.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace brenmoor::platform {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::size_t entries_in(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST(AtomicWrite, CreatesAndReplaces) {
+    TempDir dir;
+    const auto target = dir / "launcher.json";
+    write_file_atomically(target, "first");
+    EXPECT_EQ(read_file(target), "first");
+    write_file_atomically(target, "second, longer than the first");
+    EXPECT_EQ(read_file(target), "second, longer than the first");
+    write_file_atomically(target, "");
+    EXPECT_EQ(read_file(target), "");
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(AtomicWrite, ReplacesAFileThatIsOpenForReading) {
+    TempDir dir;
+    const auto target = dir / "md5.txt";
+    write_file(target, "old content");
+    std::ifstream reader(target, std::ios::binary);
+    ASSERT_TRUE(reader.good());
+
+    write_file_atomically(target, "new content");
+
+    EXPECT_EQ(read_file(target), "new content");
+    // The reader still sees the whole old file, never a mixture.
+    const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "old content");
+}
+
+TEST(AtomicWrite, MissingFolderFailsAndLeavesNothing) {
+    TempDir dir;
+    EXPECT_THROW(write_file_atomically(dir / "absent" / "x.json", "data"), std::system_error);
+    EXPECT_EQ(entries_in(dir.path()), 0u);
+}
+
+TEST(ReplaceFile, MovesOverAnExistingFile) {
+    TempDir dir;
+    write_file(dir / "a.part", "fresh");
+    write_file(dir / "a.zip", "stale");
+    replace_file(dir / "a.part", dir / "a.zip");
+    EXPECT_EQ(read_file(dir / "a.zip"), "fresh");
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.part"));
+    EXPECT_THROW(replace_file(dir / "a.part", dir / "a.zip"), std::system_error);
+}
+
+TEST(OpenFile, ErrorNamesThePath) {
+    TempDir dir;
+    try {
+        open_file(dir / "nope.bin", "rb");
+        FAIL() << "expected an error";
+    } catch (const std::system_error& error) {
+        EXPECT_NE(std::string(error.what()).find("nope.bin"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace brenmoor::platform

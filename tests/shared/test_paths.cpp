@@ -1,0 +1,81 @@
+#include "shared/paths.h"
+
+#include "shared/platform/environment.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace brenmoor::paths {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempDir;
+
+TEST(AppdataDir, UsesAppdataWhenSet) {
+    TempDir dir;
+    ScopedEnv appdata("APPDATA", (dir / "Roaming").string());
+
+    const auto folder = appdata_dir();
+
+    EXPECT_EQ(folder, dir / "Roaming" / "BrenmoorVantor");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(appdata_dir(SERVER_APP_NAME), dir / "Roaming" / "BrenmoorVantorServer");
+    EXPECT_EQ(cache_dir(), folder / "cache");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "cache"));
+    EXPECT_EQ(client_settings_path(), folder / "settings.json");
+    EXPECT_FALSE(std::filesystem::exists(folder / "settings.json"));
+}
+
+TEST(AppdataDir, FallsBackWhenAppdataUnsetOrEmpty) {
+    TempDir dir;
+    for (const std::optional<std::string>& appdata :
+         {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        ScopedEnv unset("APPDATA", appdata);
+        ScopedEnv home("HOME", dir.path().string());
+        ScopedEnv profile("USERPROFILE", dir.path().string());
+#ifdef _WIN32
+        EXPECT_EQ(appdata_dir(), dir / "AppData" / "Roaming" / "BrenmoorVantor");
+#else
+        {
+            ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "xdg").string());
+            EXPECT_EQ(appdata_dir(), dir / "xdg" / "BrenmoorVantor");
+        }
+        ScopedEnv no_xdg("XDG_CONFIG_HOME", std::nullopt);
+        EXPECT_EQ(appdata_dir(), dir / ".config" / "BrenmoorVantor");
+#endif
+    }
+}
+
+TEST(AppdataDir, ConcurrentCreationSucceeds) {
+    TempDir dir;
+    ScopedEnv appdata("APPDATA", (dir / "a" / "b").string());
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            try {
+                cache_dir();
+            } catch (...) {
+                ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b" / "BrenmoorVantor" / "cache"));
+}
+
+TEST(ProjectPaths, DevBuildFindsTheSourceTree) {
+    EXPECT_TRUE(std::filesystem::is_directory(project_root() / "shared"));
+    EXPECT_EQ(resource_path("assets", "logo.png"), project_root() / "assets" / "logo.png");
+    EXPECT_EQ(server_config_path(), project_root() / "server" / "server-config.json");
+}
+
+} // namespace
+} // namespace brenmoor::paths
