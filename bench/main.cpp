@@ -1,6 +1,8 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "bench/download.h"
 #include "shared/hashing.h"
+#include "shared/net.h"
 #include "shared/platform/encoding.h"
 
 #include <cstdio>
@@ -33,6 +35,9 @@ struct Command {
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"md5", {"md5 FILE               print the file's MD5 (md5_file)", run_md5}},
+        {"download",
+         {"download URL DEST [MD5] fetch one verified file (download_file)",
+          brenmoor::bench::run_download}},
     };
     return table;
 }
@@ -48,6 +53,8 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // libcurl's one initialisation per process, before any thread exists.
+    const brenmoor::net::GlobalInit curl;
     if (argc < 2) {
         return usage();
     }

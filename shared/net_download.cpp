@@ -1,7 +1,7 @@
 // download_file: archives and the launcher streamed to disk, accepted only
 // when their MD5 matches the published one.
-#include "shared/hashing.h"
 #include "shared/net.h"
+#include "shared/net_background_md5.h"
 #include "shared/net_transfer.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // The temporary file of one attempt. The bytes are hashed as they are
 // written, which gives the digest md5_file would compute afterwards without
-// reading the whole file a second time.
+// reading the whole file a second time; the hashing runs beside the transfer.
 class PartFile {
 public:
     PartFile(const fs::path& path, bool hash) : _path(path) {
@@ -34,7 +34,7 @@ public:
         // Pieces are large already; stdio's buffer would only add a copy.
         std::setvbuf(_file.get(), nullptr, _IONBF, 0);
         if (hash) {
-            _md5.emplace();
+            _md5.emplace(DOWNLOAD_CHUNK_SIZE);
         }
     }
 
@@ -43,7 +43,7 @@ public:
             throw_file_error("Cannot write", _path, errno);
         }
         if (_md5) {
-            _md5->update(piece.data(), piece.size());
+            _md5->update(piece);
         }
     }
 
@@ -59,7 +59,7 @@ public:
 private:
     fs::path _path;
     platform::FilePtr _file;
-    std::optional<hashing::Md5> _md5;
+    std::optional<detail::BackgroundMd5> _md5;
 };
 
 fs::path part_path(const fs::path& dest) {

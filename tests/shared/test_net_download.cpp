@@ -1,5 +1,6 @@
 #include "shared/hashing.h"
 #include "shared/net.h"
+#include "shared/net_background_md5.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -247,6 +248,20 @@ TEST_F(DownloadTest, EmptyListFailsButStillCreatesTheFolder) {
         }
     }
     EXPECT_TRUE(fs::is_directory(dest().parent_path()));
+}
+
+TEST(BackgroundMd5, DigestEqualsTheInlineOneWhateverThePieces) {
+    const std::string bytes = patterned(200003);
+    // Pieces longer than a slot are split; more pieces than slots must wait.
+    detail::BackgroundMd5 md5(1000);
+    for (std::size_t offset = 0, step = 1; offset < bytes.size();
+         offset += step, step = step * 3 % 7919) {
+        md5.update(std::string_view(bytes).substr(offset, step));
+    }
+    EXPECT_EQ(md5.hex_digest(), md5_of(bytes));
+
+    detail::BackgroundMd5 abandoned(16); // a failed download drops its hasher mid-stream
+    abandoned.update(bytes);
 }
 
 TEST(DownloadTls, SelfSignedServerIsRefused) {
