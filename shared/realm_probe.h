@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/defaults.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -7,10 +9,6 @@
 // The realm status probe: whether the game server's world and authentication
 // ports accept TCP connections, read as online, restarting or offline.
 namespace brenmoor::net {
-
-inline constexpr int DEFAULT_WORLD_PORT = 8085;
-inline constexpr int DEFAULT_AUTH_PORT = 3724;
-inline constexpr double DEFAULT_PROBE_TIMEOUT = 1.5;
 
 // How long check_realm waits for each probe beyond its time-out before
 // counting the port as closed.
@@ -30,7 +28,7 @@ struct RealmState {
 // Whether a TCP connection to host:port can be opened; each resolved address
 // is tried in turn, each attempt limited to `timeout` seconds (resolution
 // itself is not). Nothing is sent; any failure reads as false.
-bool port_open(const std::string& host, int port, double timeout = DEFAULT_PROBE_TIMEOUT);
+bool port_open(const std::string& host, int port, double timeout = defaults::DEFAULT_REALM_TIMEOUT);
 
 // Online when the world port is open, else restarting when the
 // authentication port is, else offline; with the matching label.
@@ -44,8 +42,9 @@ using PortProbe = std::function<bool(const std::string& host, int port, double t
 // most `timeout` + PROBE_GRACE seconds; a probe still running then counts as
 // closed and its later outcome is dropped. Throws std::system_error when a
 // thread cannot be started.
-RealmState check_realm(const std::string& host, int world_port = DEFAULT_WORLD_PORT,
-                       int auth_port = DEFAULT_AUTH_PORT, double timeout = DEFAULT_PROBE_TIMEOUT,
+RealmState check_realm(const std::string& host, int world_port = defaults::DEFAULT_WORLD_PORT,
+                       int auth_port = defaults::DEFAULT_AUTH_PORT,
+                       double timeout = defaults::DEFAULT_REALM_TIMEOUT,
                        const PortProbe& probe = port_open);
 
 } // namespace brenmoor::net
