@@ -76,6 +76,26 @@ hyperfine --warmup 1 --runs "$runs" \
   -n "brenmoor-bench download" "'$bench' download '$url' '$work/ours.bin' $md5"
 cat "$work/result.md"
 
+# On a shared machine the load changes between hyperfine's two series; runs
+# that alternate meet the same load, so their ratio is the steadier figure.
+seconds() { python3 -c 'import time; print(time.monotonic())'; }
+ratios=()
+for i in $(seq "$runs"); do
+  rm -f "$work/curl.bin" "$work/ours.bin"
+  start=$(seconds)
+  curl -sf -o "$work/curl.bin" "$url" && md5sum "$work/curl.bin" >/dev/null
+  middle=$(seconds)
+  "$bench" download "$url" "$work/ours.bin" "$md5" >/dev/null
+  end=$(seconds)
+  ratios+=("$(python3 -c "a = $middle - $start; b = $end - $middle; print(f'{b / a:.3f} {a:.2f} {b:.2f}')")")
+done
+printf '%s\n' "${ratios[@]}" | python3 -c '
+import statistics, sys
+rows = [tuple(map(float, line.split())) for line in sys.stdin if line.strip()]
+for ratio, theirs, ours in rows:
+    print(f"  paired run: curl -o + md5sum {theirs:.2f} s, brenmoor-bench download {ours:.2f} s, ratio {ratio:.2f}")
+print(f"median ratio brenmoor-bench / (curl -o + md5sum): {statistics.median(r[0] for r in rows):.2f}")'
+
 rm -f "$work/ours.bin"
 peak_kib=$(/usr/bin/time -f %M "$bench" download "$url" "$work/ours.bin" "$md5" 2>&1 >/dev/null | tail -1)
 echo "peak memory of brenmoor-bench download: ${peak_kib} KiB"

@@ -1,14 +1,11 @@
 #include "shared/net_background_md5.h"
 
-#include <algorithm>
-
 namespace brenmoor::net::detail {
 
-BackgroundMd5::BackgroundMd5(std::size_t max_piece)
-    : _max_piece(std::max<std::size_t>(max_piece, 1)) {
+BackgroundMd5::BackgroundMd5(std::size_t capacity) {
     _free.resize(SLOTS);
-    for (auto& slot : _free) {
-        slot.reserve(_max_piece);
+    for (auto& buffer : _free) {
+        buffer.reserve(capacity);
     }
     _thread = std::thread([this] { hash_queued(); });
 }
@@ -21,24 +18,21 @@ BackgroundMd5::~BackgroundMd5() {
     stop();
 }
 
-void BackgroundMd5::update(std::string_view piece) {
-    while (!piece.empty()) {
-        std::vector<char> slot;
-        {
-            std::unique_lock lock(_mutex);
-            _changed.wait(lock, [this] { return !_free.empty(); });
-            slot = std::move(_free.back());
-            _free.pop_back();
-        }
-        const std::size_t length = std::min(piece.size(), _max_piece);
-        slot.assign(piece.data(), piece.data() + length);
-        piece.remove_prefix(length);
-        {
-            const std::lock_guard lock(_mutex);
-            _queued.push_back(std::move(slot));
-        }
-        _changed.notify_all();
+std::vector<char> BackgroundMd5::take_empty() {
+    std::unique_lock lock(_mutex);
+    _changed.wait(lock, [this] { return !_free.empty(); });
+    std::vector<char> buffer = std::move(_free.back());
+    _free.pop_back();
+    buffer.clear();
+    return buffer;
+}
+
+void BackgroundMd5::submit(std::vector<char> filled) {
+    {
+        const std::lock_guard lock(_mutex);
+        _queued.push_back(std::move(filled));
     }
+    _changed.notify_all();
 }
 
 std::string BackgroundMd5::hex_digest() {
@@ -59,20 +53,20 @@ void BackgroundMd5::stop() {
 
 void BackgroundMd5::hash_queued() {
     for (;;) {
-        std::vector<char> slot;
+        std::vector<char> buffer;
         {
             std::unique_lock lock(_mutex);
             _changed.wait(lock, [this] { return !_queued.empty() || _closing; });
             if (_queued.empty() || _dropping) {
                 return;
             }
-            slot = std::move(_queued.front());
+            buffer = std::move(_queued.front());
             _queued.pop_front();
         }
-        _md5.update(slot.data(), slot.size());
+        _md5.update(buffer.data(), buffer.size());
         {
             const std::lock_guard lock(_mutex);
-            _free.push_back(std::move(slot));
+            _free.push_back(std::move(buffer));
         }
         _changed.notify_all();
     }

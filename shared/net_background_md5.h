@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the net module: MD5 of a stream, computed on a thread of its
-// own so that a download's receiving thread pays only for a copy.
+// own so that a download's receiving thread does not wait for it.
 #include "shared/hashing.h"
 
 #include <condition_variable>
@@ -9,38 +9,41 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace brenmoor::net::detail {
 
 // MD5 runs at about the speed a fast connection delivers, so hashing in line
-// would nearly double the time of a download on a fast link. Here the pieces
-// queue for a hashing thread instead: memory stays bounded (SLOTS pieces of
-// at most `max_piece` bytes), and a full queue makes update() wait.
+// would nearly double the time of a download on a fast link. Here the caller
+// fills buffers it borrows from the hasher and hands them back for hashing,
+// so the bytes are never copied again; memory stays bounded at SLOTS buffers,
+// and the caller waits when all of them are queued.
 class BackgroundMd5 {
 public:
     static constexpr std::size_t SLOTS = 8;
 
-    explicit BackgroundMd5(std::size_t max_piece);
+    // Buffers come with room for `capacity` bytes.
+    explicit BackgroundMd5(std::size_t capacity);
     // Stops the hashing thread, dropping what still waits.
     ~BackgroundMd5();
     BackgroundMd5(const BackgroundMd5&) = delete;
     BackgroundMd5& operator=(const BackgroundMd5&) = delete;
 
-    // Queues a copy of the piece; pieces longer than `max_piece` are split.
-    void update(std::string_view piece);
+    // An empty buffer to fill; waits while every buffer is queued.
+    std::vector<char> take_empty();
 
-    // The digest of everything queued, as 32 lower-case hexadecimal digits,
-    // once the hashing thread has caught up. Ends the stream.
+    // Queues a filled buffer; its bytes follow those queued before.
+    void submit(std::vector<char> filled);
+
+    // The digest of everything submitted, as 32 lower-case hexadecimal
+    // digits, once the hashing thread has caught up. Ends the stream.
     std::string hex_digest();
 
 private:
     void hash_queued();
     void stop();
 
-    std::size_t _max_piece;
     hashing::Md5 _md5; // touched by the hashing thread only, until it ends
     std::mutex _mutex;
     std::condition_variable _changed;

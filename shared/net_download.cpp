@@ -7,6 +7,7 @@
 #include "shared/platform/files.h"
 #include "shared/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -20,12 +21,18 @@ namespace fs = std::filesystem;
                                                std::generic_category().message(error));
 }
 
-// The temporary file of one attempt. The bytes are hashed as they are
+// The temporary file of one attempt. libcurl hands the body over in pieces
+// of 16 KiB at most; they are gathered into pieces of DOWNLOAD_CHUNK_SIZE, so
+// that the disk, the hasher and the progress callback each see a few large
+// pieces instead of many small ones. The bytes are hashed as they are
 // written, which gives the digest md5_file would compute afterwards without
-// reading the whole file a second time; the hashing runs beside the transfer.
+// reading the file a second time; the hashing runs beside the transfer.
 class PartFile {
 public:
-    PartFile(const fs::path& path, bool hash) : _path(path) {
+    using OnWritten = std::function<void(std::size_t piece)>;
+
+    PartFile(const fs::path& path, bool hash, OnWritten on_written)
+        : _path(path), _on_written(std::move(on_written)) {
         try {
             _file = platform::open_file(path, "wb"); // truncates a leftover
         } catch (const std::system_error& error) {
@@ -35,20 +42,28 @@ public:
         std::setvbuf(_file.get(), nullptr, _IONBF, 0);
         if (hash) {
             _md5.emplace(DOWNLOAD_CHUNK_SIZE);
+            _piece = _md5->take_empty();
+        } else {
+            _piece.reserve(DOWNLOAD_CHUNK_SIZE);
         }
     }
 
-    void write(std::string_view piece) {
-        if (std::fwrite(piece.data(), 1, piece.size(), _file.get()) != piece.size()) {
-            throw_file_error("Cannot write", _path, errno);
-        }
-        if (_md5) {
-            _md5->update(piece);
+    void append(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t room = DOWNLOAD_CHUNK_SIZE - _piece.size();
+            const std::size_t taken = std::min(room, bytes.size());
+            _piece.insert(_piece.end(), bytes.data(), bytes.data() + taken);
+            bytes.remove_prefix(taken);
+            if (_piece.size() == DOWNLOAD_CHUNK_SIZE) {
+                write_piece();
+            }
         }
     }
 
-    // Closes the file, reporting errors that only show on closing.
-    void close() {
+    // Writes what is left and closes the file, reporting errors that only
+    // show on closing.
+    void finish() {
+        write_piece();
         if (std::fclose(_file.release()) != 0) {
             throw_file_error("Cannot write", _path, errno);
         }
@@ -57,8 +72,27 @@ public:
     std::string hex_digest() { return _md5 ? _md5->hex_digest() : std::string(); }
 
 private:
+    void write_piece() {
+        if (_piece.empty()) {
+            return;
+        }
+        if (std::fwrite(_piece.data(), 1, _piece.size(), _file.get()) != _piece.size()) {
+            throw_file_error("Cannot write", _path, errno);
+        }
+        const std::size_t length = _piece.size();
+        if (_md5) {
+            _md5->submit(std::move(_piece));
+            _piece = _md5->take_empty();
+        } else {
+            _piece.clear();
+        }
+        _on_written(length);
+    }
+
     fs::path _path;
+    OnWritten _on_written;
     platform::FilePtr _file;
+    std::vector<char> _piece;
     std::optional<detail::BackgroundMd5> _md5;
 };
 
@@ -91,25 +125,29 @@ struct Download {
 
     std::string from(const std::string& url) const {
         detail::Transfer transfer(url, timeout);
-        transfer.set_piece_size(DOWNLOAD_CHUNK_SIZE);
+        transfer.set_receive_buffer(DOWNLOAD_CHUNK_SIZE); // fewer reads on a fast link
         std::optional<PartFile> file;
         std::uint64_t written = 0;
         std::uint64_t total = 0;
-        transfer.run([&](std::string_view piece) {
+        const auto open_part = [&] {
+            file.emplace(part, verifies(), [&](std::size_t piece) {
+                written += piece;
+                if (progress) {
+                    progress(written, total, transfer.host());
+                }
+            });
+        };
+        transfer.run([&](std::string_view bytes) {
             if (!file) { // the status is known to be good only now
-                file.emplace(part, verifies());
                 total = transfer.announced_length();
+                open_part();
             }
-            file->write(piece);
-            written += piece.size();
-            if (progress) {
-                progress(written, total, transfer.host());
-            }
+            file->append(bytes);
         });
         if (!file) {
-            file.emplace(part, verifies()); // an empty body
+            open_part(); // an empty body
         }
-        file->close();
+        file->finish();
         if (verifies()) {
             const std::string got = file->hex_digest();
             if (!text::iequals(got, *expected_md5)) {

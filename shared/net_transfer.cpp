@@ -93,7 +93,7 @@ void Transfer::limit_body(std::uint64_t max_bytes) {
     curl_easy_setopt(_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
 }
 
-void Transfer::set_piece_size(std::size_t bytes) {
+void Transfer::set_receive_buffer(std::size_t bytes) {
     curl_easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }
 

@@ -27,8 +27,9 @@ public:
     // Refuse bodies larger than this many bytes (NetError too_large).
     void limit_body(std::uint64_t max_bytes);
 
-    // Largest piece handed to the sink at once.
-    void set_piece_size(std::size_t bytes);
+    // How much libcurl reads from the connection at once. The sink still
+    // gets pieces of 16 KiB at most: libcurl splits what it read.
+    void set_receive_buffer(std::size_t bytes);
 
     // Performs the request. Throws NetError for transport failures, an
     // idle time-out, a status of 400 or above and an oversized body, or

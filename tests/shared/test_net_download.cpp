@@ -250,18 +250,23 @@ TEST_F(DownloadTest, EmptyListFailsButStillCreatesTheFolder) {
     EXPECT_TRUE(fs::is_directory(dest().parent_path()));
 }
 
-TEST(BackgroundMd5, DigestEqualsTheInlineOneWhateverThePieces) {
+TEST(BackgroundMd5, DigestEqualsTheInlineOne) {
     const std::string bytes = patterned(200003);
-    // Pieces longer than a slot are split; more pieces than slots must wait.
+    // More buffers than the hasher owns pass through it, so take_empty()
+    // must wait for the hashing thread to return them.
     detail::BackgroundMd5 md5(1000);
-    for (std::size_t offset = 0, step = 1; offset < bytes.size();
-         offset += step, step = step * 3 % 7919) {
-        md5.update(std::string_view(bytes).substr(offset, step));
+    for (std::size_t offset = 0; offset < bytes.size(); offset += 1000) {
+        std::vector<char> buffer = md5.take_empty();
+        const std::string_view piece = std::string_view(bytes).substr(offset, 1000);
+        buffer.assign(piece.begin(), piece.end());
+        md5.submit(std::move(buffer));
     }
     EXPECT_EQ(md5.hex_digest(), md5_of(bytes));
 
     detail::BackgroundMd5 abandoned(16); // a failed download drops its hasher mid-stream
-    abandoned.update(bytes);
+    for (std::size_t i = 0; i < detail::BackgroundMd5::SLOTS; ++i) {
+        abandoned.submit(std::vector<char>(16, 'x'));
+    }
 }
 
 TEST(DownloadTls, SelfSignedServerIsRefused) {
