@@ -1,44 +1,74 @@
 #include "shared/realm_probe.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace brenmoor::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#ifdef _WIN32
+using SocketHandle = SOCKET;
+void close_socket(SOCKET handle) {
+    ::closesocket(handle);
+}
+const bool winsock_started = [] {
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
+#else
+using SocketHandle = int;
+void close_socket(int handle) {
+    ::close(handle);
+}
+#endif
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    return address;
+}
+
 // A TCP socket listening on 127.0.0.1 at a free port; never accepts.
 class Listener {
 public:
-    explicit Listener(int backlog = 16) : _fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    explicit Listener(int backlog = 16) : _handle(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address = loopback(0);
         socklen_t length = sizeof address;
-        if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(_fd, backlog) != 0 ||
-            ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (::bind(_handle, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(_handle, backlog) != 0 ||
+            ::getsockname(_handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }
         _port = ntohs(address.sin_port);
     }
-    ~Listener() { ::close(_fd); }
+    ~Listener() { close_socket(_handle); }
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
     int port() const { return _port; }
 
 private:
-    int _fd;
+    SocketHandle _handle;
     int _port = 0;
 };
 
@@ -46,34 +76,6 @@ private:
 int closed_port() {
     return Listener().port();
 }
-
-// A port that neither accepts nor refuses: its accept queue is full, so the
-// system drops further connection requests and a client waits.
-class SilentPort {
-public:
-    SilentPort() : _listener(0) {
-        for (int i = 0; i < 4; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            ::fcntl(fd, F_SETFL, O_NONBLOCK);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<std::uint16_t>(_listener.port()));
-            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            _fillers.push_back(fd);
-        }
-    }
-    ~SilentPort() {
-        for (const int fd : _fillers) {
-            ::close(fd);
-        }
-    }
-    int port() const { return _listener.port(); }
-
-private:
-    Listener _listener;
-    std::vector<int> _fillers;
-};
 
 TEST(RealmState, ReadsTheTwoPortsAsOneState) {
     EXPECT_EQ(realm_state(true, false), (RealmState{"online", "Realm is online", true, false}));
@@ -99,11 +101,28 @@ TEST(PortOpen, TriesEachAddressOfTheName) {
 }
 
 TEST(PortOpen, SilentPortGivesUpAfterTheTimeOut) {
-    const SilentPort silent;
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses connections beyond a full backlog instead of ignoring them";
+#else
+    // A listener whose accept queue is full: Linux drops further connection
+    // requests, so a client waits as for a host that does not answer.
+    const Listener silent(0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        const sockaddr_in address = loopback(silent.port());
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        fillers.push_back(fd);
+    }
     const auto started = Clock::now();
     EXPECT_FALSE(port_open("127.0.0.1", silent.port(), 0.3));
     // Without the limit the system would retry for minutes.
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    for (const int fd : fillers) {
+        ::close(fd);
+    }
+#endif
 }
 
 TEST(CheckRealm, ProbesBothPorts) {
