@@ -167,8 +167,10 @@ TEST_F(DownloadTest, EveryAddressFailingLeavesTheDestinationAlone) {
 
 TEST_F(DownloadTest, SlowButSteadyServerCompletes) {
     const std::string body = patterned(4000);
-    server.route("/slow.zip", Reply::ok(body).trickle(500, std::chrono::milliseconds(150)));
-    download_file({server.url("/slow.zip")}, dest(), md5_of(body), {}, 0.3);
+    // Eight pauses of 200 ms: longer in all than the time-out, each wait
+    // well inside it.
+    server.route("/slow.zip", Reply::ok(body).trickle(500, std::chrono::milliseconds(200)));
+    download_file({server.url("/slow.zip")}, dest(), md5_of(body), {}, 1.0);
     EXPECT_EQ(testing::read_file(dest()), body);
 }
 

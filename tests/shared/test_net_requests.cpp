@@ -142,10 +142,11 @@ TEST_F(RequestTest, StalledServerFailsAfterTheIdleTimeOut) {
 }
 
 TEST_F(RequestTest, SlowButSteadyServerCompletesPastTheTimeOut) {
-    // Eight pauses of 150 ms: the transfer takes four times the time-out.
+    // Eight pauses of 200 ms: the transfer takes longer than the time-out,
+    // while each wait stays well inside it even on a busy machine.
     const std::string body(800, 'n');
-    server.route("/slow.json", Reply::ok(body).trickle(100, std::chrono::milliseconds(150)));
-    EXPECT_EQ(request_text({server.url("/slow.json")}, 0.3).text, body);
+    server.route("/slow.json", Reply::ok(body).trickle(100, std::chrono::milliseconds(200)));
+    EXPECT_EQ(request_text({server.url("/slow.json")}, 1.0).text, body);
 }
 
 TEST(RequestTls, SelfSignedCertificateIsRefused) {

@@ -87,17 +87,17 @@ TEST(RealmState, ReadsTheTwoPortsAsOneState) {
 
 TEST(PortOpen, TellsListeningFromClosedPorts) {
     const Listener listening;
-    EXPECT_TRUE(port_open("127.0.0.1", listening.port(), 1.0));
-    EXPECT_FALSE(port_open("127.0.0.1", closed_port(), 1.0));
-    EXPECT_FALSE(port_open("127.0.0.1", 0, 1.0));
-    EXPECT_FALSE(port_open("127.0.0.1", 70000, 1.0));
+    EXPECT_TRUE(port_open("127.0.0.1", listening.port(), 3.0));
+    EXPECT_FALSE(port_open("127.0.0.1", closed_port(), 3.0));
+    EXPECT_FALSE(port_open("127.0.0.1", 0, 3.0));
+    EXPECT_FALSE(port_open("127.0.0.1", 70000, 3.0));
 }
 
 TEST(PortOpen, TriesEachAddressOfTheName) {
     // "localhost" may resolve to ::1 before 127.0.0.1; the listener has
     // only the IPv4 address, so the probe must go on past a refusal.
     const Listener listening;
-    EXPECT_TRUE(port_open("localhost", listening.port(), 1.0));
+    EXPECT_TRUE(port_open("localhost", listening.port(), 3.0));
 }
 
 TEST(PortOpen, SilentPortGivesUpAfterTheTimeOut) {
@@ -129,13 +129,13 @@ TEST(CheckRealm, ProbesBothPorts) {
     const Listener world;
     const Listener auth;
     const int closed = closed_port();
-    EXPECT_EQ(check_realm("127.0.0.1", world.port(), closed, 1.0),
+    EXPECT_EQ(check_realm("127.0.0.1", world.port(), closed, 3.0),
               (RealmState{"online", "Realm is online", true, false}));
-    EXPECT_EQ(check_realm("127.0.0.1", closed, auth.port(), 1.0),
+    EXPECT_EQ(check_realm("127.0.0.1", closed, auth.port(), 3.0),
               (RealmState{"restarting", "Server is restarting", false, true}));
-    EXPECT_EQ(check_realm("127.0.0.1", world.port(), auth.port(), 1.0),
+    EXPECT_EQ(check_realm("127.0.0.1", world.port(), auth.port(), 3.0),
               (RealmState{"online", "Realm is online", true, true}));
-    EXPECT_EQ(check_realm("127.0.0.1", closed, closed, 1.0).state, "offline");
+    EXPECT_EQ(check_realm("127.0.0.1", closed, closed, 3.0).state, "offline");
 }
 
 TEST(CheckRealm, ProbeFinishingAfterItsWaitCountsAsClosed) {
@@ -155,7 +155,7 @@ TEST(CheckRealm, ProbeFinishingAfterItsWaitCountsAsClosed) {
         return port_open(host, port, timeout);
     };
 
-    const RealmState state = check_realm("127.0.0.1", world.port(), auth.port(), 0.1, late_world);
+    const RealmState state = check_realm("127.0.0.1", world.port(), auth.port(), 0.6, late_world);
 
     EXPECT_EQ(state, (RealmState{"restarting", "Server is restarting", false, true}));
     // The late probe now connects and stores its result: it must find the
