@@ -1,5 +1,6 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "bench/extract.h"
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
 
@@ -33,6 +34,9 @@ struct Command {
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"md5", {"md5 FILE               print the file's MD5 (md5_file)", run_md5}},
+        {"extract",
+         {"extract ZIP GAME_ROOT DESTINATION   unpack once (extract_archive)",
+          brenmoor::bench::run_extract}},
     };
     return table;
 }

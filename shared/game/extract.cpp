@@ -41,25 +41,21 @@ std::vector<std::string> names_of(const Entries& entries) {
     return names;
 }
 
-// The path at which an entry is written: `relative` below `base`, refused
-// when Windows would read one of its components differently or when it would
-// land outside `base` (links resolved).
+// The path at which an entry is written: `relative` below the resolved
+// `base`, refused when Windows would read one of its components differently
+// or when it would land outside `base` (links resolved).
 fs::path place(const fs::path& base, std::string_view relative) {
     if (has_windows_unsafe_component(relative)) {
         throw UnsafeZipPath(relative);
     }
-    return _safe_extract_path(base, relative);
+    return contained_path(base, relative);
 }
 
-// `folder` joined with a folder name that the archive itself supplies (an
-// add-on folder, a shared top folder): that name must stay inside `folder`
-// too, or every entry placed below it could escape.
+// A folder name that the archive itself supplies (an add-on folder, a shared
+// top folder) below the resolved `folder`: it must stay inside too, or every
+// entry placed below it could escape.
 fs::path archive_subfolder(const fs::path& folder, std::string_view name) {
-    if (has_windows_unsafe_component(name) ||
-        !is_within(resolved_path(folder / path_from_utf8(name)), resolved_path(folder))) {
-        throw UnsafeZipPath(name);
-    }
-    return folder / path_from_utf8(name);
+    return place(folder, name);
 }
 
 void write_entry(ZipReader& archive, const ZipEntry& entry, const fs::path& path, Paths& written) {
@@ -72,20 +68,22 @@ void write_entry(ZipReader& archive, const ZipEntry& entry, const fs::path& path
 // inside the archive are dropped, so a later entry of the same name wins.
 void write_flattened(ZipReader& archive, const Entries& entries, const fs::path& folder,
                      Paths& written) {
+    const fs::path base = resolved_path(folder);
     for (const ZipEntry& entry : entries) {
-        write_entry(archive, entry, place(folder, final_component(entry.name)), written);
+        write_entry(archive, entry, place(base, final_component(entry.name)), written);
     }
 }
 
 Paths _extract_into(ZipReader& archive, const Entries& entries, const fs::path& target) {
     fs::create_directories(target);
+    const fs::path base = resolved_path(target);
     const std::string root = _common_root(names_of(entries));
     Paths written;
     for (const ZipEntry& entry : entries) {
         const std::string_view name = entry.name;
         const std::string_view relative = root.empty() ? name : name.substr(root.size() + 1);
         if (!relative.empty()) {
-            write_entry(archive, entry, place(target, relative), written);
+            write_entry(archive, entry, place(base, relative), written);
         }
     }
     return written;
@@ -125,7 +123,8 @@ Paths _extract_root(ZipReader& archive, const Entries& entries, const fs::path& 
 // Places each entry that has a component equal to `start_word` (ignoring
 // case) from that component on, below `base`; other entries are skipped.
 Paths _extract_preserving_from(ZipReader& archive, const Entries& entries,
-                               std::string_view start_word, const fs::path& base) {
+                               std::string_view start_word, const fs::path& folder) {
+    const fs::path base = resolved_path(folder);
     Paths written;
     for (const ZipEntry& entry : entries) {
         const std::string_view name = entry.name;
@@ -174,10 +173,12 @@ std::vector<std::string> toc_folders(const Entries& entries) {
 // every add-on folder are left out.
 Paths extract_addon_folders(ZipReader& archive, const Entries& entries,
                             const std::vector<std::string>& folders, const fs::path& addons) {
+    const fs::path resolved_addons = resolved_path(addons);
     Paths written;
     for (const std::string& folder : folders) {
         const std::string prefix = folder + "/";
-        const fs::path base = folder.empty() ? addons : archive_subfolder(addons, folder);
+        const fs::path base =
+            folder.empty() ? resolved_addons : archive_subfolder(resolved_addons, folder);
         for (const ZipEntry& entry : entries) {
             const std::string_view name = entry.name;
             if (!name.starts_with(prefix) || name.size() == prefix.size()) {
@@ -205,14 +206,14 @@ Paths _extract_addons(ZipReader& archive, const Entries& entries, const fs::path
         if (folders.size() == 1 && folders.front().empty()) {
             const auto first_toc = std::find_if(entries.begin(), entries.end(), is_toc);
             const std::string stem = archive_stem(first_toc->name);
-            return _extract_into(archive, entries, archive_subfolder(addons, stem));
+            return _extract_into(archive, entries, archive_subfolder(resolved_path(addons), stem));
         }
         return extract_addon_folders(archive, entries, folders, addons);
     }
 
     // One shared top folder is the add-on's folder.
     if (const std::string root = _common_root(names_of(entries)); !root.empty()) {
-        const fs::path base = archive_subfolder(addons, root);
+        const fs::path base = archive_subfolder(resolved_path(addons), root);
         Paths written;
         for (const ZipEntry& entry : entries) {
             write_entry(archive, entry,

@@ -48,6 +48,54 @@ bool is_windows_unsafe(std::string_view component) {
            component.back() == '.' || component.back() == ' ';
 }
 
+// As many links as the system itself follows in one path before it gives up.
+constexpr int MAX_LINKS = 40;
+
+// `relative` walked down from `start`, which is already free of links: every
+// component is looked at, and a link is replaced by where it points before
+// the walk goes on, so that ".." after it climbs from the link's target as
+// the system would; a component that does not exist is kept as it is. Unlike
+// std::filesystem::weakly_canonical, this also resolves a link behind a
+// folder that does not exist yet ("missing/../link") and a link whose target
+// does not exist yet.
+fs::path resolve_below(fs::path start, const fs::path& relative, int& links_left) {
+    fs::path result = std::move(start);
+    for (const fs::path& part : relative) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            result = result.parent_path();
+            continue;
+        }
+        result /= part;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(result, error);
+        if (status.type() == fs::file_type::not_found) {
+            continue;
+        }
+        if (error) {
+            throw fs::filesystem_error("Cannot look at", result, error);
+        }
+        if (status.type() == fs::file_type::symlink) {
+            if (--links_left < 0) {
+                throw fs::filesystem_error(
+                    "Too many links in", result,
+                    std::make_error_code(std::errc::too_many_symbolic_link_levels));
+            }
+            const fs::path target = fs::read_symlink(result);
+            result = target.is_absolute()
+                         ? resolve_below(target.root_path(), target.relative_path(), links_left)
+                         : resolve_below(result.parent_path(), target, links_left);
+        } else if (status.type() != fs::file_type::directory &&
+                   status.type() != fs::file_type::regular) {
+            // Junctions and other reparse points on Windows: let the system say.
+            result = fs::canonical(result);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 UnsafeZipPath::UnsafeZipPath(std::string_view relative)
@@ -86,13 +134,9 @@ bool has_windows_unsafe_component(std::string_view name) {
 }
 
 fs::path resolved_path(const fs::path& path) {
-    fs::path result = fs::weakly_canonical(fs::absolute(path)).lexically_normal();
-    // A path naming a folder that does not exist yet keeps its trailing
-    // separator; drop it so that equal folders compare equal.
-    if (!result.has_filename() && result.has_relative_path()) {
-        result = result.parent_path();
-    }
-    return result;
+    const fs::path absolute = fs::absolute(path);
+    int links_left = MAX_LINKS;
+    return resolve_below(absolute.root_path(), absolute.relative_path(), links_left);
 }
 
 bool is_within(const fs::path& path, const fs::path& folder) {
@@ -106,13 +150,23 @@ bool is_within(const fs::path& path, const fs::path& folder) {
     return path.native().starts_with(prefix);
 }
 
-fs::path _safe_extract_path(const fs::path& base, std::string_view relative) {
-    const fs::path resolved_base = resolved_path(base);
-    const fs::path target = resolved_path(base / platform::path_from_utf8(relative));
+fs::path contained_path(const fs::path& resolved_base, std::string_view relative) {
+    const fs::path part = platform::path_from_utf8(relative);
+    fs::path target;
+    if (part.has_root_name() || part.has_root_directory()) {
+        target = resolved_path(resolved_base / part); // an absolute name stands for itself
+    } else {
+        int links_left = MAX_LINKS;
+        target = resolve_below(resolved_base, part, links_left);
+    }
     if (!is_within(target, resolved_base)) {
         throw UnsafeZipPath(relative);
     }
     return target;
+}
+
+fs::path _safe_extract_path(const fs::path& base, std::string_view relative) {
+    return contained_path(resolved_path(base), relative);
 }
 
 } // namespace brenmoor::game

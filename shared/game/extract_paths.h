@@ -51,8 +51,14 @@ bool has_windows_unsafe_component(std::string_view name);
 std::filesystem::path _safe_extract_path(const std::filesystem::path& base,
                                          std::string_view relative);
 
-// The path made absolute with links and ".." resolved as far as it exists,
-// in normal form and without a trailing separator.
+// As _safe_extract_path, for a base already passed through resolved_path():
+// the base is resolved once for all the entries placed below it.
+std::filesystem::path contained_path(const std::filesystem::path& resolved_base,
+                                     std::string_view relative);
+
+// The path made absolute with every link resolved, also links that a ".."
+// or a missing folder would hide and links whose target does not exist yet;
+// ".." taken as the system takes it. In normal form, no trailing separator.
 std::filesystem::path resolved_path(const std::filesystem::path& path);
 
 // Whether the resolved `path` is the resolved `folder` or lies inside it.

@@ -15,9 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::path_to_utf8;
 
-// Large enough that a 512 MiB stored MPQ moves in a few hundred reads, small
-// enough to keep the launcher's memory flat.
-constexpr std::size_t COPY_BUFFER_SIZE = std::size_t{1} << 20;
+// Small enough that the bytes read and the bytes written stay in the CPU's
+// cache between the two copies (a 1 MiB buffer made a stored MPQ twice as
+// slow to unpack), large enough that system calls cost little.
+constexpr std::size_t COPY_BUFFER_SIZE = std::size_t{64} << 10;
 
 struct ZipErrorGuard {
     zip_error_t error;
@@ -85,7 +86,7 @@ void ZipReader::copy_entry(const ZipEntry& entry, const fs::path& target) {
         _buffer.resize(COPY_BUFFER_SIZE);
     }
     platform::FilePtr output = platform::open_file(target, "wb");
-    // Our buffer is already large; a second one in stdio would only copy.
+    // Our buffer already holds whole blocks; a second one in stdio would only copy.
     std::setvbuf(output.get(), nullptr, _IONBF, 0);
     for (;;) {
         const zip_int64_t got = zip_fread(source.get(), _buffer.data(), _buffer.size());

@@ -357,7 +357,13 @@ TEST_F(Extraction, LinksInTheGameFolderDoNotLetEntriesEscape) {
     fs::create_symlink(outside() / "victim.mpq", game() / "Data" / "patch-X.mpq");
     fs::create_directory_symlink(outside(), game() / "Escape");
 
+    fs::create_symlink(outside() / "created-by-us.txt", game() / "Custom" / "dangling");
     expect_refused(archive({{"good.txt", "g"}, {"out/evil.txt", "e"}}), "Custom", "out/evil.txt");
+    // A folder that does not exist yet must not hide the link behind it.
+    expect_refused(archive({{"good.txt", "g"}, {"nowhere/../out/evil.txt", "e"}}), "Custom",
+                   "nowhere/../out/evil.txt");
+    // Nor may a link whose target does not exist yet be followed out.
+    expect_refused(archive({{"good.txt", "g"}, {"dangling", "e"}}), "Custom", "dangling");
     expect_refused(archive({{"Linked/Linked.toc", "e"}}), "AddOns", "Linked");
     expect_refused(archive({{"patch-X.mpq", "e"}}), "Data", "patch-X.mpq");
     expect_refused(archive({{"a.txt", "e"}}), "Escape", "Escape");
@@ -456,6 +462,13 @@ TEST(ExtractRules, SafeExtractPathResolvesAgainstTheBase) {
     EXPECT_THROW(_safe_extract_path(base / "sub", "../sub2/x"), UnsafeZipPath);
     // A sibling whose name merely begins with the base's name is outside.
     EXPECT_THROW(_safe_extract_path(base / "game", "../game2/x"), UnsafeZipPath);
+    // ".." after a link climbs from the link's target, as the system does.
+    fs::create_directories(base / "outside" / "deep");
+    fs::create_directories(base / "game");
+    fs::create_directory_symlink(base / "outside" / "deep", base / "game" / "up");
+    EXPECT_THROW(_safe_extract_path(base / "game", "up/../x"), UnsafeZipPath);
+    EXPECT_EQ(resolved_path(base / "game" / "up" / ".." / "x"), base / "outside" / "x");
+    EXPECT_EQ(resolved_path(base / "game" / "missing" / ".." / "up"), base / "outside" / "deep");
 }
 
 TEST(ExtractRules, JunkNames) {
