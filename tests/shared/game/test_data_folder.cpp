@@ -1,6 +1,7 @@
 #include "shared/defaults.h"
 #include "shared/game/data_folder.h"
 #include "shared/text.h"
+#include "tests/support/links.h"
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
@@ -134,24 +135,31 @@ TEST_F(GameFolder, OnlyFilesNotHoldingTheLineArePendingAndRewritten) {
     EXPECT_TRUE(pending_realmlists(root(), "127.0.0.1").empty());
 }
 
-TEST_F(GameFolder, UnreadableFileIsPendingAndRewritten) {
+TEST_F(GameFolder, UnreadableFileIsPending) {
     fs::create_directories(realmlist("enUS")); // a folder where the file should be
     write_file(realmlist("enGB"), LINE);
     fs::permissions(realmlist("enGB"), fs::perms::none);
-    const bool can_still_read = std::ifstream(realmlist("enGB")).good(); // running as root
+    // Where permissions do not stop the owner (root, Windows), it still reads.
+    const bool can_still_read = std::ifstream(realmlist("enGB")).good();
     std::vector<fs::path> expected = {realmlist("enUS")};
     if (!can_still_read) {
         expected.insert(expected.begin(), realmlist("enGB"));
     }
     EXPECT_EQ(pending_realmlists(root(), LINE), expected);
+}
 
-    // A folder in the way cannot be replaced by a file: that error reaches the caller.
+TEST_F(GameFolder, FileSystemErrorsReachTheCaller) {
+    write_file(data(), "a file where the Data folder should be");
     EXPECT_THROW(write_realmlist(root(), LINE), std::system_error);
+    EXPECT_THROW(extra_mpq_files(root(), {}), std::system_error);
+    EXPECT_THROW(find_realmlist_files(root()), std::system_error);
 }
 
 TEST_F(GameFolder, LinkedLocaleFoldersCountOnce) {
     fs::create_directories(data() / "enUS");
-    fs::create_directory_symlink(data() / "enUS", data() / "enGB");
+    if (!testing::make_directory_link(data() / "enUS", data() / "enGB")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
 
     EXPECT_EQ(pending_realmlists(root(), LINE), (std::vector<fs::path>{realmlist("enGB")}));
     EXPECT_EQ(write_realmlist(root(), LINE), (std::vector<fs::path>{realmlist("enGB")}));

@@ -1,4 +1,5 @@
 #include "shared/game/extract.h"
+#include "tests/support/links.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -352,12 +353,16 @@ TEST_F(Extraction, LinksInTheGameFolderDoNotLetEntriesEscape) {
     fs::create_directories(game() / "Custom");
     fs::create_directories(game() / "Interface" / "AddOns");
     fs::create_directories(game() / "Data");
-    fs::create_directory_symlink(outside(), game() / "Custom" / "out");
-    fs::create_directory_symlink(outside(), game() / "Interface" / "AddOns" / "Linked");
-    fs::create_symlink(outside() / "victim.mpq", game() / "Data" / "patch-X.mpq");
-    fs::create_directory_symlink(outside(), game() / "Escape");
+    if (!testing::make_directory_link(outside(), game() / "Custom" / "out")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    ASSERT_TRUE(
+        testing::make_directory_link(outside(), game() / "Interface" / "AddOns" / "Linked"));
+    ASSERT_TRUE(testing::make_file_link(outside() / "victim.mpq", game() / "Data" / "patch-X.mpq"));
+    ASSERT_TRUE(testing::make_directory_link(outside(), game() / "Escape"));
+    ASSERT_TRUE(
+        testing::make_file_link(outside() / "created-by-us.txt", game() / "Custom" / "dangling"));
 
-    fs::create_symlink(outside() / "created-by-us.txt", game() / "Custom" / "dangling");
     expect_refused(archive({{"good.txt", "g"}, {"out/evil.txt", "e"}}), "Custom", "out/evil.txt");
     // A folder that does not exist yet must not hide the link behind it.
     expect_refused(archive({{"good.txt", "g"}, {"nowhere/../out/evil.txt", "e"}}), "Custom",
@@ -377,7 +382,9 @@ TEST_F(Extraction, LinkedGameFoldersStillWork) {
     // Players move Data to another drive and link it back; the base is
     // resolved along with every entry.
     fs::create_directories(outside() / "RealData");
-    fs::create_directory_symlink(outside() / "RealData", game() / "Data");
+    if (!testing::make_directory_link(outside() / "RealData", game() / "Data")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
     extract(archive({{"Patch-Z.mpq", "z"}}), "Data");
     EXPECT_EQ(read_file(outside() / "RealData" / "Patch-Z.mpq"), "z");
 }
@@ -465,7 +472,9 @@ TEST(ExtractRules, SafeExtractPathResolvesAgainstTheBase) {
     // ".." after a link climbs from the link's target, as the system does.
     fs::create_directories(base / "outside" / "deep");
     fs::create_directories(base / "game");
-    fs::create_directory_symlink(base / "outside" / "deep", base / "game" / "up");
+    if (!testing::make_directory_link(base / "outside" / "deep", base / "game" / "up")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
     EXPECT_THROW(_safe_extract_path(base / "game", "up/../x"), UnsafeZipPath);
     EXPECT_EQ(resolved_path(base / "game" / "up" / ".." / "x"), base / "outside" / "x");
     EXPECT_EQ(resolved_path(base / "game" / "missing" / ".." / "up"), base / "outside" / "deep");

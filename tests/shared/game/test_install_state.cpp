@@ -1,4 +1,5 @@
 #include "shared/game/install_state.h"
+#include "tests/support/links.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,13 @@ void create_tree(const fs::path& root, const std::vector<std::string>& paths) {
 TEST(GameRoot, IsTheResolvedFolderOfTheExecutable) {
     TempDir dir;
     create_tree(dir.path(), {"Games/WoW/Wow.exe", "Games/WoW/Old/"});
-    fs::create_directory_symlink(dir / "Games" / "WoW", dir / "Shortcut");
     const fs::path root = fs::canonical(dir / "Games" / "WoW");
 
     EXPECT_EQ(game_root_from_exe(dir / "Games" / "WoW" / "Wow.exe"), root);
     EXPECT_EQ(game_root_from_exe(dir / "Games" / "WoW" / "Old" / ".." / "Wow.exe"), root);
-    EXPECT_EQ(game_root_from_exe(dir / "Shortcut" / "Wow.exe"), root);
+    if (testing::make_directory_link(dir / "Games" / "WoW", dir / "Shortcut")) {
+        EXPECT_EQ(game_root_from_exe(dir / "Shortcut" / "Wow.exe"), root);
+    }
     // Any executable the player confirmed, even one that is not there yet.
     EXPECT_EQ(game_root_from_exe(dir / "Games" / "WoW" / "Launcher.exe"), root);
 

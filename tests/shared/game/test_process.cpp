@@ -27,18 +27,6 @@ using testing::ScopedEnv;
 using testing::TempDir;
 using testing::write_file;
 
-// Polls `done` until it holds or a few seconds have passed.
-bool wait_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // Stands in for Windows: records every command and answers with a scripted
 // tasklist output.
 struct FakeWindows {
@@ -113,7 +101,29 @@ TEST(IsWowRunning, SubstringOfTheLowerCasedListing) {
     EXPECT_FALSE(is_wow_running(broken.control()));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+TEST(HiddenRun, CapturesBothStreamsAndTheExitStatus) {
+    const CompletedProcess done = _hidden_run({"cmd", "/c", "echo output& echo err 1>&2& exit 3"});
+    EXPECT_EQ(done.exit_code, 3);
+    EXPECT_EQ(done.out.substr(0, 6), "output");
+    EXPECT_EQ(done.err.substr(0, 3), "err");
+    EXPECT_THROW(_hidden_run({"brenmoor-no-such-program"}), std::system_error);
+}
+
+#else
+
+// Polls `done` until it holds or a few seconds have passed.
+bool wait_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 TEST(IsWowRunning, FalseWhereTasklistDoesNotExist) {
     // The real runner on a system without Windows' tools.
