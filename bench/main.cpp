@@ -1,6 +1,7 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
 #include "bench/download.h"
+#include "bench/extract.h"
 #include "shared/hashing.h"
 #include "shared/net.h"
 #include "shared/platform/encoding.h"
@@ -38,6 +39,9 @@ const std::map<std::string, Command>& commands() {
         {"download",
          {"download URL DEST [MD5] fetch one verified file (download_file)",
           brenmoor::bench::run_download}},
+        {"extract",
+         {"extract ZIP GAME_ROOT DESTINATION   unpack once (extract_archive)",
+          brenmoor::bench::run_extract}},
     };
     return table;
 }
