@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <thread>
 
 namespace brenmoor::publisher {
 namespace {
@@ -30,12 +29,8 @@ FileDigest digest_file(const std::filesystem::path& path) {
     return digest_unless_cancelled(path, nullptr);
 }
 
-unsigned default_hash_jobs() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
-}
-
 FileHashQueue::FileHashQueue(std::vector<std::filesystem::path> files, unsigned jobs)
-    : _files(std::move(files)), _jobs(jobs == 0 ? default_hash_jobs() : jobs),
+    : _files(std::move(files)), _jobs(std::max(jobs, 1u)),
       _cancelled(std::make_shared<std::atomic<bool>>(false)) {
     _pending.reserve(_files.size());
 }

@@ -22,15 +22,10 @@ struct FileDigest {
 // The file's digest and the number of bytes it held while being read.
 FileDigest digest_file(const std::filesystem::path& path);
 
-// How many files to hash at once when the caller leaves it to us: one per
-// core, at most two. MD5 is sequential within a file, and past two readers a
-// spinning disk starts seeking between them.
-unsigned default_hash_jobs();
-
 class FileHashQueue {
 public:
-    // `jobs` files are hashed at the same time (0: default_hash_jobs()); with
-    // one, every file is hashed on the calling thread inside next().
+    // `jobs` files are hashed at the same time (0 counts as 1); with one,
+    // every file is hashed on the calling thread inside next().
     FileHashQueue(std::vector<std::filesystem::path> files, unsigned jobs);
     // Stops the files still being read ahead and waits for their threads.
     ~FileHashQueue();

@@ -92,9 +92,11 @@ struct PublishOptions {
     std::filesystem::path resource_dir;
     // The local time stamped into md5.txt and lastPublished.
     std::function<std::tm()> clock;
-    // Files hashed at the same time. Log lines keep the list's order whatever
-    // the value; 0 picks one per core, at most two.
-    unsigned hash_jobs = 0;
+    // Files hashed at the same time. One by default: MD5 is one core's work
+    // per file, and a second reader only pays on a host with a core to spare
+    // and the archives in its page cache (see bench/README.md). Log lines keep
+    // the list's order whatever the value.
+    unsigned hash_jobs = 1;
 };
 
 // Publishes the configuration into its public folder: hashes the listed
@@ -126,6 +128,6 @@ struct VerifyReport {
 // diverging documents, and a launcher MD5 that disagrees with the hash list.
 // Logs "ok" or the problem for each listed file, in the list's order.
 VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log = {},
-                                  unsigned hash_jobs = 0);
+                                  unsigned hash_jobs = 1);
 
 } // namespace brenmoor::publisher
