@@ -125,6 +125,14 @@ std::optional<std::filesystem::path> existing_file(std::string_view value) {
     return path;
 }
 
+std::optional<std::filesystem::path> existing_file(const std::string& value) {
+    return existing_file(std::string_view(value));
+}
+
+std::optional<std::filesystem::path> existing_file(const char* value) {
+    return existing_file(std::string_view(value));
+}
+
 std::optional<std::filesystem::path> existing_file(const std::filesystem::path& value) {
     return existing_file(std::string_view(path_to_utf8(value)));
 }

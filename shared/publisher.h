@@ -43,6 +43,8 @@ ServerConfig default_server_config();
 // and double quotes removed, a leading "~" expanded), or nothing for an empty
 // text, ".", "..", or anything that is not an existing regular file.
 std::optional<std::filesystem::path> existing_file(std::string_view value);
+std::optional<std::filesystem::path> existing_file(const std::string& value);
+std::optional<std::filesystem::path> existing_file(const char* value);
 std::optional<std::filesystem::path> existing_file(const std::filesystem::path& value);
 // As above for a JSON value; anything but a string names no file.
 std::optional<std::filesystem::path> existing_file(const Json& value);

@@ -97,9 +97,9 @@ TEST(ExistingFile, AcceptsOnlyAnExistingRegularFile) {
         {"\" " + file + " \"", false}, // blanks inside the quotes stay
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(existing_file(std::string_view(row.value)).has_value(), row.found)
-            << "[" << row.value << "]";
+        EXPECT_EQ(existing_file(row.value).has_value(), row.found) << "[" << row.value << "]";
     }
+    EXPECT_EQ(existing_file("~/launcher.exe"), temp / "launcher.exe");
     EXPECT_EQ(existing_file(std::string_view("~/launcher.exe")), temp / "launcher.exe");
     EXPECT_EQ(existing_file(temp / "launcher.exe"), temp / "launcher.exe");
     EXPECT_EQ(existing_file(Json(file)), temp / "launcher.exe");
