@@ -1,0 +1,274 @@
+#include "server/public_folder_server.h"
+
+#include "shared/platform/encoding.h"
+#include "shared/text.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <httplib.h>
+#include <stdexcept>
+#include <thread>
+
+namespace brenmoor::publish_tool {
+namespace {
+
+using platform::path_from_utf8;
+
+constexpr std::size_t READ_PIECE = 256 * 1024;
+
+bool lies_within(const std::filesystem::path& path, const std::filesystem::path& root) {
+    const auto [root_end, unused] =
+        std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    return root_end == root.end();
+}
+
+bool is_safe_component(std::string_view component) {
+    if (component == "." || component == ".." ||
+        component.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) {
+        return false;
+    }
+    const std::filesystem::path part = path_from_utf8(component);
+    return !part.has_root_name() && !part.has_root_directory();
+}
+
+// A byte range of a file of `size` bytes, clamped to the file, or nothing when
+// no byte of it exists. httplib stores an absent end (or start) as -1.
+std::optional<httplib::Range> satisfiable_range(const httplib::Range& asked, std::uint64_t size) {
+    const auto [first, last] = asked;
+    if (first < 0) { // the last `last` bytes
+        if (last <= 0) {
+            return std::nullopt;
+        }
+        const auto length = std::min<std::uint64_t>(static_cast<std::uint64_t>(last), size);
+        return httplib::Range(static_cast<ssize_t>(size - length), static_cast<ssize_t>(size - 1));
+    }
+    if (static_cast<std::uint64_t>(first) >= size) {
+        return std::nullopt;
+    }
+    const std::uint64_t end =
+        last < 0 ? size - 1 : std::min<std::uint64_t>(static_cast<std::uint64_t>(last), size - 1);
+    return httplib::Range(first, static_cast<ssize_t>(end));
+}
+
+// An open file streamed in pieces to one response.
+struct OpenFile {
+    std::ifstream stream;
+    std::uint64_t position = 0;
+    std::vector<char> piece = std::vector<char>(READ_PIECE);
+};
+
+} // namespace
+
+std::optional<std::filesystem::path> resolve_request_path(const std::filesystem::path& root,
+                                                          std::string_view decoded_path) {
+    if (!decoded_path.starts_with('/')) {
+        return std::nullopt;
+    }
+    std::filesystem::path candidate = root;
+    std::size_t start = 1;
+    while (start <= decoded_path.size()) {
+        const std::size_t end = std::min(decoded_path.find('/', start), decoded_path.size());
+        const std::string_view component = decoded_path.substr(start, end - start);
+        if (!component.empty()) {
+            if (!is_safe_component(component)) {
+                return std::nullopt;
+            }
+            candidate /= path_from_utf8(component);
+        }
+        start = end + 1;
+    }
+
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(candidate, error);
+    if (error || !lies_within(resolved, root)) {
+        return std::nullopt;
+    }
+    if (std::filesystem::is_directory(resolved, error)) {
+        resolved = std::filesystem::canonical(resolved / "index.html", error);
+        if (error || !lies_within(resolved, root)) {
+            return std::nullopt;
+        }
+    }
+    if (!std::filesystem::is_regular_file(resolved, error)) {
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+std::string content_type_for(const std::filesystem::path& file) {
+    static const std::array<std::pair<std::string_view, std::string_view>, 16> TYPES = {{
+        {".json", "application/json; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".svg", "image/svg+xml"},
+        {".ico", "image/x-icon"},
+        {".zip", "application/zip"},
+        {".exe", "application/vnd.microsoft.portable-executable"},
+        {".mpq", "application/octet-stream"},
+    }};
+    const std::string extension = text::to_lower(platform::path_to_utf8(file.extension()));
+    for (const auto& [suffix, type] : TYPES) {
+        if (extension == suffix) {
+            return std::string(type);
+        }
+    }
+    return "application/octet-stream";
+}
+
+struct PublicFolderServer::Impl {
+    std::filesystem::path root;
+    RequestLog log;
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> listening_ended{false};
+
+    void answer(const httplib::Request& request, httplib::Response& response) const {
+        // httplib cuts whatever body we give to the ranges it parsed, but it
+        // neither clamps them to the file nor refuses one past its end (it
+        // would read beyond the file), and its multi-range answer states a
+        // wrong total. So we take the ranges over and hand back at most one
+        // checked range; several ranges get the whole file, which is allowed.
+        // The request object is httplib's own non-const one.
+        httplib::Ranges& ranges = const_cast<httplib::Request&>(request).ranges;
+        const httplib::Ranges asked = std::move(ranges);
+        ranges.clear();
+
+        response.set_header("X-Content-Type-Options", "nosniff");
+        const auto file = resolve_request_path(root, request.path);
+        auto open = std::make_shared<OpenFile>();
+        std::error_code error;
+        const std::uint64_t size = file ? std::filesystem::file_size(*file, error) : 0;
+        if (file && !error) {
+            open->stream.open(*file, std::ios::binary);
+        }
+        if (!file || error || !open->stream) {
+            response.status = 404;
+            response.set_content("Not found\n", "text/plain; charset=utf-8");
+            return;
+        }
+
+        response.set_header("Accept-Ranges", "bytes");
+        response.set_header("Cache-Control", "no-cache");
+        if (asked.size() == 1 && size > 0) {
+            const auto range = satisfiable_range(asked.front(), size);
+            if (!range) {
+                response.status = 416;
+                response.set_header("Content-Range", "bytes */" + std::to_string(size));
+                return;
+            }
+            ranges.push_back(*range);
+            response.status = 206;
+        }
+        if (size == 0) {
+            // A provider of length 0 counts as one of unknown length and is
+            // sent without Content-Length.
+            response.set_content(std::string(), content_type_for(*file));
+            return;
+        }
+        response.set_content_provider(
+            static_cast<std::size_t>(size), content_type_for(*file),
+            [open](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (open->position != offset) {
+                    open->stream.clear();
+                    open->stream.seekg(static_cast<std::streamoff>(offset));
+                    open->position = offset;
+                }
+                open->stream.read(open->piece.data(),
+                                  static_cast<std::streamsize>(std::min(length, READ_PIECE)));
+                const auto got = static_cast<std::size_t>(open->stream.gcount());
+                if (got == 0) {
+                    return false; // the file shrank under us; end the connection
+                }
+                open->position += got;
+                return sink.write(open->piece.data(), got);
+            });
+    }
+};
+
+PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, RequestLog log)
+    : _impl(std::make_unique<Impl>()) {
+    std::error_code error;
+    _impl->root = std::filesystem::canonical(folder, error);
+    if (error || !std::filesystem::is_directory(_impl->root, error)) {
+        throw std::runtime_error("Public folder does not exist: " + platform::path_to_utf8(folder));
+    }
+    _impl->log = std::move(log);
+
+    Impl& impl = *_impl;
+    // HEAD requests reach the GET handler; httplib then sends the headers only.
+    impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+        impl.answer(request, response);
+    });
+    const auto refuse = [](const httplib::Request&, httplib::Response& response) {
+        response.status = 405;
+        response.set_header("Allow", "GET, HEAD");
+    };
+    impl.server.Post(".*", refuse);
+    impl.server.Put(".*", refuse);
+    impl.server.Patch(".*", refuse);
+    impl.server.Delete(".*", refuse);
+    impl.server.Options(".*", refuse);
+    // httplib's default adds SO_REUSEPORT, with which a second server on a busy
+    // port binds without error and the two share the traffic. Keep only what
+    // lets a restarted server rebind a port still in TIME_WAIT.
+    impl.server.set_socket_options([](socket_t socket) {
+#ifndef _WIN32
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#else
+        (void)socket; // SO_REUSEADDR on Windows would allow stealing the port
+#endif
+    });
+    impl.server.set_logger(
+        [&impl](const httplib::Request& request, const httplib::Response& response) {
+            if (impl.log) {
+                impl.log(request.remote_addr + " " + request.method + " " + request.path + " " +
+                         std::to_string(response.status));
+            }
+        });
+}
+
+PublicFolderServer::~PublicFolderServer() {
+    stop();
+}
+
+int PublicFolderServer::start(const std::string& address, int port) {
+    httplib::Server& server = _impl->server;
+    const int bound = port == 0 ? server.bind_to_any_port(address)
+                                : (server.bind_to_port(address, port) ? port : -1);
+    if (bound <= 0) {
+        throw std::runtime_error("Cannot listen on " + address + ":" + std::to_string(port) +
+                                 " (address in use or not available)");
+    }
+    Impl& impl = *_impl;
+    impl.thread = std::thread([&impl] {
+        impl.server.listen_after_bind();
+        impl.listening_ended = true;
+    });
+    // stop() only reaches a server that is already running; wait for that, so
+    // a stop that comes at once is never lost.
+    while (!server.is_running() && !impl.listening_ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return bound;
+}
+
+void PublicFolderServer::stop() {
+    if (_impl->thread.joinable()) {
+        _impl->server.stop();
+        _impl->thread.join();
+    }
+}
+
+} // namespace brenmoor::publish_tool

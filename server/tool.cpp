@@ -1,0 +1,147 @@
+// Dispatch, help texts and error reporting of brenmoor-publish.
+#include "server/tool.h"
+
+#include "server/commands.h"
+#include "shared/paths.h"
+
+#include <algorithm>
+
+namespace brenmoor::publish_tool {
+namespace {
+
+constexpr std::string_view PROGRAM = "brenmoor-publish";
+
+const OptionSpec CONFIG_OPTION = {"--config", "FILE", "the server configuration"};
+const OptionSpec HELP_OPTION = {"--help", "", "show this help"};
+
+struct Command {
+    std::string_view name;
+    std::string_view summary;
+    std::string_view description;
+    std::vector<OptionSpec> options; // besides --config and --help
+    int (*run)(const Options&, Context&);
+};
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"init",
+         "write the built-in configuration unless the file exists",
+         "Writes the built-in server configuration to the configuration file, unless\n"
+         "that file already exists. Edit it afterwards: publicFolder, baseUrl, files ...",
+         {},
+         run_init},
+        {"scan",
+         "list the public folder's archives the configuration does not name",
+         "Lists the .zip and .exe files in the public folder that the configuration's\n"
+         "files list does not name yet, with the destination guessed from each name.\n"
+         "With --write, adds them to the configuration file.",
+         {{"--write", "", "store the extended files list in the configuration"}},
+         run_scan},
+        {"publish",
+         "hash the archives and write launcher.json and md5.txt",
+         "Hashes the listed archives, copies the launcher executable, logo, banner and\n"
+         "site icon, and writes md5.txt and launcher.json into the public folder and\n"
+         "its launcher/ sub-folder. Saves launcherUpdate and lastPublished back into\n"
+         "the configuration.",
+         {JOBS_OPTION},
+         run_publish},
+        {"watch",
+         "publish now and again every autoRefreshMinutes",
+         "Publishes now, then again every autoRefreshMinutes while autoRefresh is true,\n"
+         "re-reading the configuration before each run. SIGINT or SIGTERM end it\n"
+         "between runs. Suited to a systemd service.",
+         {JOBS_OPTION},
+         run_watch},
+        {"serve",
+         "serve the public folder over HTTP for a preview",
+         "Serves the public folder over HTTP (GET and HEAD, byte ranges, no listings)\n"
+         "to preview a site before it goes live. Not a production web server.",
+         {{"--port", "N", "port to listen on (default 8080; 0 picks a free one)"},
+          {"--bind", "ADDR", "address to listen on (default 127.0.0.1)"}},
+         run_serve},
+        {"verify",
+         "check the published files against md5.txt",
+         "Re-reads the published md5.txt and launcher.json, re-hashes every listed file\n"
+         "and reports missing files, size or MD5 mismatches and unreadable documents.\n"
+         "Exits with status 1 when anything is wrong.",
+         {JOBS_OPTION},
+         run_verify},
+    };
+    return table;
+}
+
+std::string usage() {
+    std::string text = "usage: " + std::string(PROGRAM) +
+                       " COMMAND [OPTIONS]\n\n"
+                       "The operator's publishing tool for the Brenmoor-Vantor launcher.\n\n"
+                       "Commands:\n";
+    for (const Command& command : commands()) {
+        std::string name(command.name);
+        name.resize(10, ' ');
+        text += "  " + name + std::string(command.summary) + "\n";
+    }
+    text += "\nEvery command takes --config FILE (default: " + shown(paths::server_config_path()) +
+            ") and --help.\n";
+    return text;
+}
+
+std::vector<OptionSpec> all_options(const Command& command) {
+    std::vector<OptionSpec> specs = command.options;
+    specs.push_back(CONFIG_OPTION);
+    specs.push_back(HELP_OPTION);
+    return specs;
+}
+
+std::string command_help(const Command& command) {
+    std::string text = "usage: " + std::string(PROGRAM) + " " + std::string(command.name) +
+                       " [OPTIONS]\n\n" + std::string(command.description) + "\n\nOptions:\n";
+    for (const OptionSpec& spec : all_options(command)) {
+        std::string left = std::string(spec.name);
+        if (!spec.argument.empty()) {
+            left += " " + std::string(spec.argument);
+        }
+        left.resize(std::max<std::size_t>(left.size() + 2, 16), ' ');
+        text += "  " + left + std::string(spec.help) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, Context& context) {
+    if (args.empty()) {
+        context.err << usage();
+        return EXIT_USAGE;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        context.out << usage();
+        return EXIT_OK;
+    }
+    const auto found =
+        std::find_if(commands().begin(), commands().end(),
+                     [&](const Command& command) { return command.name == args[0]; });
+    if (found == commands().end()) {
+        context.err << PROGRAM << ": unknown command \"" << args[0] << "\" (see " << PROGRAM
+                    << " --help)\n";
+        return EXIT_USAGE;
+    }
+    const Command& command = *found;
+    try {
+        const Options options = parse_options(
+            std::vector<std::string>(args.begin() + 1, args.end()), all_options(command));
+        if (options.has("--help")) {
+            context.out << command_help(command);
+            return EXIT_OK;
+        }
+        return command.run(options, context);
+    } catch (const UsageError& error) {
+        context.err << PROGRAM << " " << command.name << ": " << one_line(error.what()) << " (see "
+                    << PROGRAM << " " << command.name << " --help)\n";
+        return EXIT_USAGE;
+    } catch (const std::exception& error) {
+        context.err << PROGRAM << ": error: " << one_line(error.what()) << "\n";
+        return EXIT_FAILED;
+    }
+}
+
+} // namespace brenmoor::publish_tool

@@ -1,0 +1,162 @@
+#include "server/tool_support.h"
+
+#include "shared/documents.h"
+#include "shared/paths.h"
+#include "shared/platform/encoding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+namespace brenmoor::publish_tool {
+namespace {
+
+const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, std::string_view name) {
+    for (const OptionSpec& spec : specs) {
+        if (spec.name == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// nlohmann's messages open with "[json.exception.parse_error.101] "; the
+// operator needs only the part after it.
+std::string without_exception_tag(std::string message) {
+    if (message.starts_with("[json.exception.")) {
+        if (const auto end = message.find("] "); end != std::string::npos) {
+            message.erase(0, end + 2);
+        }
+    }
+    return message;
+}
+
+} // namespace
+
+const OptionSpec JOBS_OPTION = {
+    "--jobs", "N", "files hashed at the same time (default 1; 2 pays on an idle host)"};
+
+bool Options::has(std::string_view name) const {
+    return flags.contains(name) || values.contains(name);
+}
+
+std::optional<std::string> Options::value(std::string_view name) const {
+    const auto found = values.find(name);
+    if (found == values.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+long Options::integer(std::string_view name, long low, long high, long fallback) const {
+    const auto text = value(name);
+    if (!text) {
+        return fallback;
+    }
+    long number = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
+    if (error != std::errc() || end != text->data() + text->size() || number < low ||
+        number > high) {
+        throw UsageError(std::string(name) + " takes a whole number from " + std::to_string(low) +
+                         " to " + std::to_string(high) + ", not \"" + *text + "\"");
+    }
+    return number;
+}
+
+Options parse_options(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.starts_with("--")) {
+            throw UsageError("unexpected argument \"" + arg + "\"");
+        }
+        const auto equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* spec = find_spec(specs, name);
+        if (spec == nullptr) {
+            throw UsageError("unknown option " + name);
+        }
+        if (spec->argument.empty()) {
+            if (equals != std::string::npos) {
+                throw UsageError(name + " takes no value");
+            }
+            options.flags.insert(name);
+            continue;
+        }
+        if (equals != std::string::npos) {
+            options.values[name] = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            options.values[name] = args[++i];
+        } else {
+            throw UsageError(name + " needs a value (" + std::string(spec->argument) + ")");
+        }
+    }
+    return options;
+}
+
+std::filesystem::path config_path(const Options& options) {
+    if (const auto file = options.value("--config")) {
+        if (file->empty()) {
+            throw UsageError("--config needs a file name");
+        }
+        return platform::path_from_utf8(*file);
+    }
+    return paths::server_config_path();
+}
+
+publisher::ServerConfig load_server_config(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        throw ToolError("No server configuration at " + shown(file) +
+                        "; create one with: brenmoor-publish init --config " + shown(file));
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        throw ToolError("Cannot read " + shown(file));
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        throw ToolError(shown(file) +
+                        " starts with a byte-order mark; save it as UTF-8 without one");
+    }
+    try {
+        if (!documents::Json::parse(bytes).is_object()) {
+            throw ToolError(shown(file) + " does not hold a JSON object");
+        }
+    } catch (const documents::Json::exception& failure) {
+        throw ToolError("Cannot read " + shown(file) + ": " +
+                        without_exception_tag(failure.what()));
+    }
+    return documents::load_json(file, publisher::default_server_config());
+}
+
+void save_server_config(const std::filesystem::path& file, const publisher::ServerConfig& config) {
+    documents::save_json(file, config);
+}
+
+unsigned hash_jobs(const Options& options) {
+    return static_cast<unsigned>(options.integer(JOBS_OPTION.name, 1, 16, 1));
+}
+
+publisher::PublishOptions publish_options(unsigned jobs) {
+    publisher::PublishOptions options;
+    options.hash_jobs = jobs;
+    return options;
+}
+
+publisher::LogFn print_lines(std::ostream& out) {
+    return [&out](const std::string& line) { out << line << std::endl; };
+}
+
+std::string one_line(std::string message) {
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return message;
+}
+
+std::string shown(const std::filesystem::path& path) {
+    return platform::path_to_utf8(path);
+}
+
+} // namespace brenmoor::publish_tool

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "server/tool.h"
+#include "shared/publisher.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the sub-commands share: their option parser, the configuration file,
+// and the errors that become the tool's exit status.
+namespace brenmoor::publish_tool {
+
+// A failure the operator can act on; ends the command with EXIT_FAILED.
+class ToolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Wrong arguments; ends the command with EXIT_USAGE.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct OptionSpec {
+    std::string_view name;     // "--port"
+    std::string_view argument; // "N" for an option that takes a value, empty for a flag
+    std::string_view help;
+};
+
+class Options {
+public:
+    bool has(std::string_view name) const;
+    std::optional<std::string> value(std::string_view name) const;
+    // The option's value as a whole number in [low, high], or `fallback` when
+    // the option is absent. Throws UsageError for anything else.
+    long integer(std::string_view name, long low, long high, long fallback) const;
+
+    std::map<std::string, std::string, std::less<>> values;
+    std::set<std::string, std::less<>> flags;
+};
+
+// Parses "--name value", "--name=value" and "--flag" against the specs.
+// Throws UsageError for unknown options, missing values and stray arguments.
+Options parse_options(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+
+// The --config value, or the default server configuration path.
+std::filesystem::path config_path(const Options& options);
+
+// The server configuration in the file, laid over the built-in one. Throws
+// ToolError when the file is missing or not a readable JSON object, so that a
+// damaged file is reported instead of being replaced with the defaults.
+publisher::ServerConfig load_server_config(const std::filesystem::path& file);
+
+// Writes the configuration back (atomically, two-space JSON).
+void save_server_config(const std::filesystem::path& file, const publisher::ServerConfig& config);
+
+// Options shared by the commands that hash files.
+extern const OptionSpec JOBS_OPTION;
+// The --jobs value: files hashed at once.
+unsigned hash_jobs(const Options& options);
+
+// The library's options for a run with `jobs` files hashed at once.
+publisher::PublishOptions publish_options(unsigned jobs);
+
+// Prints each line as it comes (flushed, so a long run shows its progress).
+publisher::LogFn print_lines(std::ostream& out);
+
+// The message on one line: the tool reports every failure as a single line,
+// and some messages carry their own line break (the missing public folder).
+std::string one_line(std::string message);
+
+// The path as the operator reads it in messages.
+std::string shown(const std::filesystem::path& path);
+
+} // namespace brenmoor::publish_tool

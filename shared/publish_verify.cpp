@@ -1,0 +1,208 @@
+// Checking a published folder against its own documents: what a launcher
+// would find if it fetched everything now.
+#include "shared/file_hash_queue.h"
+#include "shared/platform/encoding.h"
+#include "shared/platform/files.h"
+#include "shared/publisher.h"
+#include "shared/text.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace brenmoor::publisher {
+namespace {
+
+using platform::path_to_utf8;
+
+std::string read_whole_file(const std::filesystem::path& path) {
+    platform::FilePtr file = platform::open_file(path, "rb");
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(file.get())) {
+                throw std::system_error(errno, std::generic_category(),
+                                        "Cannot read " + path_to_utf8(path));
+            }
+            return bytes;
+        }
+    }
+}
+
+std::string string_member(const Json& map, const char* key) {
+    const auto found = map.find(key);
+    return found != map.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+class Verifier {
+public:
+    Verifier(std::filesystem::path folder, const LogFn& log, unsigned jobs)
+        : _folder(std::move(folder)), _log(log), _jobs(jobs) {}
+
+    VerifyReport run() {
+        std::error_code error;
+        if (!std::filesystem::is_directory(_folder, error)) {
+            problem("Public folder does not exist: " + path_to_utf8(_folder));
+            return std::move(_report);
+        }
+        const auto md5_text = read_document("md5.txt");
+        const auto launcher_json = read_document("launcher.json");
+        compare_copy("md5.txt", md5_text);
+        compare_copy("launcher.json", launcher_json);
+        if (!md5_text) {
+            return std::move(_report);
+        }
+        const hashing::HashList hashes = hashing::parse_md5_txt(*md5_text);
+        check_files(hashes);
+        if (launcher_json) {
+            check_launcher_document(*launcher_json, hashes);
+        }
+        return std::move(_report);
+    }
+
+private:
+    void say(const std::string& line) {
+        if (_log) {
+            _log(line);
+        }
+    }
+
+    void problem(const std::string& text) {
+        say("PROBLEM  " + text);
+        _report.problems.push_back(text);
+    }
+
+    // The root copy of a document, or nothing (and a problem) when it cannot be read.
+    std::optional<std::string> read_document(const std::string& name) {
+        const std::filesystem::path path = _folder / name;
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            problem(name + " is missing");
+            return std::nullopt;
+        }
+        try {
+            return read_whole_file(path);
+        } catch (const std::exception& failure) {
+            problem(name + " cannot be read: " + failure.what());
+            return std::nullopt;
+        }
+    }
+
+    // The launcher tries the launcher/ copy when the root one fails, so the two
+    // must say the same. Line ends do not matter to the launcher's readers.
+    void compare_copy(const std::string& name, const std::optional<std::string>& root_copy) {
+        const std::string copy_name = "launcher/" + name;
+        const std::filesystem::path path = _folder / "launcher" / name;
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            problem(copy_name + " is missing");
+            return;
+        }
+        try {
+            const std::string copy = read_whole_file(path);
+            if (root_copy && copy != *root_copy) {
+                problem(copy_name + " differs from " + name);
+            }
+        } catch (const std::exception& failure) {
+            problem(copy_name + " cannot be read: " + failure.what());
+        }
+    }
+
+    void check_files(const hashing::HashList& hashes) {
+        // First the checks that need no reading, so that only the files worth
+        // hashing go to the queue; then the results, in the list's order.
+        std::vector<std::optional<std::string>> early(hashes.size());
+        std::vector<std::filesystem::path> to_hash;
+        for (std::size_t i = 0; i < hashes.size(); ++i) {
+            const auto& [name, entry] = hashes.items()[i];
+            early[i] = precheck(name, entry, to_hash);
+        }
+        FileHashQueue queue(std::move(to_hash), _jobs);
+        for (std::size_t i = 0; i < hashes.size(); ++i) {
+            const auto& [name, entry] = hashes.items()[i];
+            ++_report.files_checked;
+            if (early[i]) {
+                problem(name + ": " + *early[i]);
+                continue;
+            }
+            try {
+                const FileDigest digest = queue.next();
+                const std::string listed = text::to_lower(text::trim(entry.md5));
+                if (listed.empty()) {
+                    problem(name + ": md5.txt lists no MD5 for it");
+                } else if (digest.md5 != listed) {
+                    problem(name + ": MD5 mismatch: md5.txt lists " + listed + ", the file has " +
+                            digest.md5);
+                } else {
+                    say("OK       " + name);
+                }
+            } catch (const std::exception& failure) {
+                problem(name + ": cannot be read: " + failure.what());
+            }
+        }
+    }
+
+    // A fault found without reading the file, or nothing when it must be hashed.
+    std::optional<std::string> precheck(const std::string& name, const hashing::HashEntry& entry,
+                                        std::vector<std::filesystem::path>& to_hash) {
+        if (const auto why = archive_name_problem(name)) {
+            return "the name " + *why;
+        }
+        const std::filesystem::path source = archive_source(_folder, name);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(source, error)) {
+            return "missing (looked for " + path_to_utf8(source) + ")";
+        }
+        const std::uintmax_t size = std::filesystem::file_size(source, error);
+        if (error) {
+            return "cannot be read: " + error.message();
+        }
+        if (entry.size && *entry.size != size) {
+            return "size mismatch: md5.txt lists " + std::to_string(*entry.size) +
+                   " bytes, the file has " + std::to_string(size);
+        }
+        to_hash.push_back(source);
+        return std::nullopt;
+    }
+
+    void check_launcher_document(const std::string& text, const hashing::HashList& hashes) {
+        LauncherConfig config;
+        try {
+            config = defaults::parse_launcher_config(text);
+        } catch (const std::exception& failure) {
+            problem(std::string("launcher.json is not a valid launcher configuration: ") +
+                    failure.what());
+            return;
+        }
+        const Json& update = config["launcherUpdate"];
+        if (!update.is_object()) {
+            return;
+        }
+        const std::string announced = text::to_lower(text::trim(string_member(update, "md5")));
+        std::string archive = string_member(update, "archive");
+        if (archive.empty()) {
+            archive = defaults::DEFAULT_LAUNCHER_ARCHIVE;
+        }
+        const auto listed = hashing::lookup_md5(hashes, archive);
+        if (!announced.empty() && listed && *listed != announced) {
+            problem("launcher.json announces " + archive + " with MD5 " + announced +
+                    ", md5.txt lists " + *listed);
+        }
+    }
+
+    std::filesystem::path _folder;
+    const LogFn& _log;
+    unsigned _jobs;
+    VerifyReport _report;
+};
+
+} // namespace
+
+VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log,
+                                  unsigned hash_jobs) {
+    return Verifier(public_folder, log, hash_jobs).run();
+}
+
+} // namespace brenmoor::publisher

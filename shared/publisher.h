@@ -1,0 +1,135 @@
+#pragma once
+
+#include "shared/defaults.h"
+#include "shared/documents.h"
+#include "shared/hashing.h"
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Publishing on the web host: turns the operator's server configuration and the
+// site's public folder into launcher.json, md5.txt and the published launcher,
+// images and icon that the launcher fetches.
+namespace brenmoor::publisher {
+
+using defaults::LauncherConfig;
+using documents::Json;
+
+// The operator's configuration: every key of the launcher configuration, then
+// publicFolder, autoRefresh, autoRefreshMinutes, launcherExePath, logoPath,
+// bannerPath, and lastPublished after a successful run.
+using ServerConfig = Json;
+
+// Receives one line of progress text.
+using LogFn = std::function<void(const std::string& line)>;
+
+// What a run failed on; what() is the message for the operator.
+class PublishError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A fresh built-in server configuration: default_launcher_config() followed by
+// the six publisher keys.
+ServerConfig default_server_config();
+
+// The path of an existing regular file named by the text (surrounding blanks
+// and double quotes removed, a leading "~" expanded), or nothing for an empty
+// text, ".", "..", or anything that is not an existing regular file.
+std::optional<std::filesystem::path> existing_file(std::string_view value);
+std::optional<std::filesystem::path> existing_file(const std::string& value);
+std::optional<std::filesystem::path> existing_file(const char* value);
+std::optional<std::filesystem::path> existing_file(const std::filesystem::path& value);
+// As above for a JSON value; anything but a string names no file.
+std::optional<std::filesystem::path> existing_file(const Json& value);
+
+// The public folder: publicFolder as written with a leading "~" expanded; the
+// current working folder when it is empty or absent.
+std::filesystem::path public_dir(const ServerConfig& config);
+
+// destination, hashCheck, optional and closeWow (in this order) for a new
+// FileEntry, guessed from the file name.
+Json guess_file_meta(std::string_view filename);
+
+// The configuration's files list extended by a new FileEntry for every .zip and
+// .exe file directly in the public folder that the list does not name (names
+// compared ignoring case), in order of name ignoring case. The configuration
+// is not changed.
+Json scan_public_zips(const ServerConfig& config);
+
+// The launcher configuration to publish: the built-in one with the operator's
+// launcher keys applied, the launcher's MD5 taken from `hashes` and the
+// branding images forced under baseUrl. Publisher-only keys are left out.
+// Throws PublishError when a map-valued key holds something that cannot merge.
+LauncherConfig launcher_payload(const ServerConfig& config, const hashing::HashList& hashes);
+
+// Why an archive name cannot be published, or nothing when it can. md5.txt
+// cannot carry a name holding "|", starting with "#", with surrounding blanks
+// or control characters, and the source is looked up directly in the public
+// folder or its launcher/ sub-folder, so a name must not hold a path.
+std::optional<std::string> archive_name_problem(std::string_view name);
+
+// Where a listed archive is read from: {public}/{name}, or {public}/launcher/{name}
+// when the first does not exist.
+std::filesystem::path archive_source(const std::filesystem::path& public_folder,
+                                     std::string_view name);
+
+// What a publish run built.
+struct PublishResult {
+    hashing::HashList hashes; // file name -> md5 and size of every hashed file
+    LauncherConfig payload;   // the published launcher.json
+    std::string md5;          // the published md5.txt text (line feeds)
+};
+
+// Seams for tests and for the tool's options.
+struct PublishOptions {
+    // Folder holding the packaged resources logo.png, banner.png, favicon.ico
+    // and icon.ico; empty means the program's own assets folder.
+    std::filesystem::path resource_dir;
+    // The local time stamped into md5.txt and lastPublished.
+    std::function<std::tm()> clock;
+    // Files hashed at the same time. One by default: MD5 is one core's work
+    // per file, and a second reader only pays on a host with a core to spare
+    // and the archives in its page cache (see bench/README.md). Log lines keep
+    // the list's order whatever the value.
+    unsigned hash_jobs = 1;
+};
+
+// Publishes the configuration into its public folder: hashes the listed
+// archives, copies the launcher, images and icon, writes md5.txt and
+// launcher.json into the folder and its launcher/ sub-folder (each replaced
+// atomically), and sets launcherUpdate and lastPublished in `config`. Reports
+// progress line by line through `log` on the calling thread. Throws
+// PublishError (missing public folder, a name md5.txt cannot carry, a malformed
+// configuration: nothing written) or the file system's error.
+PublishResult publish(ServerConfig& config, const LogFn& log = {},
+                      const PublishOptions& options = {});
+
+// Copies `source` to `target` (replacing it in one step, carrying over the
+// modification time) and logs "Published {label}"; logs a skip when there is
+// no source and the error when the copy fails. Never throws.
+void copy_asset(const std::optional<std::filesystem::path>& source,
+                const std::filesystem::path& target, std::string_view label, const LogFn& log);
+
+// The outcome of checking a published folder against its own md5.txt.
+struct VerifyReport {
+    std::size_t files_checked = 0;     // hash-list entries whose file was examined
+    std::vector<std::string> problems; // one line per fault found
+
+    bool ok() const { return problems.empty(); }
+};
+
+// Re-reads md5.txt and launcher.json (both copies), re-hashes every listed
+// file and reports missing files, size and MD5 mismatches, unreadable or
+// diverging documents, and a launcher MD5 that disagrees with the hash list.
+// Logs "ok" or the problem for each listed file, in the list's order.
+VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log = {},
+                                  unsigned hash_jobs = 1);
+
+} // namespace brenmoor::publisher

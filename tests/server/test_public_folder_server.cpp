@@ -1,0 +1,186 @@
+#include "server/public_folder_server.h"
+#include "shared/platform/encoding.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+namespace brenmoor::publish_tool {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+constexpr const char* TWENTY_BYTES = "0123456789abcdefghij";
+constexpr const char* SECRET = "outside the public folder";
+
+class PublicFolderServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(site / "launcher.json", "{}");
+        write_file(site / "md5.txt", "# list\n");
+        write_file(site / "Patch-J.zip", TWENTY_BYTES);
+        write_file(site / "launcher" / "logo.png", "png");
+        write_file(site / "news" / "index.html", "<p>news</p>");
+        write_file(site / "empty.bin", "");
+        write_file(temp / "secret.txt", SECRET);
+        server = std::make_unique<PublicFolderServer>(site, [this](const std::string& line) {
+            const std::lock_guard lock(log_mutex);
+            log.push_back(line);
+        });
+        port = server->start("127.0.0.1", 0);
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client->set_url_encode(false); // send hostile paths exactly as written
+    }
+
+    void TearDown() override { server->stop(); }
+
+    TempDir temp;
+    std::filesystem::path site = temp / "public";
+    std::unique_ptr<PublicFolderServer> server;
+    std::unique_ptr<httplib::Client> client;
+    int port = 0;
+    std::mutex log_mutex;
+    std::vector<std::string> log;
+};
+
+TEST_F(PublicFolderServerTest, ServesFilesWithLengthAndType) {
+    struct Row {
+        const char* path;
+        const char* body;
+        const char* type;
+    };
+    const Row rows[] = {
+        {"/launcher.json", "{}", "application/json; charset=utf-8"},
+        {"/md5.txt", "# list\n", "text/plain; charset=utf-8"},
+        {"/Patch-J.zip", TWENTY_BYTES, "application/zip"},
+        {"/launcher/logo.png", "png", "image/png"},
+        {"/news/", "<p>news</p>", "text/html; charset=utf-8"},
+        {"/news", "<p>news</p>", "text/html; charset=utf-8"},
+        {"/empty.bin", "", "application/octet-stream"},
+        {"/md5.txt?cache=1", "# list\n", "text/plain; charset=utf-8"},
+    };
+    for (const Row& row : rows) {
+        const auto response = client->Get(row.path);
+        ASSERT_TRUE(response) << row.path;
+        EXPECT_EQ(response->status, 200) << row.path;
+        EXPECT_EQ(response->body, row.body) << row.path;
+        EXPECT_EQ(response->get_header_value("Content-Type"), row.type) << row.path;
+        EXPECT_EQ(response->get_header_value("Content-Length"), std::to_string(strlen(row.body)))
+            << row.path;
+    }
+    const std::lock_guard lock(log_mutex);
+    EXPECT_NE(std::find(log.begin(), log.end(), "127.0.0.1 GET /launcher.json 200"), log.end());
+}
+
+TEST_F(PublicFolderServerTest, HeadSendsTheHeadersOnly) {
+    const auto response = client->Head("/Patch-J.zip");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(response->get_header_value("Content-Length"), "20");
+    EXPECT_EQ(response->get_header_value("Accept-Ranges"), "bytes");
+    EXPECT_EQ(response->body, "");
+}
+
+TEST_F(PublicFolderServerTest, AnswersByteRanges) {
+    struct Row {
+        const char* range;
+        int status;
+        const char* body;
+        const char* content_range;
+    };
+    const Row rows[] = {
+        {"bytes=2-5", 206, "2345", "bytes 2-5/20"},
+        {"bytes=15-", 206, "fghij", "bytes 15-19/20"},
+        {"bytes=-3", 206, "hij", "bytes 17-19/20"},
+        {"bytes=-50", 206, TWENTY_BYTES, "bytes 0-19/20"},
+        {"bytes=15-100", 206, "fghij", "bytes 15-19/20"}, // clamped to the file
+        {"bytes=20-", 416, "", "bytes */20"},
+        {"bytes=30-40", 416, "", "bytes */20"},
+        {"bytes=0-1,4-5", 200, TWENTY_BYTES, ""}, // several ranges: the whole file
+    };
+    for (const Row& row : rows) {
+        const auto response = client->Get("/Patch-J.zip", {{"Range", row.range}});
+        ASSERT_TRUE(response) << row.range;
+        EXPECT_EQ(response->status, row.status) << row.range;
+        EXPECT_EQ(response->body, row.body) << row.range;
+        EXPECT_EQ(response->get_header_value("Content-Range"), row.content_range) << row.range;
+        EXPECT_EQ(response->get_header_value("Content-Length"), std::to_string(strlen(row.body)))
+            << row.range;
+    }
+}
+
+TEST_F(PublicFolderServerTest, NothingOutsideTheFolderNorAnyListing) {
+    std::filesystem::create_symlink(temp / "secret.txt", site / "escape.txt");
+    std::filesystem::create_directory_symlink(temp.path(), site / "escape-dir");
+    std::filesystem::create_symlink(site / "md5.txt", site / "inside-link.txt");
+    const std::string absolute = platform::path_to_utf8(temp / "secret.txt");
+
+    const char* refused[] = {
+        "/../secret.txt",       "/%2e%2e/secret.txt",
+        "/%2E%2E%2Fsecret.txt", "/launcher/..%2F..%2Fsecret.txt",
+        "/./md5.txt",           "/..\\secret.txt",
+        "/escape.txt",          "/escape-dir/secret.txt",
+        "/md5.txt%00.png",      "/",
+        "/launcher/",           "/missing.zip",
+        "launcher.json",
+    };
+    for (const char* path : refused) {
+        const auto response = client->Get(path);
+        ASSERT_TRUE(response) << path;
+        EXPECT_NE(response->status, 200) << path;
+        EXPECT_EQ(response->body.find(SECRET), std::string::npos) << path;
+        EXPECT_EQ(response->body.find("# list"), std::string::npos) << path;
+    }
+    for (const std::string& path : {"/" + absolute, "//" + absolute}) {
+        const auto response = client->Get(path);
+        ASSERT_TRUE(response) << path;
+        EXPECT_EQ(response->status, 404) << path;
+    }
+
+    const auto inside = client->Get("/inside-link.txt");
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->status, 200) << "links that stay inside the folder are followed";
+    EXPECT_EQ(inside->body, "# list\n");
+}
+
+TEST_F(PublicFolderServerTest, RefusesMethodsThatChangeThings) {
+    const auto response = client->Post("/md5.txt", "x", "text/plain");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 405);
+    EXPECT_EQ(response->get_header_value("Allow"), "GET, HEAD");
+}
+
+TEST(PublicFolderServer, RefusesAMissingFolderAndABusyPort) {
+    TempDir temp;
+    EXPECT_THROW(PublicFolderServer(temp / "missing"), std::runtime_error);
+
+    PublicFolderServer first(temp.path());
+    const int port = first.start("127.0.0.1", 0);
+    PublicFolderServer second(temp.path());
+    EXPECT_THROW(second.start("127.0.0.1", port), std::runtime_error);
+}
+
+TEST(ResolveRequestPath, KeepsInsideTheRoot) {
+    TempDir temp;
+    const std::filesystem::path root = std::filesystem::canonical(temp.path());
+    write_file(root / "a" / "b.txt", "b");
+    EXPECT_EQ(resolve_request_path(root, "/a/b.txt"), root / "a" / "b.txt");
+    EXPECT_EQ(resolve_request_path(root, "//a///b.txt"), root / "a" / "b.txt");
+    EXPECT_EQ(resolve_request_path(root, "/a/../a/b.txt"), std::nullopt);
+    EXPECT_EQ(resolve_request_path(root, "a/b.txt"), std::nullopt);
+    EXPECT_EQ(resolve_request_path(root, ""), std::nullopt);
+    EXPECT_EQ(resolve_request_path(root, std::string_view("/a/b.txt\0", 9)), std::nullopt);
+}
+
+TEST(ContentTypeFor, ByExtensionIgnoringCase) {
+    EXPECT_EQ(content_type_for("x/LAUNCHER.JSON"), "application/json; charset=utf-8");
+    EXPECT_EQ(content_type_for("Brenmoor-Vantor.exe"),
+              "application/vnd.microsoft.portable-executable");
+    EXPECT_EQ(content_type_for("favicon.ico"), "image/x-icon");
+    EXPECT_EQ(content_type_for("Patch-J.MPQ"), "application/octet-stream");
+    EXPECT_EQ(content_type_for("no-extension"), "application/octet-stream");
+}
+
+} // namespace
+} // namespace brenmoor::publish_tool

@@ -1,0 +1,361 @@
+#include "server/public_folder_server.h"
+#include "server/tool.h"
+#include "shared/platform/encoding.h"
+#include "shared/publisher.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <regex>
+#include <sstream>
+
+namespace brenmoor::publish_tool {
+namespace {
+
+using documents::Json;
+using platform::path_to_utf8;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class PublishToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(site / "Patch-J.zip", "abc");
+        Json config = publisher::default_server_config();
+        config["publicFolder"] = path_to_utf8(site);
+        config["baseUrl"] = "http://127.0.0.1:8080";
+        config["logoPath"] = "";
+        config["files"] = Json::array({{{"archive", "Patch-J.zip"}}});
+        write_config(config);
+    }
+
+    void write_config(const Json& config) { documents::save_json(config_file, config); }
+    Json stored_config() const { return Json::parse(read_file(config_file)); }
+
+    // Runs the tool; `on_wait` stands in for the pauses of watch and serve and
+    // may ask for a stop through `stop`.
+    ToolRun run(std::vector<std::string> args, bool with_config = true) {
+        if (with_config) {
+            args.push_back("--config");
+            args.push_back(path_to_utf8(config_file));
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        Context context{
+            .out = out,
+            .err = err,
+            .stop_requested = [this] { return stop; },
+            .wait =
+                [&](std::chrono::milliseconds duration) {
+                    waits.push_back(duration);
+                    if (on_wait) {
+                        on_wait(out.str());
+                    }
+                },
+            .catch_stop_signals = [this] { signals_caught = true; },
+        };
+        ToolRun result;
+        result.status = publish_tool::run(args, context);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    TempDir temp;
+    std::filesystem::path site = temp / "public";
+    std::filesystem::path config_file = temp / "server" / "server-config.json";
+    bool stop = false;
+    bool signals_caught = false;
+    std::vector<std::chrono::milliseconds> waits;
+    std::function<void(const std::string& out_so_far)> on_wait;
+};
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+bool is_one_line(const std::string& text) {
+    return !text.empty() && count_of(text, "\n") == 1 && text.back() == '\n';
+}
+
+TEST_F(PublishToolTest, UsageErrorsAndHelp) {
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        const char* expected; // in the output (help) or the error
+    };
+    const Row rows[] = {
+        {{}, EXIT_USAGE, "usage: brenmoor-publish COMMAND"},
+        {{"--help"}, EXIT_OK, "serve     serve the public folder"},
+        {{"deploy"}, EXIT_USAGE, "unknown command \"deploy\""},
+        {{"scan", "--force"}, EXIT_USAGE, "unknown option --force"},
+        {{"scan", "extra"}, EXIT_USAGE, "unexpected argument \"extra\""},
+        {{"scan", "--write=yes"}, EXIT_USAGE, "--write takes no value"},
+        {{"serve", "--port", "http"}, EXIT_USAGE, "--port takes a whole number from 0 to 65535"},
+        {{"serve", "--port=70000"}, EXIT_USAGE, "--port takes a whole number"},
+        {{"publish", "--jobs", "0"}, EXIT_USAGE, "--jobs takes a whole number from 1 to 16"},
+        {{"verify", "--config"}, EXIT_USAGE, "--config needs a value (FILE)"},
+        {{"publish", "--help"}, EXIT_OK, "--jobs N"},
+        {{"watch", "--help"}, EXIT_OK, "autoRefreshMinutes"},
+    };
+    for (const Row& row : rows) {
+        const ToolRun result = run(row.args, false);
+        EXPECT_EQ(result.status, row.status) << row.expected;
+        const std::string& text = row.status == EXIT_OK ? result.out : result.err;
+        EXPECT_NE(text.find(row.expected), std::string::npos) << text;
+        if (row.status == EXIT_USAGE && !row.args.empty()) {
+            EXPECT_TRUE(is_one_line(result.err)) << result.err;
+        }
+    }
+}
+
+TEST_F(PublishToolTest, InitWritesTheBuiltInConfigurationOnce) {
+    std::filesystem::remove(config_file);
+    ToolRun result = run({"init"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_EQ(stored_config(), publisher::default_server_config());
+
+    write_file(config_file, "{\"serverName\": \"Mine\"}");
+    result = run({"init"});
+    EXPECT_EQ(result.status, EXIT_OK);
+    EXPECT_NE(result.out.find("already exists; left unchanged"), std::string::npos);
+    EXPECT_EQ(read_file(config_file), "{\"serverName\": \"Mine\"}");
+}
+
+TEST_F(PublishToolTest, AMissingOrDamagedConfigurationIsReportedNeverReplaced) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"{ \"serverName\": ", "Cannot read"},
+        {"[1, 2]", "does not hold a JSON object"},
+        {"\xEF\xBB\xBF{}", "byte-order mark"},
+    };
+    for (const auto& [content, expected] : rows) {
+        write_file(config_file, content);
+        for (const char* command : {"publish", "scan", "verify", "watch", "serve"}) {
+            const ToolRun result = run({command});
+            EXPECT_EQ(result.status, EXIT_FAILED) << command << ": " << content;
+            EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+            EXPECT_TRUE(is_one_line(result.err)) << result.err;
+            EXPECT_EQ(read_file(config_file), content) << command;
+        }
+    }
+    std::filesystem::remove(config_file);
+    const ToolRun result = run({"publish"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.err.find("create one with: brenmoor-publish init --config"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(config_file));
+}
+
+TEST_F(PublishToolTest, PublishPrintsTheLogAndSavesTheChangedConfiguration) {
+    write_file(temp / "launcher.exe", "a");
+    Json config = stored_config();
+    config["launcherExePath"] = path_to_utf8(temp / "launcher.exe");
+    config["operatorNote"] = "kept";
+    write_config(config);
+
+    const ToolRun result = run({"publish", "--jobs", "2"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(result.out.find("Hashing Patch-J.zip ...\n"
+                              "  Patch-J.zip  900150983cd24fb0d6963f7d28e17f72\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Wrote md5.txt (2 hashed files)\nWrote launcher.json\n"),
+              std::string::npos);
+    const Json saved = stored_config();
+    EXPECT_EQ(saved["launcherUpdate"]["md5"], "0cc175b9c0f1b6a831c399e269772661");
+    EXPECT_TRUE(saved.contains("lastPublished"));
+    EXPECT_EQ(saved["operatorNote"], "kept");
+    EXPECT_TRUE(std::filesystem::exists(site / "launcher" / "md5.txt"));
+}
+
+TEST_F(PublishToolTest, AFailedPublishIsOneLineAndSavesNothing) {
+    Json config = stored_config();
+    config["publicFolder"] = path_to_utf8(temp / "gone");
+    write_config(config);
+    const std::string before = read_file(config_file);
+
+    const ToolRun result = run({"publish"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_EQ(result.err, "brenmoor-publish: error: Public folder does not exist: " +
+                              path_to_utf8(temp / "gone") + "\n");
+    EXPECT_EQ(read_file(config_file), before);
+}
+
+TEST_F(PublishToolTest, ScanListsAndWithWriteStoresTheNewArchives) {
+    write_file(site / "Big Patch.zip", "x");
+    write_file(site / "#draft.zip", "x");
+    write_file(site / "notes.txt", "x");
+    const std::string before = read_file(config_file);
+
+    ToolRun result = run({"scan"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(result.out.find("New: Big Patch.zip -> Interface/AddOns"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Cannot list #draft.zip: the name starts with \"#\""),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(read_file(config_file), before) << "without --write nothing is stored";
+
+    result = run({"scan", "--write"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    const Json files = stored_config()["files"];
+    ASSERT_EQ(files.size(), 2u) << files.dump(2);
+    EXPECT_EQ(files[1]["archive"], "Big Patch.zip");
+    EXPECT_EQ(files[1]["urls"], Json::array({"http://127.0.0.1:8080/Big Patch.zip"}));
+
+    EXPECT_EQ(run({"publish"}).status, EXIT_OK) << "what scan stored can be published";
+    result = run({"scan", "--write"});
+    EXPECT_EQ(count_of(result.out, "New: "), 0u) << result.out;
+}
+
+TEST_F(PublishToolTest, VerifyFailsAfterAPublishedArchiveChanges) {
+    ASSERT_EQ(run({"publish"}).status, EXIT_OK);
+    ToolRun result = run({"verify"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.out << result.err;
+    EXPECT_NE(result.out.find("OK       Patch-J.zip"), std::string::npos);
+
+    write_file(site / "Patch-J.zip", "abd");
+    result = run({"verify"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.out.find("PROBLEM  Patch-J.zip: MD5 mismatch"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.err,
+              "brenmoor-publish: error: 1 problem found in " + path_to_utf8(site) + "\n");
+}
+
+TEST_F(PublishToolTest, WatchRepublishesOnScheduleRereadsTheFileAndStopsBetweenRuns) {
+    Json config = stored_config();
+    config["autoRefreshMinutes"] = 2;
+    write_config(config);
+    on_wait = [&](const std::string&) {
+        if (waits.size() == 1) {
+            // The operator adds an archive while the service sleeps.
+            write_file(site / "Patch-W.zip", "a");
+            Json edited = stored_config();
+            edited["files"].push_back({{"archive", "Patch-W.zip"}});
+            write_config(edited);
+        } else {
+            stop = true; // SIGTERM from the service manager
+        }
+    };
+
+    const ToolRun result = run({"watch"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_TRUE(signals_caught);
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>(2, std::chrono::minutes(2))));
+    EXPECT_EQ(count_of(result.out, "] Publishing\n"), 2u) << result.out;
+    EXPECT_EQ(count_of(result.out, "Next run in 2 minutes\n"), 2u) << result.out;
+    EXPECT_TRUE(result.out.ends_with("Stopped\n")) << result.out;
+    EXPECT_NE(read_file(site / "md5.txt").find("Patch-W.zip"), std::string::npos);
+    EXPECT_EQ(stored_config()["files"].size(), 2u) << "the edit survives the save";
+}
+
+TEST_F(PublishToolTest, WatchSchedules) {
+    struct Row {
+        Json auto_refresh;
+        Json minutes;
+        std::size_t expected_waits;
+        std::chrono::milliseconds interval;
+    };
+    const Row rows[] = {
+        {false, 5, 0, {}},
+        {true, 5, 1, std::chrono::minutes(5)},
+        {true, 1.5, 1, std::chrono::seconds(90)},
+        {true, 0, 1, std::chrono::minutes(60)},
+        {true, "soon", 1, std::chrono::minutes(60)},
+    };
+    on_wait = [&](const std::string&) { stop = true; };
+    for (const Row& row : rows) {
+        waits.clear();
+        stop = false;
+        Json config = stored_config();
+        config["autoRefresh"] = row.auto_refresh;
+        config["autoRefreshMinutes"] = row.minutes;
+        write_config(config);
+        const ToolRun result = run({"watch"});
+        EXPECT_EQ(result.status, EXIT_OK) << row.minutes.dump() << result.err;
+        ASSERT_EQ(waits.size(), row.expected_waits) << row.minutes.dump();
+        if (row.expected_waits > 0) {
+            EXPECT_EQ(waits[0], row.interval) << row.minutes.dump();
+        }
+    }
+}
+
+TEST_F(PublishToolTest, WatchKeepsGoingAfterAFailedRunButNotWithoutAConfiguration) {
+    on_wait = [&](const std::string&) {
+        if (waits.size() == 1) {
+            std::filesystem::remove_all(site);
+        } else {
+            stop = true;
+        }
+    };
+    ToolRun result = run({"watch"});
+    EXPECT_EQ(result.status, EXIT_OK);
+    EXPECT_EQ(waits.size(), 2u);
+    EXPECT_NE(result.err.find("Public folder does not exist"), std::string::npos) << result.err;
+
+    std::filesystem::remove(config_file);
+    waits.clear();
+    stop = false;
+    result = run({"watch"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {
+    ASSERT_EQ(run({"publish"}).status, EXIT_OK);
+    std::map<std::string, std::string> fetched;
+    on_wait = [&](const std::string& out) {
+        stop = true; // whatever happens below, the command ends after this pause
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(out, match, std::regex("http://127\\.0\\.0\\.1:(\\d+)/")))
+            << out;
+        httplib::Client client("127.0.0.1", std::stoi(match[1]));
+        for (const char* path : {"/launcher.json", "/md5.txt", "/launcher/launcher.json",
+                                 "/launcher/md5.txt", "/Patch-J.zip"}) {
+            const auto response = client.Get(path);
+            ASSERT_TRUE(response) << path;
+            EXPECT_EQ(response->status, 200) << path;
+            fetched[path] = response->body;
+        }
+    };
+    const ToolRun result = run({"serve", "--port", "0", "--bind", "127.0.0.1"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_TRUE(signals_caught);
+    EXPECT_TRUE(result.out.ends_with("Stopped\n")) << result.out;
+
+    EXPECT_EQ(fetched["/launcher.json"], read_file(site / "launcher.json"));
+    EXPECT_EQ(fetched["/launcher/md5.txt"], read_file(site / "md5.txt"));
+    EXPECT_EQ(fetched["/Patch-J.zip"], "abc");
+    const hashing::HashList hashes = hashing::parse_md5_txt(fetched["/md5.txt"]);
+    EXPECT_EQ(hashing::lookup_md5(hashes, "Patch-J.zip"), "900150983cd24fb0d6963f7d28e17f72");
+    Json config = stored_config();
+    EXPECT_EQ(defaults::parse_launcher_config(fetched["/launcher/launcher.json"]),
+              publisher::launcher_payload(config, hashes));
+}
+
+TEST_F(PublishToolTest, ServeReportsAPortInUse) {
+    PublicFolderServer busy(site);
+    const int port = busy.start("127.0.0.1", 0);
+    on_wait = [&](const std::string&) { stop = true; }; // ends the command should it bind
+    const ToolRun result = run({"serve", "--port", std::to_string(port)});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.err.find("Cannot listen on 127.0.0.1:" + std::to_string(port)),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(waits.empty());
+}
+
+} // namespace
+} // namespace brenmoor::publish_tool
