@@ -1,5 +1,6 @@
 #include "server/public_folder_server.h"
 #include "server/tool.h"
+#include "shared/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/publisher.h"
 #include "tests/support/temp_dir.h"
@@ -321,14 +322,13 @@ TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {
         std::smatch match;
         ASSERT_TRUE(std::regex_search(out, match, std::regex("http://127\\.0\\.0\\.1:(\\d+)/")))
             << out;
-        httplib::Client client("127.0.0.1", std::stoi(match[1]));
-        for (const char* path : {"/launcher.json", "/md5.txt", "/launcher/launcher.json",
-                                 "/launcher/md5.txt", "/Patch-J.zip"}) {
-            const auto response = client.Get(path);
-            ASSERT_TRUE(response) << path;
-            EXPECT_EQ(response->status, 200) << path;
-            fetched[path] = response->body;
+        // Fetched the way the launcher fetches them.
+        const std::string root = match[0].str();
+        for (const char* path : {"launcher.json", "md5.txt", "launcher/launcher.json",
+                                 "launcher/md5.txt"}) {
+            fetched[std::string("/") + path] = net::request_text({root + path}, 5).text;
         }
+        fetched["/Patch-J.zip"] = net::request_bytes({root + "Patch-J.zip"}, 5).bytes;
     };
     const ToolRun result = run({"serve", "--port", "0", "--bind", "127.0.0.1"});
     EXPECT_EQ(result.status, EXIT_OK) << result.err;
