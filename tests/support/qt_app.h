@@ -35,3 +35,39 @@ bool process_events_until(Done done, int limit_ms) {
 }
 
 } // namespace brenmoor::testing
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+class QWidget;
+
+namespace brenmoor::testing {
+
+// Answers modal windows as they appear (message boxes and dialogs run their
+// own event loop, so a test can only reach them from a timer). Each time a
+// modal widget is found, `answer` is called with it; it records what it
+// needs and closes the window.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget& modal)> answer);
+    ~ModalAnswerer();
+    ModalAnswerer(const ModalAnswerer&) = delete;
+    ModalAnswerer& operator=(const ModalAnswerer&) = delete;
+
+private:
+    std::unique_ptr<QTimer> _timer;
+};
+
+// Clicks the message box's button with this role, recording its caption and
+// text; the answerer for boxes a test expects.
+struct SeenBox {
+    QString caption;
+    QString text;
+};
+std::function<void(QWidget&)> click_box_button(std::vector<SeenBox>& seen, int standard_button);
+
+} // namespace brenmoor::testing
