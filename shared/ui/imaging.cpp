@@ -30,11 +30,17 @@ double lanczos3(double x) {
     return std::abs(x) < 3.0 ? sinc(x) * sinc(x / 3.0) : 0.0;
 }
 
+// Weights are fixed-point numbers with this many fractional bits, so the
+// inner loops are integer multiply-adds (the sum of a Lanczos window's
+// absolute weights stays well inside 32 bits with 8-bit samples).
+constexpr int WEIGHT_BITS = 22;
+constexpr std::int32_t WEIGHT_HALF = 1 << (WEIGHT_BITS - 1);
+
 // The taps of one output position along one axis: the first input index
-// and one normalised weight per input sample.
+// and one weight per input sample from there on.
 struct Taps {
     int first = 0;
-    std::vector<float> weights;
+    std::vector<std::int32_t> weights;
 };
 
 // Tap lists for scaling `in` samples to `out`. When shrinking, the kernel is
@@ -47,30 +53,41 @@ std::vector<Taps> make_taps(int in, int out, Filter filter) {
     const double base_support = filter == Filter::lanczos ? 3.0 : 1.0;
     const double support = base_support * filter_scale;
     std::vector<Taps> taps(static_cast<std::size_t>(out));
+    std::vector<double> weights;
     for (int i = 0; i < out; ++i) {
         const double center = (i + 0.5) * scale;
-        const int first = std::max(static_cast<int>(std::floor(center - support + 0.5)), 0);
+        int first = std::max(static_cast<int>(std::floor(center - support + 0.5)), 0);
         const int last = std::min(static_cast<int>(std::floor(center + support + 0.5)), in);
-        Taps& t = taps[static_cast<std::size_t>(i)];
-        t.first = first;
+        weights.clear();
         double total = 0.0;
         for (int x = first; x < last; ++x) {
             const double arg = (x - center + 0.5) / filter_scale;
             const double weight = filter == Filter::lanczos ? lanczos3(arg) : triangle(arg);
-            t.weights.push_back(static_cast<float>(weight));
+            weights.push_back(weight);
             total += weight;
         }
-        if (total != 0.0) {
-            for (auto& weight : t.weights) {
-                weight = static_cast<float>(weight / total);
-            }
+        // Zero weights at either end cost time and add nothing.
+        std::size_t begin = 0;
+        std::size_t end = weights.size();
+        while (begin < end && weights[begin] == 0.0) {
+            ++begin;
+        }
+        while (end > begin && weights[end - 1] == 0.0) {
+            --end;
+        }
+        Taps& t = taps[static_cast<std::size_t>(i)];
+        t.first = first + static_cast<int>(begin);
+        const double norm = total != 0.0 ? 1.0 / total : 1.0;
+        for (std::size_t k = begin; k < end; ++k) {
+            t.weights.push_back(
+                static_cast<std::int32_t>(std::lround(weights[k] * norm * (1 << WEIGHT_BITS))));
         }
     }
     return taps;
 }
 
-std::uint8_t to_byte(float value) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+std::uint8_t to_byte(std::int32_t sum) {
+    return static_cast<std::uint8_t>(std::clamp((sum + WEIGHT_HALF) >> WEIGHT_BITS, 0, 255));
 }
 
 // Keeps premultiplied pixels valid after ringing: no colour above its alpha.
@@ -89,9 +106,9 @@ QImage resample_rows(const QImage& src, int out_w, Filter filter) {
         auto* out = dst.scanLine(y);
         for (int x = 0; x < out_w; ++x) {
             const Taps& t = taps[static_cast<std::size_t>(x)];
-            float acc[CHANNELS] = {0, 0, 0, 0};
+            std::int32_t acc[CHANNELS] = {0, 0, 0, 0};
             const auto* sample = in + static_cast<std::ptrdiff_t>(t.first) * CHANNELS;
-            for (float weight : t.weights) {
+            for (std::int32_t weight : t.weights) {
                 for (int c = 0; c < CHANNELS; ++c) {
                     acc[c] += weight * sample[c];
                 }
@@ -111,20 +128,21 @@ QImage resample_columns(const QImage& src, int out_h, Filter filter) {
     const auto taps = make_taps(src.height(), out_h, filter);
     QImage dst(src.width(), out_h, src.format());
     const std::size_t row_values = static_cast<std::size_t>(src.width()) * CHANNELS;
-    std::vector<float> acc(row_values);
+    std::vector<std::int32_t> acc(row_values);
     for (int y = 0; y < out_h; ++y) {
         const Taps& t = taps[static_cast<std::size_t>(y)];
-        std::fill(acc.begin(), acc.end(), 0.0f);
+        std::fill(acc.begin(), acc.end(), 0);
         int row = t.first;
-        for (float weight : t.weights) {
-            const auto* in = src.constScanLine(row++);
+        std::int32_t* sums = acc.data();
+        for (std::int32_t weight : t.weights) {
+            const std::uint8_t* in = src.constScanLine(row++);
             for (std::size_t i = 0; i < row_values; ++i) {
-                acc[i] += weight * in[i];
+                sums[i] += weight * in[i];
             }
         }
         auto* out = dst.scanLine(y);
         for (std::size_t i = 0; i < row_values; ++i) {
-            out[i] = to_byte(acc[i]);
+            out[i] = to_byte(sums[i]);
         }
         for (int x = 0; x < src.width(); ++x) {
             limit_to_alpha(out + static_cast<std::ptrdiff_t>(x) * CHANNELS);
