@@ -150,14 +150,7 @@ QWidget* Dock::build_title_row(QWidget* parent) {
     auto_update_var->setObjectName(QStringLiteral("auto_update_var"));
     auto_update_var->setFont(ui::ui_font(12));
     auto_update_var->setCursor(Qt::PointingHandCursor);
-    const auto& box = ui::default_theme().checkbox;
-    auto_update_var->setStyleSheet(
-        QStringLiteral("QCheckBox { color: %1; background: transparent; spacing: 6px; }"
-                       "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %2; "
-                       "border-radius: 3px; background: transparent; }"
-                       "QCheckBox::indicator:hover { background-color: %3; }"
-                       "QCheckBox::indicator:checked { background-color: %4; border-color: %4; }")
-            .arg(qss(ui::MUTED), qss(box.border), qss(box.hover), qss(box.fill)));
+    auto_update_var->setStyleSheet(ui::checkbox_style_sheet(ui::MUTED));
     row->addWidget(auto_update_var);
     row->addStretch(1);
     return row_widget;

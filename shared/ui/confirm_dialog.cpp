@@ -82,8 +82,11 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea#review_body { background-color: %1; border-radius: 10px; }"
-                       "QWidget#review_list { background-color: %1; border-radius: 10px; }")
+                       "QWidget#review_list { background: transparent; }")
             .arg(qss(PANEL)));
+    // The rounded panel is the scroll area's own background; the viewport
+    // must not paint a square one over it.
+    scroll->viewport()->setAutoFillBackground(false);
 
     auto* list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("review_list"));
@@ -136,7 +139,7 @@ void ConfirmDialog::_build_footer(QVBoxLayout* layout, const QString& confirm_te
         auto_var = new QCheckBox(checkbox_text, this);
         auto_var->setObjectName(QStringLiteral("review_checkbox"));
         auto_var->setFont(ui_font(13));
-        auto_var->setStyleSheet(QStringLiteral("color: %1;").arg(qss(TEXT)));
+        auto_var->setStyleSheet(checkbox_style_sheet(TEXT));
         footer->addWidget(auto_var);
     }
     footer->addStretch(1);

@@ -40,6 +40,17 @@ QString qss(std::string_view hex) {
     return QString::fromUtf8(hex.data(), static_cast<qsizetype>(hex.size()));
 }
 
+QString checkbox_style_sheet(std::string_view text_color) {
+    const auto& box = theme_slot().checkbox;
+    return QStringLiteral(
+               "QCheckBox { color: %1; background: transparent; spacing: 6px; }"
+               "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %2; "
+               "border-radius: 3px; background: transparent; }"
+               "QCheckBox::indicator:hover { background-color: %3; }"
+               "QCheckBox::indicator:checked { background-color: %4; border-color: %4; }")
+        .arg(qss(text_color), qss(box.border), qss(box.hover), qss(box.fill));
+}
+
 void install_font_substitutes() {
     QFont::insertSubstitutions(qss(FONT), {QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Consolas"), {QStringLiteral("DejaVu Sans Mono")});

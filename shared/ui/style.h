@@ -26,6 +26,10 @@ QColor qcolor(std::string_view hex);
 // A palette or theme colour as style-sheet text.
 QString qss(std::string_view hex);
 
+// The style sheet of a check box in the theme's colours, with `text_color`
+// for its text.
+QString checkbox_style_sheet(std::string_view text_color);
+
 // Where a family is missing (Segoe UI and Consolas outside Windows), the
 // toolkit substitutes DejaVu, so text measures the same on every machine.
 void install_font_substitutes();
