@@ -1,5 +1,6 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "bench/startup.h"
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
 
@@ -13,6 +14,7 @@
 namespace {
 
 using Args = std::vector<std::string>;
+const char* self_path = "brenmoor-bench"; // argv[0], for commands that start this tool again
 using brenmoor::platform::path_from_utf8;
 
 int run_md5(const Args& args) {
@@ -33,6 +35,10 @@ struct Command {
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"md5", {"md5 FILE               print the file's MD5 (md5_file)", run_md5}},
+        {"startup", {"startup [IDLE_SECONDS] launcher start-up time, idle CPU and memory",
+                     [](const Args& args) { return brenmoor::bench::run_startup(args, self_path); }}},
+        {"startup-child", {"startup-child IDLE_SECONDS  (the measured launcher; used by startup)",
+                           brenmoor::bench::run_startup_child}},
     };
     return table;
 }
@@ -48,6 +54,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    self_path = argv[0];
     if (argc < 2) {
         return usage();
     }

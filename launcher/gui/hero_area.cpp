@@ -205,7 +205,18 @@ void HeroArea::_ensure_vignette_photo() {
         return;
     }
     _ensure_vignette_src();
-    _vignette_photo = imaging::resize(*_vignette_src, VIGNETTE_RASTER, imaging::Filter::bilinear);
+    // Every row of the strip is one colour, so stretching it across 2560
+    // columns only repeats that colour: the bilinear scale is done on the
+    // height alone and each row is then filled, which gives the same pixels
+    // without resampling a million of them at start-up.
+    const QImage column = imaging::resize(*_vignette_src, QSize(_vignette_src->width(), VIGNETTE_RASTER.height()),
+                                          imaging::Filter::bilinear);
+    _vignette_photo = QImage(VIGNETTE_RASTER, column.format());
+    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
+        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
+        auto* line = reinterpret_cast<QRgb*>(_vignette_photo.scanLine(y));
+        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
+    }
     _vignette_size = VIGNETTE_RASTER;
     _vignette_id = true;
     _vignette_pos = QPoint(0, 0);

@@ -162,12 +162,27 @@ QImage resize(const QImage& source, QSize size, Filter filter) {
     QImage image = source.convertToFormat(source.hasAlphaChannel()
                                               ? QImage::Format_ARGB32_Premultiplied
                                               : QImage::Format_RGB32);
-    // Width first, then height; an axis whose size does not change is left
-    // alone so an unchanged side keeps its pixels exactly.
-    if (out_w != image.width()) {
+    // An axis whose size does not change is left alone, so an unchanged side
+    // keeps its pixels exactly. Of the two orders, the one with less work
+    // goes first: a thin strip stretched wide (the vignette) is scaled along
+    // its short side while it is still narrow.
+    const bool scale_w = out_w != image.width();
+    const bool scale_h = out_h != image.height();
+    const double support = filter == Filter::lanczos ? 6.0 : 2.0;
+    const double taps_w = support * std::max(1.0, static_cast<double>(image.width()) / out_w);
+    const double taps_h = support * std::max(1.0, static_cast<double>(image.height()) / out_h);
+    const double rows_first =
+        static_cast<double>(out_w) * image.height() * taps_w + static_cast<double>(out_w) * out_h * taps_h;
+    const double columns_first =
+        static_cast<double>(image.width()) * out_h * taps_h + static_cast<double>(out_w) * out_h * taps_w;
+    if (scale_w && scale_h && columns_first < rows_first) {
+        image = resample_columns(image, out_h, filter);
+        return resample_rows(image, out_w, filter);
+    }
+    if (scale_w) {
         image = resample_rows(image, out_w, filter);
     }
-    if (out_h != image.height()) {
+    if (scale_h) {
         image = resample_columns(image, out_h, filter);
     }
     return image;
@@ -190,6 +205,9 @@ QImage cover_crop(const QImage& source, int w, int h) {
     const int nw = std::max(1, static_cast<int>(sw * scale));
     const int nh = std::max(1, static_cast<int>(sh * scale));
     const QImage scaled = resize(source, QSize(nw, nh), Filter::bilinear);
+    if (scaled.size() == QSize(w, h)) {
+        return scaled; // the box is the whole scaled image
+    }
 
     QImage result(w, h, scaled.isNull() ? QImage::Format_RGB32 : scaled.format());
     result.fill(Qt::black);
