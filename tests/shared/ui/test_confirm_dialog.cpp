@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/paths.h"
+
 #include <QCheckBox>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -167,6 +170,41 @@ TEST_F(ConfirmDialogTest, ExecReturnsWhenConfirmedFromTheNestedLoop) {
     });
     dialog.exec();
     EXPECT_TRUE(dialog.ok());
+}
+
+} // namespace
+} // namespace brenmoor::ui
+
+namespace brenmoor::ui {
+namespace {
+
+// The packaged icons are made by scripts/make_assets; Qt must read every
+// size of the .ico files (small ones as bitmaps, 256 as PNG).
+TEST(PackagedIcons, EverySizeDecodes) {
+    testing::ensure_qt_app();
+    struct Case {
+        const char* file;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = {
+        {"icon.ico", {16, 24, 32, 48, 64, 128, 256}},
+        {"favicon.ico", {16, 32, 48}},
+    };
+    for (const auto& c : cases) {
+        QImageReader reader(QString::fromStdString(paths::resource_path("assets", c.file).string()));
+        ASSERT_EQ(reader.imageCount(), static_cast<int>(c.sizes.size())) << c.file;
+        for (int i = 0; i < reader.imageCount(); ++i) {
+            ASSERT_TRUE(reader.jumpToImage(i));
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << c.file << " #" << i;
+            EXPECT_EQ(image.size(), QSize(c.sizes[static_cast<std::size_t>(i)],
+                                          c.sizes[static_cast<std::size_t>(i)]));
+            EXPECT_TRUE(image.hasAlphaChannel());
+        }
+    }
+    const QImage banner(QString::fromStdString(paths::resource_path("assets", "banner.png").string()));
+    EXPECT_GE(banner.width(), 2560);
+    EXPECT_GE(banner.height(), 1440);
 }
 
 } // namespace
