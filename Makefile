@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test build-ci dev run screenshot assets bench clean format
+.PHONY: deps test test-windows build-ci dev run screenshot assets bench clean format
 
 deps:
 	scripts/install-deps
@@ -14,6 +14,13 @@ build-ci: deps
 
 test: build-ci
 	ctest --preset ci -j $(JOBS)
+	@if scripts/test-windows --available; then scripts/test-windows; \
+	else echo "mingw-w64 or Wine not installed: Windows tests skipped (make test-windows installs them)"; fi
+
+# The Win32 code, cross-compiled and run under Wine.
+test-windows:
+	scripts/install-deps --windows
+	scripts/test-windows
 
 dev: deps
 	cmake --preset dev

@@ -1,5 +1,6 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "bench/extract.h"
 #include "bench/startup.h"
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
@@ -39,6 +40,9 @@ const std::map<std::string, Command>& commands() {
                      [](const Args& args) { return brenmoor::bench::run_startup(args, self_path); }}},
         {"startup-child", {"startup-child IDLE_SECONDS  (the measured launcher; used by startup)",
                            brenmoor::bench::run_startup_child}},
+        {"extract",
+         {"extract ZIP GAME_ROOT DESTINATION   unpack once (extract_archive)",
+          brenmoor::bench::run_extract}},
     };
     return table;
 }

@@ -25,7 +25,11 @@ Json file_entry(const char* id, const char* archive, const char* destination, bo
 
 Json news_item(const char* title, const char* date, const char* body) {
     return Json{
-        {"title", title}, {"date", date}, {"body", body}, {"image", ""}, {"url", under_base("/news")},
+        {"title", title},
+        {"date", date},
+        {"body", body},
+        {"image", ""},
+        {"url", under_base("/news")},
     };
 }
 
@@ -72,22 +76,20 @@ LauncherConfig default_launcher_config() {
     config["baseUrl"] = DEFAULT_BASE_URL;
     config["mirrors"] = string_list(std::array{DEFAULT_BASE_URL, DEFAULT_PLAIN_URL});
     config["links"] = Json{
-        {"website", under_base("/")},        {"register", under_base("/register")},
-        {"donate", under_base("/donate")},   {"store", under_base("/store")},
-        {"news", under_base("/news")},       {"vote", under_base("/vote")},
+        {"website", under_base("/")},      {"register", under_base("/register")},
+        {"donate", under_base("/donate")}, {"store", under_base("/store")},
+        {"news", under_base("/news")},     {"vote", under_base("/vote")},
         {"discord", under_base("/")},
     };
     config["branding"] = Json{
-        {"logo", under_base("/launcher/logo.png")},
-        {"banner", under_base("/launcher/banner.png")},
-        {"accentColor", DEFAULT_ACCENT_COLOR},
-        {"backgroundColor", "#07090F"},
+        {"logo", under_base("/launcher/logo.png")}, {"banner", under_base("/launcher/banner.png")},
+        {"accentColor", DEFAULT_ACCENT_COLOR},      {"backgroundColor", "#07090F"},
         {"tagline", "Begin Your Epic Adventure"},
     };
     config["status"] = Json{{"online", true}, {"message", "Realm is online"}};
     config["realmCheck"] = Json{
-        {"host", DEFAULT_REALM_HOST},          {"worldPort", DEFAULT_WORLD_PORT},
-        {"authPort", DEFAULT_AUTH_PORT},       {"timeout", DEFAULT_REALM_TIMEOUT},
+        {"host", DEFAULT_REALM_HOST},         {"worldPort", DEFAULT_WORLD_PORT},
+        {"authPort", DEFAULT_AUTH_PORT},      {"timeout", DEFAULT_REALM_TIMEOUT},
         {"interval", DEFAULT_REALM_INTERVAL},
     };
     config["news"] = DEFAULT_NEWS;

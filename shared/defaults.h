@@ -2,9 +2,8 @@
 
 #include "shared/documents.h"
 
-#include <brenmoor/build_config.h>
-
 #include <array>
+#include <brenmoor/build_config.h>
 #include <string_view>
 
 // The built-in launcher configuration: what the launcher knows about its
@@ -28,8 +27,8 @@ inline constexpr std::string_view DEFAULT_REALM_HOST = build::REALM_CHECK_HOST;
 inline constexpr std::string_view DEFAULT_PUBLIC_FOLDER = build::DEFAULT_PUBLIC_FOLDER;
 
 inline constexpr std::array<std::string_view, 9> DATA_KEEP_FILES = {
-    "common.MPQ", "common-2.MPQ", "expansion.MPQ", "lichking.MPQ", "patch.MPQ",
-    "patch-2.MPQ", "patch-3.MPQ", "Patch-J.mpq",  "Patch-W.MPQ",
+    "common.MPQ",  "common-2.MPQ", "expansion.MPQ", "lichking.MPQ", "patch.MPQ",
+    "patch-2.MPQ", "patch-3.MPQ",  "Patch-J.mpq",   "Patch-W.MPQ",
 };
 
 // Where a mirror serves launcher.json and md5.txt, tried in this order.

@@ -11,7 +11,8 @@ namespace {
 
 bool has_byte_order_mark(const std::string& bytes) {
     return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-           static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+           static_cast<unsigned char>(bytes[1]) == 0xBB &&
+           static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
 
 void merge_into(Json& target, const Json& extra) {
@@ -77,7 +78,8 @@ Json load_json(const std::filesystem::path& path, const Json& fallback) {
         if (!in) {
             return fallback;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         if (in.bad() || has_byte_order_mark(bytes)) {
             return fallback;
         }

@@ -4,11 +4,10 @@
 #include "shared/platform/files.h"
 #include "shared/text.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <openssl/evp.h>
 #include <stdexcept>
 #include <system_error>
 
@@ -59,7 +58,8 @@ std::vector<std::string_view> space_fields(std::string_view line) {
 }
 
 std::optional<std::uint64_t> parse_size(std::string_view field) {
-    if (field.empty() || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (field.empty() ||
+        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     std::uint64_t value = 0;
@@ -127,7 +127,8 @@ std::string Md5::hex_digest() {
 
 // -- files and md5.txt ----------------------------------------------------------
 
-std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress, std::size_t chunk) {
+std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress,
+                     std::size_t chunk) {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::uint64_t total = std::filesystem::file_size(path);
     platform::FilePtr file = platform::open_file(path, "rb");
@@ -149,7 +150,8 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
         }
         if (got < piece.size()) {
             if (std::ferror(file.get())) {
-                throw std::system_error(errno, std::generic_category(), "Cannot read " + platform::path_to_utf8(path));
+                throw std::system_error(errno, std::generic_category(),
+                                        "Cannot read " + platform::path_to_utf8(path));
             }
             break;
         }
@@ -164,7 +166,8 @@ HashList parse_md5_txt(std::string_view text) {
         if (line.empty() || line.front() == '#') {
             continue;
         }
-        const auto fields = line.find('|') != std::string_view::npos ? bar_fields(line) : space_fields(line);
+        const auto fields =
+            line.find('|') != std::string_view::npos ? bar_fields(line) : space_fields(line);
         if (fields.size() < 2) {
             continue;
         }
@@ -184,8 +187,9 @@ std::optional<std::string> lookup_md5(const HashList& hashes, std::string_view a
     const HashEntry* entry = hashes.find(archive);
     if (entry == nullptr) {
         const auto& items = hashes.items();
-        auto match = std::find_if(items.begin(), items.end(),
-                                  [&](const HashList::Item& item) { return text::iequals(item.first, archive); });
+        auto match = std::find_if(items.begin(), items.end(), [&](const HashList::Item& item) {
+            return text::iequals(item.first, archive);
+        });
         if (match == items.end()) {
             return std::nullopt;
         }
@@ -211,7 +215,9 @@ std::string build_md5_txt(const HashList& entries, const std::optional<std::tm>&
         sorted.push_back(&item);
     }
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const HashList::Item* a, const HashList::Item* b) { return text::iless(a->first, b->first); });
+                     [](const HashList::Item* a, const HashList::Item* b) {
+                         return text::iless(a->first, b->first);
+                     });
 
     for (const HashList::Item* item : sorted) {
         const auto& [name, entry] = *item;

@@ -16,8 +16,7 @@ std::filesystem::path project_root();
 
 // The components joined onto the resource base: the executable's folder in a
 // packaged build, project_root() otherwise. Resources live under "assets".
-template <typename... Parts>
-std::filesystem::path resource_path(const Parts&... parts);
+template <typename... Parts> std::filesystem::path resource_path(const Parts&... parts);
 
 // The user's roaming application-data folder: APPDATA when set and not empty;
 // otherwise home/AppData/Roaming on Windows and $XDG_CONFIG_HOME (or
@@ -41,8 +40,7 @@ std::filesystem::path server_config_path();
 // The base resource_path() joins onto.
 std::filesystem::path resource_base();
 
-template <typename... Parts>
-std::filesystem::path resource_path(const Parts&... parts) {
+template <typename... Parts> std::filesystem::path resource_path(const Parts&... parts) {
     std::filesystem::path result = resource_base();
     ((result /= std::filesystem::path(parts)), ...);
     return result;

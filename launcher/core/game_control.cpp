@@ -1,19 +1,13 @@
 #include "launcher/core/game_control.h"
 
-#include <stdexcept>
+#include "shared/game/process.h"
 
 namespace brenmoor::launcher {
 
-// The game module's process control has not been built into this launcher
-// yet: nothing counts as running, and starting says so plainly instead of
-// pretending to have started anything.
 GameControl system_game_control() {
     return GameControl{
-        .is_wow_running = [] { return false; },
-        .launch_wow =
-            [](const std::filesystem::path&) {
-                throw std::runtime_error("Starting the game is not available in this build yet.");
-            },
+        .is_wow_running = [] { return game::is_wow_running(); },
+        .launch_wow = [](const std::filesystem::path& exe) { game::launch_wow(exe); },
     };
 }
 

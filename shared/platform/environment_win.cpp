@@ -1,6 +1,5 @@
-#include "shared/platform/environment.h"
-
 #include "shared/platform/encoding.h"
+#include "shared/platform/environment.h"
 
 #include <vector>
 #include <windows.h>
@@ -45,7 +44,8 @@ std::filesystem::path home_dir() {
 std::filesystem::path executable_path() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
             return {};
         }

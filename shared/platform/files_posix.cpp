@@ -1,6 +1,5 @@
-#include "shared/platform/files.h"
-
 #include "shared/platform/encoding.h"
+#include "shared/platform/files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +11,8 @@
 namespace brenmoor::platform {
 namespace {
 
-[[noreturn]] void throw_errno(int error, const std::string& what, const std::filesystem::path& path) {
+[[noreturn]] void throw_errno(int error, const std::string& what,
+                              const std::filesystem::path& path) {
     throw std::system_error(error, std::generic_category(), what + " " + path_to_utf8(path));
 }
 

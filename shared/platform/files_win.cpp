@@ -1,6 +1,5 @@
-#include "shared/platform/files.h"
-
 #include "shared/platform/encoding.h"
+#include "shared/platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,24 +29,44 @@ FilePtr open_file(const std::filesystem::path& path, const char* mode) {
     const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
     std::FILE* file = nullptr;
     if (_wfopen_s(&file, path.c_str(), wide_mode.c_str()) != 0 || file == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "Cannot open " + path_to_utf8(path));
+        throw std::system_error(errno, std::generic_category(),
+                                "Cannot open " + path_to_utf8(path));
     }
     return FilePtr(file);
 }
 
 void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    // MoveFileExW replaces the target even when a reader holds it open with
-    // FILE_SHARE_DELETE (as the C runtime and .NET do); ReplaceFileW covers
-    // readers that did not share delete access, by swapping the contents.
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return;
+    // MoveFileExW replaces the target in one step when nobody has it open.
+    // When a reader holds it open sharing delete access (web servers do),
+    // ReplaceFileW swaps the new file in while the reader keeps the old
+    // content; the old file goes to a named backup that is deleted at once
+    // (Wine invents and then leaks a backup file of its own when none is
+    // named). A reader without delete sharing (an indexer or a virus scanner
+    // taking a look) blocks both, so they are retried for about a second.
+    constexpr int ATTEMPTS = 20;
+    constexpr DWORD PAUSE_MS = 50;
+    std::filesystem::path backup = unique_sibling(to);
+    backup += L".old";
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED &&
+            ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                         nullptr, nullptr)) {
+            DeleteFileW(backup.c_str());
+            return;
+        }
+        const bool transient = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                               error == ERROR_LOCK_VIOLATION;
+        if (!transient || attempt == ATTEMPTS) {
+            SetLastError(error);
+            throw_last_error("Cannot replace", to);
+        }
+        Sleep(PAUSE_MS);
     }
-    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES &&
-        ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
-        return;
-    }
-    throw_last_error("Cannot replace", to);
 }
 
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {

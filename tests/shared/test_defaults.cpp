@@ -1,7 +1,6 @@
 #include "shared/defaults.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -17,11 +16,11 @@ std::vector<std::string> keys_of(const Json& map) {
 }
 
 TEST(DefaultConfig, TopLevelKeysInDocumentOrder) {
-    EXPECT_EQ(keys_of(default_launcher_config()),
-              (std::vector<std::string>{"serverName", "launcherVersion", "realmlist", "baseUrl",
-                                        "mirrors", "links", "branding", "status", "realmCheck",
-                                        "news", "cleanDataFolder", "dataKeepFiles",
-                                        "launcherUpdate", "files"}));
+    EXPECT_EQ(
+        keys_of(default_launcher_config()),
+        (std::vector<std::string>{"serverName", "launcherVersion", "realmlist", "baseUrl",
+                                  "mirrors", "links", "branding", "status", "realmCheck", "news",
+                                  "cleanDataFolder", "dataKeepFiles", "launcherUpdate", "files"}));
 }
 
 TEST(DefaultConfig, BuiltInValues) {
@@ -33,21 +32,20 @@ TEST(DefaultConfig, BuiltInValues) {
     EXPECT_EQ(config["launcherVersion"], "1.1.0");
     EXPECT_EQ(config["realmlist"].get<std::string>().rfind("set realmlist ", 0), 0u);
     EXPECT_EQ(config["mirrors"], Json::array({base, plain}));
-    EXPECT_EQ(keys_of(config["links"]), (std::vector<std::string>{"website", "register", "donate",
-                                                                  "store", "news", "vote",
-                                                                  "discord"}));
+    EXPECT_EQ(keys_of(config["links"]),
+              (std::vector<std::string>{"website", "register", "donate", "store", "news", "vote",
+                                        "discord"}));
     EXPECT_EQ(config["links"]["website"], base + "/");
     EXPECT_EQ(config["links"]["discord"], base + "/");
     EXPECT_EQ(config["links"]["register"], base + "/register");
     EXPECT_EQ(config["branding"]["logo"], base + "/launcher/logo.png");
     EXPECT_EQ(config["branding"]["accentColor"], "#C9A227");
-    EXPECT_EQ(config["realmCheck"].dump(),
-              Json({{"host", std::string(DEFAULT_REALM_HOST)},
-                    {"worldPort", 8085},
-                    {"authPort", 3724},
-                    {"timeout", 1.5},
-                    {"interval", 20}})
-                  .dump());
+    EXPECT_EQ(config["realmCheck"].dump(), Json({{"host", std::string(DEFAULT_REALM_HOST)},
+                                                 {"worldPort", 8085},
+                                                 {"authPort", 3724},
+                                                 {"timeout", 1.5},
+                                                 {"interval", 20}})
+                                               .dump());
     EXPECT_EQ(config["dataKeepFiles"].size(), 9u);
     EXPECT_EQ(config["dataKeepFiles"][7], "Patch-J.mpq");
     EXPECT_EQ(config["launcherUpdate"]["md5"], "");
@@ -76,9 +74,9 @@ TEST(DefaultConfig, FileEntries) {
     ASSERT_EQ(files.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Json& entry = files[i];
-        EXPECT_EQ(keys_of(entry), (std::vector<std::string>{"id", "archive", "destination",
-                                                            "hashCheck", "optional", "closeWow",
-                                                            "urls"}));
+        EXPECT_EQ(keys_of(entry),
+                  (std::vector<std::string>{"id", "archive", "destination", "hashCheck", "optional",
+                                            "closeWow", "urls"}));
         EXPECT_EQ(entry["id"], rows[i].id);
         EXPECT_EQ(entry["archive"], rows[i].archive);
         EXPECT_EQ(entry["destination"], rows[i].destination);

@@ -1,5 +1,5 @@
 #include "shared/documents.h"
-
+#include "shared/text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +106,7 @@ TEST(LoadJson, FileValuesWinAndExtraKeysFollow) {
 
     const Json loaded = load_json(dir / "settings.json", fallback);
 
-    EXPECT_EQ(loaded.dump(),
-              R"({"wow_exe":"","installed":{},"auto_update":true,"custom":[1]})");
+    EXPECT_EQ(loaded.dump(), R"({"wow_exe":"","installed":{},"auto_update":true,"custom":[1]})");
 }
 
 TEST(LoadJson, FolderInsteadOfFileGivesFallback) {
@@ -135,8 +134,7 @@ TEST(FormatJson, MatchesTheDocumentForm) {
                                  "}");
     EXPECT_EQ(format_json(Json::parse(R"({"t":"Jöhn \u2014 \ud83d\ude00"})"), true),
               "{\n  \"t\": \"J\\u00f6hn \\u2014 \\ud83d\\ude00\"\n}");
-    EXPECT_EQ(format_json(Json::parse(R"({"c":"a\tb\u0001"})")),
-              "{\n  \"c\": \"a\\tb\\u0001\"\n}");
+    EXPECT_EQ(format_json(Json::parse(R"({"c":"a\tb\u0001"})")), "{\n  \"c\": \"a\\tb\\u0001\"\n}");
 }
 
 TEST(SaveJson, WritesExactBytesWithoutTrailingLineFeed) {
@@ -146,11 +144,14 @@ TEST(SaveJson, WritesExactBytesWithoutTrailingLineFeed) {
 
     save_json(path, data);
 
-    std::string expected = "{\n  \"wow_exe\": \"D:/J\xC3\xB6hn D\xC5\x93/Wow.exe\",\n  \"auto_update\": true\n}";
+    const std::string lf =
+        "{\n  \"wow_exe\": \"D:/J\xC3\xB6hn D\xC5\x93/Wow.exe\",\n  \"auto_update\": true\n}";
 #ifdef _WIN32
-    expected = "{\r\n  \"wow_exe\": \"D:/J\xC3\xB6hn D\xC5\x93/Wow.exe\",\r\n  \"auto_update\": true\r\n}";
+    EXPECT_EQ(read_file(path), "{\r\n  \"wow_exe\": \"D:/J\xC3\xB6hn D\xC5\x93/Wow.exe\",\r\n  "
+                               "\"auto_update\": true\r\n}");
+#else
+    EXPECT_EQ(read_file(path), lf);
 #endif
-    EXPECT_EQ(read_file(path), expected);
     EXPECT_EQ(load_json(path, Json::object()).dump(), data.dump());
 }
 
@@ -171,7 +172,7 @@ TEST(SaveJson, ReplacesWholeFileAndLeavesNoTemporary) {
 
     save_json(path, Json::parse(R"({"a":1})"));
 
-    EXPECT_EQ(read_file(path), "{\n  \"a\": 1\n}");
+    EXPECT_EQ(read_file(path), text::with_platform_line_ends("{\n  \"a\": 1\n}"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);

@@ -1,9 +1,7 @@
 #include "shared/hashing.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <tuple>
 
 namespace brenmoor::hashing {
@@ -12,7 +10,8 @@ namespace {
 using testing::TempDir;
 using testing::write_file;
 
-std::vector<std::tuple<std::string, std::string, std::optional<std::uint64_t>>> flatten(const HashList& list) {
+std::vector<std::tuple<std::string, std::string, std::optional<std::uint64_t>>>
+flatten(const HashList& list) {
     std::vector<std::tuple<std::string, std::string, std::optional<std::uint64_t>>> rows;
     for (const auto& [name, entry] : list.items()) {
         rows.emplace_back(name, entry.md5, entry.size);
@@ -38,39 +37,52 @@ INSTANTIATE_TEST_SUITE_P(
     Format, ParseMd5TxtTest,
     ::testing::Values(
         ParseCase{"comments_and_blanks_only", "# a\n\n   \n# b\r\n", {}},
-        ParseCase{"space_form", "Patch-J.zip  0123ABCD  1048576\n",
+        ParseCase{"space_form",
+                  "Patch-J.zip  0123ABCD  1048576\n",
                   {{"Patch-J.zip", "0123abcd", 1048576}}},
-        ParseCase{"bar_form_trimmed", "  Patch-J.zip | D41D8CD98F00B204E9800998ECF8427E | 1048576  ",
+        ParseCase{"bar_form_trimmed",
+                  "  Patch-J.zip | D41D8CD98F00B204E9800998ECF8427E | 1048576  ",
                   {{"Patch-J.zip", "d41d8cd98f00b204e9800998ecf8427e", 1048576}}},
-        ParseCase{"bar_form_keeps_blanks_in_name", "Big Patch.zip | abc | 12",
+        ParseCase{"bar_form_keeps_blanks_in_name",
+                  "Big Patch.zip | abc | 12",
                   {{"Big Patch.zip", "abc", 12}}},
-        ParseCase{"size_not_digits", "a.zip abc 12kb\nb.zip abc -5\nc.zip abc 1.5",
-                  {{"a.zip", "abc", std::nullopt}, {"b.zip", "abc", std::nullopt},
+        ParseCase{"size_not_digits",
+                  "a.zip abc 12kb\nb.zip abc -5\nc.zip abc 1.5",
+                  {{"a.zip", "abc", std::nullopt},
+                   {"b.zip", "abc", std::nullopt},
                    {"c.zip", "abc", std::nullopt}}},
-        ParseCase{"size_too_large", "a.zip abc 99999999999999999999999", {{"a.zip", "abc", std::nullopt}}},
+        ParseCase{"size_too_large",
+                  "a.zip abc 99999999999999999999999",
+                  {{"a.zip", "abc", std::nullopt}}},
         ParseCase{"zero_size", "a.zip abc 0", {{"a.zip", "abc", 0}}},
         ParseCase{"name_alone_ignored", "lonely.zip\n", {}},
         ParseCase{"name_and_bar_gives_empty_md5", "a.zip|", {{"a.zip", "", std::nullopt}}},
         ParseCase{"md5_not_validated", "a.zip NOT-HEX", {{"a.zip", "not-hex", std::nullopt}}},
         ParseCase{"extra_fields_ignored", "a.zip abc 5 extra more", {{"a.zip", "abc", 5}}},
-        ParseCase{"every_line_end", "a.zip 1\rb.zip 2\r\nc.zip 3\nd.zip 4",
-                  {{"a.zip", "1", std::nullopt}, {"b.zip", "2", std::nullopt},
-                   {"c.zip", "3", std::nullopt}, {"d.zip", "4", std::nullopt}}},
-        ParseCase{"duplicate_keeps_first_position", "a.zip old 1\nb.zip bb\na.zip NEW 2\n",
+        ParseCase{"every_line_end",
+                  "a.zip 1\rb.zip 2\r\nc.zip 3\nd.zip 4",
+                  {{"a.zip", "1", std::nullopt},
+                   {"b.zip", "2", std::nullopt},
+                   {"c.zip", "3", std::nullopt},
+                   {"d.zip", "4", std::nullopt}}},
+        ParseCase{"duplicate_keeps_first_position",
+                  "a.zip old 1\nb.zip bb\na.zip NEW 2\n",
                   {{"a.zip", "new", 2}, {"b.zip", "bb", std::nullopt}}},
-        ParseCase{"names_differing_in_case_are_distinct", "A.zip 1\na.zip 2",
+        ParseCase{"names_differing_in_case_are_distinct",
+                  "A.zip 1\na.zip 2",
                   {{"A.zip", "1", std::nullopt}, {"a.zip", "2", std::nullopt}}},
         ParseCase{"comment_after_whitespace", "   # x.zip abc", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LookupMd5, ExactThenFirstCaseInsensitive) {
-    const HashList list = parse_md5_txt("PATCH-J.ZIP AAA\nPatch-J.zip BBB\nother.zip | \t CcC \t\n");
+    const HashList list =
+        parse_md5_txt("PATCH-J.ZIP AAA\nPatch-J.zip BBB\nother.zip | \t CcC \t\n");
     struct Row {
         const char* archive;
         std::optional<std::string> expected;
     };
     const Row rows[] = {
-        {"patch-j.zip", "aaa"}, {"Patch-J.zip", "bbb"}, {"PATCH-J.ZIP", "aaa"},
+        {"patch-j.zip", "aaa"}, {"Patch-J.zip", "bbb"},        {"PATCH-J.ZIP", "aaa"},
         {"OTHER.zip", "ccc"},   {"missing.zip", std::nullopt}, {"", std::nullopt},
     };
     for (const Row& row : rows) {
@@ -151,7 +163,9 @@ TEST(Md5File, KnownDigestsAndProgress) {
     write_file(dir / "big", big);
 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-    const auto record = [&](std::uint64_t done, std::uint64_t total) { calls.emplace_back(done, total); };
+    const auto record = [&](std::uint64_t done, std::uint64_t total) {
+        calls.emplace_back(done, total);
+    };
 
     EXPECT_EQ(md5_file(dir / "empty", record), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_TRUE(calls.empty());

@@ -1,11 +1,9 @@
 #include "shared/paths.h"
-
 #include "shared/platform/environment.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 

@@ -1,5 +1,4 @@
 #include "shared/platform/encoding.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,8 @@ namespace brenmoor::platform {
 namespace {
 
 TEST(Encoding, NonAsciiNamesSurviveEveryConversion) {
-    for (const char* name : {"J\xC3\xB6hn D\xC5\x93", "\xE6\x97\xA5\xE6\x9C\xAC", "plain", "50% off"}) {
+    for (const char* name :
+         {"J\xC3\xB6hn D\xC5\x93", "\xE6\x97\xA5\xE6\x9C\xAC", "plain", "50% off"}) {
         const auto path = path_from_utf8(name);
         EXPECT_EQ(path_to_utf8(path), name);
 

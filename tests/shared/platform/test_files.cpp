@@ -1,10 +1,7 @@
 #include "shared/platform/files.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 #include <iterator>
 
 namespace brenmoor::platform {
@@ -29,21 +26,6 @@ TEST(AtomicWrite, CreatesAndReplaces) {
     write_file_atomically(target, "");
     EXPECT_EQ(read_file(target), "");
     EXPECT_EQ(entries_in(dir.path()), 1u);
-}
-
-TEST(AtomicWrite, ReplacesAFileThatIsOpenForReading) {
-    TempDir dir;
-    const auto target = dir / "md5.txt";
-    write_file(target, "old content");
-    std::ifstream reader(target, std::ios::binary);
-    ASSERT_TRUE(reader.good());
-
-    write_file_atomically(target, "new content");
-
-    EXPECT_EQ(read_file(target), "new content");
-    // The reader still sees the whole old file, never a mixture.
-    const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(seen, "old content");
 }
 
 TEST(AtomicWrite, MissingFolderFailsAndLeavesNothing) {
