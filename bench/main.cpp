@@ -36,10 +36,12 @@ struct Command {
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"md5", {"md5 FILE               print the file's MD5 (md5_file)", run_md5}},
-        {"startup", {"startup [IDLE_SECONDS] launcher start-up time, idle CPU and memory",
-                     [](const Args& args) { return brenmoor::bench::run_startup(args, self_path); }}},
-        {"startup-child", {"startup-child IDLE_SECONDS  (the measured launcher; used by startup)",
-                           brenmoor::bench::run_startup_child}},
+        {"startup",
+         {"startup [IDLE_SECONDS] launcher start-up time, idle CPU and memory",
+          [](const Args& args) { return brenmoor::bench::run_startup(args, self_path); }}},
+        {"startup-child",
+         {"startup-child IDLE_SECONDS  (the measured launcher; used by startup)",
+          brenmoor::bench::run_startup_child}},
         {"extract",
          {"extract ZIP GAME_ROOT DESTINATION   unpack once (extract_archive)",
           brenmoor::bench::run_extract}},

@@ -9,7 +9,6 @@
 
 #include <QEvent>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -57,7 +56,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && _painted_ns == 0) {
             // Runs once the whole paint and flush of this frame is done.
-            QTimer::singleShot(0, this, [this, watched] { painted(static_cast<QWidget*>(watched)); });
+            QTimer::singleShot(0, this,
+                               [this, watched] { painted(static_cast<QWidget*>(watched)); });
             _painted_ns = -1;
         }
         return false;

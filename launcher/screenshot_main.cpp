@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
-
 #include <cstdio>
 #include <memory>
 
@@ -58,10 +57,20 @@ int main(int argc, char** argv) {
     ok = save(window, folder + "/window-1100x700.png") && ok;
 
     const std::vector<ui::ReviewSection> sections = {
-        {"INSTALL", std::string(ui::OK), {"Data/Patch-J.MPQ  \xE2\x86\x92  Patches", "Interface/AddOns/AIO_Client  \xE2\x86\x92  Addons"}},
-        {"MODIFY", std::string(ui::WARN), {"Data/Patch-W.MPQ  \xE2\x86\x92  Patches", "Wow.exe  \xE2\x86\x92  Client"}},
-        {"DELETE / MOVE", std::string(ui::ERR), {"Data/patch-z.mpq  \xE2\x86\x92  Data/_brenmoor_backup/patch-z.mpq"}},
-        {"REALMLIST", std::string(ui::GOLD), {"Data/enUS/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1", "Data/deDE/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1"}},
+        {"INSTALL",
+         std::string(ui::OK),
+         {"Data/Patch-J.MPQ  \xE2\x86\x92  Patches",
+          "Interface/AddOns/AIO_Client  \xE2\x86\x92  Addons"}},
+        {"MODIFY",
+         std::string(ui::WARN),
+         {"Data/Patch-W.MPQ  \xE2\x86\x92  Patches", "Wow.exe  \xE2\x86\x92  Client"}},
+        {"DELETE / MOVE",
+         std::string(ui::ERR),
+         {"Data/patch-z.mpq  \xE2\x86\x92  Data/_brenmoor_backup/patch-z.mpq"}},
+        {"REALMLIST",
+         std::string(ui::GOLD),
+         {"Data/enUS/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1",
+          "Data/deDE/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1"}},
     };
     ui::ConfirmDialog dialog(&window, QStringLiteral("Review changes"),
                              QStringLiteral("These files will be installed, modified, or moved. "

@@ -96,7 +96,8 @@ bool is_web_address(std::string_view address) {
     return text::iequals(scheme, "http") || text::iequals(scheme, "https");
 }
 
-std::string realmlist_copy_text(std::string_view label_text, const defaults::LauncherConfig& config) {
+std::string realmlist_copy_text(std::string_view label_text,
+                                const defaults::LauncherConfig& config) {
     if (!label_text.empty()) {
         return std::string(text::trim(label_text));
     }

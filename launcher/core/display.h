@@ -59,7 +59,8 @@ bool is_web_address(std::string_view address);
 // The realmlist line the Copy button copies: the realm label's text, or the
 // configuration's realmlist when the label is empty, trimmed. "" means
 // nothing to copy.
-std::string realmlist_copy_text(std::string_view label_text, const defaults::LauncherConfig& config);
+std::string realmlist_copy_text(std::string_view label_text,
+                                const defaults::LauncherConfig& config);
 
 // The game path line: the stored executable, or the prompt to select one.
 std::string path_line_text(std::string_view wow_exe);

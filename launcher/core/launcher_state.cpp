@@ -20,7 +20,8 @@ bool truth_value(const Json& value) {
 // --- SettingsStore -----------------------------------------------------------
 
 SettingsStore::SettingsStore(std::filesystem::path path)
-    : _path(std::move(path)), _document(documents::load_json(_path, settings_fallback())) {}
+    : _path(std::move(path)), _document(documents::load_json(_path, settings_fallback())) {
+}
 
 Json SettingsStore::snapshot() const {
     std::lock_guard lock(_mutex);
@@ -101,9 +102,10 @@ void WriteGate::close_and_drain() {
 // --- LauncherState -----------------------------------------------------------
 
 LauncherState::LauncherState(std::filesystem::path settings_path)
-    : settings(std::move(settings_path)),
-      _remote(std::make_shared<const defaults::LauncherConfig>(defaults::default_launcher_config())),
-      _hashes(std::make_shared<const hashing::HashList>()) {}
+    : settings(std::move(settings_path)), _remote(std::make_shared<const defaults::LauncherConfig>(
+                                              defaults::default_launcher_config())),
+      _hashes(std::make_shared<const hashing::HashList>()) {
+}
 
 ConfigSnapshot LauncherState::remote() const {
     std::lock_guard lock(_snapshot_mutex);

@@ -76,7 +76,8 @@ public:
     // Shows the review dialog and blocks until it closes or `limit` passes.
     // On time-out returns {false, request.checkbox_value}; a later answer is
     // ignored. Never call it on the UI thread.
-    virtual ConfirmResult confirm(const ConfirmRequest& request, std::chrono::milliseconds limit) = 0;
+    virtual ConfirmResult confirm(const ConfirmRequest& request,
+                                  std::chrono::milliseconds limit) = 0;
 
     // A yes/no box captioned "Brenmoor-Vantor"; blocks until it is answered
     // or `limit` passes, which counts as no. Never call it on the UI thread.

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace brenmoor::launcher {
@@ -23,15 +22,12 @@ namespace {
 
 using ui::qss;
 
-QLabel* plain_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
-                    const QString& name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
-    return label;
+// A row layout without margins or spacing; the callers space its items.
+QHBoxLayout* tight_row(QWidget* owner) {
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
 }
 
 QPushButton* small_text_button(QWidget* parent, const QString& text, std::string_view color,
@@ -41,12 +37,12 @@ QPushButton* small_text_button(QWidget* parent, const QString& text, std::string
     button->setFixedSize(64, 24);
     button->setFont(ui::ui_font(12));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
-                                         "border: none; border-radius: 8px; }"
-                                         "QPushButton:hover { background-color: %2; }"
-                                         "QPushButton:disabled { color: %3; }")
-                              .arg(qss(color), qss(ui::HOVER_FILL),
-                                   qss(ui::default_theme().button.disabled_text)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; "
+                       "border: none; border-radius: 8px; }"
+                       "QPushButton:hover { background-color: %2; }"
+                       "QPushButton:disabled { color: %3; }")
+            .arg(qss(color), qss(ui::HOVER_FILL), qss(ui::default_theme().button.disabled_text)));
     return button;
 }
 
@@ -55,8 +51,8 @@ QPushButton* small_text_button(QWidget* parent, const QString& text, std::string
 Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame(parent) {
     setObjectName(QStringLiteral("dock"));
     setFixedHeight(148);
-    setStyleSheet(QStringLiteral("QFrame#dock { background-color: %1; border: none; }")
-                      .arg(qss(ui::BAR_BG)));
+    setStyleSheet(
+        QStringLiteral("QFrame#dock { background-color: %1; border: none; }").arg(qss(ui::BAR_BG)));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +61,8 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame
     auto* separator = new QFrame(this);
     separator->setObjectName(QStringLiteral("dock_separator"));
     separator->setFixedHeight(1);
-    separator->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(qss(ui::HOVER_FILL)));
+    separator->setStyleSheet(
+        QStringLiteral("background-color: %1; border: none;").arg(qss(ui::HOVER_FILL)));
     grid->addWidget(separator, 0, 0, 1, 2);
 
     QWidget* left = build_left_column();
@@ -116,14 +113,15 @@ QWidget* Dock::build_left_column() {
     rows->setSpacing(0);
     rows->addWidget(build_title_row(column));
 
-    path_var = plain_label(column, QString(), ui::ui_font(11), ui::MUTED, QStringLiteral("path_var"));
+    path_var =
+        ui::text_label(column, QString(), ui::ui_font(11), ui::MUTED, QStringLiteral("path_var"));
     rows->addWidget(path_var);
     rows->addSpacing(2);
     rows->addWidget(build_chip_row(column));
     rows->addSpacing(4 + 2);
 
-    detail_var = plain_label(column, QStringLiteral("Checking for updates..."), ui::ui_font(13),
-                             ui::default_theme().text, QStringLiteral("detail_var"));
+    detail_var = ui::text_label(column, QStringLiteral("Checking for updates..."), ui::ui_font(13),
+                                ui::default_theme().text, QStringLiteral("detail_var"));
     detail_var->setFixedHeight(22);
     rows->addWidget(detail_var);
     return column;
@@ -131,11 +129,9 @@ QWidget* Dock::build_left_column() {
 
 QWidget* Dock::build_title_row(QWidget* parent) {
     auto* row_widget = new QWidget(parent);
-    auto* row = new QHBoxLayout(row_widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    title_label = plain_label(row_widget, QStringLiteral("World of Warcraft"), ui::ui_font(18, true),
-                              ui::TEXT, QStringLiteral("game_title"));
+    QHBoxLayout* row = tight_row(row_widget);
+    title_label = ui::text_label(row_widget, QStringLiteral("World of Warcraft"),
+                                 ui::ui_font(18, true), ui::TEXT, QStringLiteral("game_title"));
     row->addWidget(title_label);
     row->addSpacing(14);
     change_btn = small_text_button(row_widget, QStringLiteral("Change"), ui::GOLD,
@@ -158,9 +154,7 @@ QWidget* Dock::build_title_row(QWidget* parent) {
 
 QWidget* Dock::build_chip_row(QWidget* parent) {
     auto* row_widget = new QWidget(parent);
-    auto* row = new QHBoxLayout(row_widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    QHBoxLayout* row = tight_row(row_widget);
     for (const auto& status : STATUS_KEYS) {
         const std::string key(status.key);
         if (status.title.empty()) {
@@ -168,8 +162,8 @@ QWidget* Dock::build_chip_row(QWidget* parent) {
             continue;
         }
         const QString text = QString::fromStdString(*status_text(status.key, "Checking"));
-        auto* chip = plain_label(row_widget, text, ui::ui_font(11), ui::MUTED,
-                                 QStringLiteral("status_%1").arg(QString::fromStdString(key)));
+        auto* chip = ui::text_label(row_widget, text, ui::ui_font(11), ui::MUTED,
+                                    QStringLiteral("status_%1").arg(QString::fromStdString(key)));
         row->addWidget(chip);
         row->addSpacing(18);
         status_vars[key] = StatusVar{text, chip};
@@ -187,15 +181,15 @@ void Dock::_set_status(std::string_view key, std::string_view text, std::string_
     found->second.text = QString::fromStdString(*shown);
     if (QLabel* chip = found->second.chip) {
         chip->setText(found->second.text);
-        chip->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
+        chip->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
     }
 }
 
 void Dock::_set_detail(const QString& text, std::optional<double> fraction) {
     detail_var->setText(text);
     if (fraction) {
-        progress->setValue(static_cast<int>(std::lround(clamp_progress(*fraction) * PROGRESS_STEPS)));
+        progress->setValue(
+            static_cast<int>(std::lround(clamp_progress(*fraction) * PROGRESS_STEPS)));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QString>
-
 #include <map>
 #include <optional>
 #include <string>

@@ -16,7 +16,6 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,17 +35,6 @@ QImage decode(const std::filesystem::path& path) {
     return QImage(QString::fromStdString(platform::path_to_utf8(path)));
 }
 
-QLabel* panel_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
-                    const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
-    return label;
-}
-
 // Floor division: an odd extra pixel overhangs on the left or top.
 int floor_div2(int value) {
     return static_cast<int>(std::floor(value / 2.0));
@@ -62,8 +50,8 @@ HeroArea::HeroArea(QWidget* parent, std::shared_ptr<const LauncherState> state)
     setMinimumSize(0, 0);
 
     build_title_panel();
-    news_head_label = panel_label(this, QStringLiteral("NEWS"), ui::ui_font(12, true), ui::GOLD,
-                                  "news_head_label");
+    news_head_label = ui::text_label(this, QStringLiteral("NEWS"), ui::ui_font(12, true), ui::GOLD,
+                                     QStringLiteral("news_head_label"));
     news_head_label->adjustSize();
     news_head_label->hide(); // not placed until the chrome is ready
 
@@ -81,19 +69,20 @@ void HeroArea::build_title_panel() {
     column->setContentsMargins(18, 14, 18, 14);
     column->setSpacing(0);
 
-    column->addWidget(panel_label(hero_titles, QStringLiteral("WELCOME"), ui::ui_font(11, true),
-                                  ui::GOLD, "welcome_label"),
+    column->addWidget(ui::text_label(hero_titles, QStringLiteral("WELCOME"), ui::ui_font(11, true),
+                                     ui::GOLD, QStringLiteral("welcome_label")),
                       0, Qt::AlignLeft);
     column->addSpacing(4);
-    tagline_label = panel_label(hero_titles, QStringLiteral("Begin Your Epic Adventure"),
-                                ui::ui_font(22, true), ui::TEXT, "tagline_label");
+    tagline_label =
+        ui::text_label(hero_titles, QStringLiteral("Begin Your Epic Adventure"),
+                       ui::ui_font(22, true), ui::TEXT, QStringLiteral("tagline_label"));
     column->addWidget(tagline_label, 0, Qt::AlignLeft);
     column->addSpacing(8);
     auto* rule = new QFrame(hero_titles);
     rule->setObjectName(QStringLiteral("title_rule"));
     rule->setFixedSize(72, 2);
-    rule->setStyleSheet(
-        QStringLiteral("background-color: %1; border: none; border-radius: 1px;").arg(qss(ui::GOLD)));
+    rule->setStyleSheet(QStringLiteral("background-color: %1; border: none; border-radius: 1px;")
+                            .arg(qss(ui::GOLD)));
     column->addWidget(rule, 0, Qt::AlignLeft);
     column->addSpacing(10);
 
@@ -104,8 +93,8 @@ void HeroArea::build_title_panel() {
     realm_label->setObjectName(QStringLiteral("realm_label"));
     realm_label->setFont(ui::mono_font(13));
     realm_label->setTextFormat(Qt::PlainText);
-    realm_label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                   .arg(qss(ui::MUTED)));
+    realm_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(qss(ui::MUTED)));
     realm_row->addWidget(realm_label);
     realm_row->addSpacing(12);
     copy_btn = new QPushButton(QStringLiteral("Copy"), hero_titles);
@@ -209,8 +198,9 @@ void HeroArea::_ensure_vignette_photo() {
     // columns only repeats that colour: the bilinear scale is done on the
     // height alone and each row is then filled, which gives the same pixels
     // without resampling a million of them at start-up.
-    const QImage column = imaging::resize(*_vignette_src, QSize(_vignette_src->width(), VIGNETTE_RASTER.height()),
-                                          imaging::Filter::bilinear);
+    const QImage column =
+        imaging::resize(*_vignette_src, QSize(_vignette_src->width(), VIGNETTE_RASTER.height()),
+                        imaging::Filter::bilinear);
     _vignette_photo = QImage(VIGNETTE_RASTER, column.format());
     for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
         const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];

@@ -6,7 +6,6 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
-
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
-
 #include <cstdio>
 #include <exception>
 

@@ -7,7 +7,6 @@
 
 #include <QTimer>
 #include <QWidget>
-
 #include <filesystem>
 #include <functional>
 #include <memory>

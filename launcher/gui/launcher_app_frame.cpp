@@ -43,7 +43,8 @@ void LauncherApp::_build() {
     auto* gold_rule = new QFrame(this);
     gold_rule->setObjectName(QStringLiteral("gold_rule"));
     gold_rule->setFixedHeight(2);
-    gold_rule->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
+    gold_rule->setStyleSheet(
+        QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
     column->addWidget(gold_rule);
 
     dock = new Dock(this, QString::fromStdString(path_line_text(_state->settings.wow_exe())),
@@ -83,9 +84,9 @@ void LauncherApp::_set_path_line(const std::string& text) {
 void LauncherApp::_apply_remote_branding() {
     const ConfigSnapshot config = _state->remote();
     const auto branding_it = config->find("branding");
-    const documents::Json branding =
-        branding_it != config->end() && branding_it->is_object() ? *branding_it
-                                                                 : documents::Json::object();
+    const documents::Json branding = branding_it != config->end() && branding_it->is_object()
+                                         ? *branding_it
+                                         : documents::Json::object();
 
     std::string name = config_text(*config, "serverName");
     if (name.empty()) {
@@ -119,8 +120,7 @@ void LauncherApp::_apply_remote_branding() {
         QStringLiteral("QProgressBar { background-color: %1; border: none; border-radius: 4px; }"
                        "QProgressBar::chunk { background-color: %2; border-radius: 4px; }")
             .arg(qss(ui::default_theme().progress.track), QString::fromStdString(accent)));
-    nav->name_label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(QString::fromStdString(accent)));
+    nav->name_label->setStyleSheet(ui::label_style_sheet(accent));
     // The news of the configuration are rendered by the news cards' code.
 }
 

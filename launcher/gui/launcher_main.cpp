@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,7 +42,8 @@ std::filesystem::path settings_location() {
 } // namespace
 
 int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
-    if (platform::claim_single_instance(INSTANCE_NAME) == platform::InstanceClaim::already_running) {
+    if (platform::claim_single_instance(INSTANCE_NAME) ==
+        platform::InstanceClaim::already_running) {
         tell_already_running(argc, argv);
         return 0;
     }

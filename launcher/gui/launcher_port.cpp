@@ -8,7 +8,6 @@
 
 #include <QMessageBox>
 #include <QThread>
-
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -22,8 +21,7 @@ QString qtext(const std::string& text) {
 
 // Where a dialog task leaves its answer for the waiting worker. Shared, so
 // an answer given after the worker stopped waiting lands harmlessly here.
-template <typename Answer>
-struct AnswerSlot {
+template <typename Answer> struct AnswerSlot {
     std::mutex mutex;
     std::condition_variable answered;
     std::optional<Answer> answer;
@@ -46,7 +44,8 @@ struct AnswerSlot {
 } // namespace
 
 LauncherPort::LauncherPort(LauncherApp* window, std::shared_ptr<UiTaskQueue> queue)
-    : _window(window), _queue(std::move(queue)), _ui_thread(QThread::currentThread()) {}
+    : _window(window), _queue(std::move(queue)), _ui_thread(QThread::currentThread()) {
+}
 
 void LauncherPort::post(std::function<void()> task) {
     _queue->post(std::move(task));
@@ -112,7 +111,8 @@ void LauncherPort::show_auto_update(bool enabled) {
     with_window([enabled](LauncherApp& app) { app._set_auto_update_box(enabled); });
 }
 
-ConfirmResult LauncherPort::confirm(const ConfirmRequest& request, std::chrono::milliseconds limit) {
+ConfirmResult LauncherPort::confirm(const ConfirmRequest& request,
+                                    std::chrono::milliseconds limit) {
     refuse_ui_thread("UiPort::confirm");
     auto slot = std::make_shared<AnswerSlot<ConfirmResult>>();
     with_window([slot, request](LauncherApp& app) {

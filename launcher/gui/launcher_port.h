@@ -5,7 +5,6 @@
 #include "launcher/core/ui_task_queue.h"
 
 #include <QPointer>
-
 #include <memory>
 
 class QThread;

@@ -21,16 +21,6 @@ using ui::qss;
 
 constexpr const char* LINK_TITLES[] = {"Website", "Store", "Donate", "Vote", "Discord"};
 
-QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
-                   const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
-    return label;
-}
-
 QPushButton* link_button(QWidget* parent, const char* title, const char* key) {
     auto* button = new QPushButton(QString::fromLatin1(title), parent);
     button->setObjectName(QStringLiteral("link_%1").arg(QString::fromLatin1(key)));
@@ -65,8 +55,8 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     row->addWidget(nav_logo);
     row->addSpacing(10);
 
-    name_label = text_label(this, QStringLiteral("BRENMOOR VANTOR"), ui::ui_font(15, true), ui::GOLD,
-                            "name_label");
+    name_label = ui::text_label(this, QStringLiteral("BRENMOOR VANTOR"), ui::ui_font(15, true),
+                                ui::GOLD, QStringLiteral("name_label"));
     row->addWidget(name_label);
     row->addSpacing(14);
 
@@ -80,9 +70,9 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     row->addWidget(status_chip);
     row->addSpacing(12);
 
-    version_label = text_label(
+    version_label = ui::text_label(
         this, QStringLiteral("v%1").arg(QString::fromUtf8(defaults::LAUNCHER_VERSION.data())),
-        ui::ui_font(11), ui::VERSION_TEXT, "version_label");
+        ui::ui_font(11), ui::VERSION_TEXT, QStringLiteral("version_label"));
     row->addWidget(version_label);
     row->addStretch(1);
 
@@ -97,7 +87,8 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     register_options.height = 34;
     register_options.width = 118;
     register_options.hand_cursor = true;
-    register_btn = ui::_btn(this, QStringLiteral("Register"), ui::ButtonKind::solid, register_options);
+    register_btn =
+        ui::_btn(this, QStringLiteral("Register"), ui::ButtonKind::solid, register_options);
     register_btn->setObjectName(QStringLiteral("register_btn"));
     row->addWidget(register_btn);
 

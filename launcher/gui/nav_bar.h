@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QImage>
-
 #include <array>
 #include <filesystem>
 #include <functional>

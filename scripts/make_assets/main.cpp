@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -145,7 +144,7 @@ void draw_castle(QPainter& p, double x, double ground, double s, const QColor& s
     tower(x + 75 * s, 46 * s, 240 * s, true);
 
     p.setBrush(QColor(255, 190, 100, 230));
-    const double windows[][2] = {{-170, 150}, {170, 130}, {0, 250}, {0, 200}, {-70, 170},
+    const double windows[][2] = {{-170, 150}, {170, 130}, {0, 250},   {0, 200}, {-70, 170},
                                  {75, 200},   {10, 140},  {-110, 80}, {110, 70}};
     for (const auto& win : windows) {
         p.drawRect(QRectF(x + win[0] * s - 4 * s, ground - win[1] * s, 8 * s, 14 * s));
@@ -199,7 +198,9 @@ QImage draw_banner(int w, int h) {
 void draw_crest(QPainter& p, const QRectF& box) {
     const double w = box.width();
     const double h = box.height();
-    auto at = [&](double fx, double fy) { return QPointF(box.left() + fx * w, box.top() + fy * h); };
+    auto at = [&](double fx, double fy) {
+        return QPointF(box.left() + fx * w, box.top() + fy * h);
+    };
 
     QPainterPath shield;
     shield.moveTo(at(0.5, 0.02));

@@ -1,7 +1,6 @@
-#include "shared/platform/single_instance.h"
-
 #include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
+#include "shared/platform/single_instance.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,5 @@
-#include "shared/platform/single_instance.h"
-
 #include "shared/platform/encoding.h"
+#include "shared/platform/single_instance.h"
 
 #include <string>
 #include <windows.h>

@@ -44,8 +44,8 @@ QString button_style_sheet(const ButtonLook& look) {
                           "border-radius: %4px; padding: 0px; text-align: center; }"
                           "QPushButton:hover { background-color: %5; color: %6; }"
                           "QPushButton:disabled { background-color: %7; color: %8; }")
-        .arg(qss(look.fill), qss(look.text), border, QString::number(look.radius),
-             qss(look.hover), hover_text, qss(look.disabled_fill), qss(look.disabled_text));
+        .arg(qss(look.fill), qss(look.text), border, QString::number(look.radius), qss(look.hover),
+             hover_text, qss(look.disabled_fill), qss(look.disabled_text));
 }
 
 void set_button_look(QPushButton* button, const ButtonLook& look) {

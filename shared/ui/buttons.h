@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QString>
-
 #include <optional>
 #include <string>
 
@@ -23,7 +22,7 @@ struct ButtonLook {
     std::string fill;  // "transparent" or "#RRGGBB"
     std::string hover; // hover fill
     std::string text;
-    std::string border; // "" for none
+    std::string border;     // "" for none
     std::string hover_text; // "" keeps `text` on hover
     std::string disabled_fill;
     std::string disabled_text;
@@ -38,9 +37,9 @@ QString button_style_sheet(const ButtonLook& look);
 
 struct ButtonOptions {
     int height = 38;
-    std::optional<int> width;   // the toolkit's natural width when absent
-    std::optional<QFont> font;  // FONT 13 bold when absent
-    std::optional<int> radius;  // the kind's 8 when absent
+    std::optional<int> width;  // the toolkit's natural width when absent
+    std::optional<QFont> font; // FONT 13 bold when absent
+    std::optional<int> radius; // the kind's 8 when absent
     bool hand_cursor = false;
 };
 

@@ -12,24 +12,10 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace brenmoor::ui {
-namespace {
-
-QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
-                   const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
+namespace {} // namespace
 
 ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QString& subtitle,
                              const std::vector<ReviewSection>& sections,
@@ -61,8 +47,10 @@ ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QStrin
 
 void ConfirmDialog::_build_header(QVBoxLayout* layout, const QString& title,
                                   const QString& subtitle) {
-    auto* heading = make_label(this, title, ui_font(20, true), GOLD, "review_heading");
-    auto* explanation = make_label(this, subtitle, ui_font(13), MUTED, "review_subtitle");
+    auto* heading =
+        text_label(this, title, ui_font(20, true), GOLD, QStringLiteral("review_heading"));
+    auto* explanation =
+        text_label(this, subtitle, ui_font(13), MUTED, QStringLiteral("review_subtitle"));
     explanation->setWordWrap(true);
     explanation->setMaximumWidth(660); // the wrap length
     auto* header = new QVBoxLayout();
@@ -101,21 +89,22 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
             continue;
         }
         shown_any = true;
-        auto* heading = make_label(list, QString::fromStdString(section_title(section)),
-                                   ui_font(13, true), section_color(section), "review_section_title");
+        auto* heading =
+            text_label(list, QString::fromStdString(section_title(section)), ui_font(13, true),
+                       section_color(section), QStringLiteral("review_section_title"));
         heading->setContentsMargins(10, 10, 10, 2);
         rows->addWidget(heading);
         for (const auto& item : items) {
-            auto* line = make_label(list, QString::fromStdString(bullet_line(item)), ui_font(13),
-                                    TEXT, "review_item");
+            auto* line = text_label(list, QString::fromStdString(bullet_line(item)), ui_font(13),
+                                    TEXT, QStringLiteral("review_item"));
             line->setWordWrap(true);
             line->setContentsMargins(18, 1, 18, 1);
             rows->addWidget(line);
         }
     }
     if (!shown_any) {
-        auto* empty = make_label(list, QStringLiteral("No file changes detected."), QFont(), MUTED,
-                                 "review_empty");
+        auto* empty = text_label(list, QStringLiteral("No file changes detected."), QFont(), MUTED,
+                                 QStringLiteral("review_empty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(10, 16, 10, 16);
         rows->addWidget(empty);

@@ -3,7 +3,6 @@
 #include "shared/ui/review_section.h"
 
 #include <QDialog>
-
 #include <vector>
 
 class QCheckBox;
@@ -42,8 +41,8 @@ public:
 private:
     void _build_header(QVBoxLayout* layout, const QString& title, const QString& subtitle);
     void _build_body(QVBoxLayout* layout, const std::vector<ReviewSection>& sections);
-    void _build_footer(QVBoxLayout* layout, const QString& confirm_text,
-                       const QString& cancel_text, const QString& checkbox_text);
+    void _build_footer(QVBoxLayout* layout, const QString& confirm_text, const QString& cancel_text,
+                       const QString& checkbox_text);
     void connect_signals();
     bool box_state() const;
 

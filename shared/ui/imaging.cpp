@@ -1,7 +1,6 @@
 #include "shared/ui/imaging.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -159,9 +158,8 @@ QImage resize(const QImage& source, QSize size, Filter filter) {
     }
     const int out_w = std::max(1, size.width());
     const int out_h = std::max(1, size.height());
-    QImage image = source.convertToFormat(source.hasAlphaChannel()
-                                              ? QImage::Format_ARGB32_Premultiplied
-                                              : QImage::Format_RGB32);
+    QImage image = source.convertToFormat(
+        source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     // An axis whose size does not change is left alone, so an unchanged side
     // keeps its pixels exactly. Of the two orders, the one with less work
     // goes first: a thin strip stretched wide (the vignette) is scaled along
@@ -171,10 +169,10 @@ QImage resize(const QImage& source, QSize size, Filter filter) {
     const double support = filter == Filter::lanczos ? 6.0 : 2.0;
     const double taps_w = support * std::max(1.0, static_cast<double>(image.width()) / out_w);
     const double taps_h = support * std::max(1.0, static_cast<double>(image.height()) / out_h);
-    const double rows_first =
-        static_cast<double>(out_w) * image.height() * taps_w + static_cast<double>(out_w) * out_h * taps_h;
-    const double columns_first =
-        static_cast<double>(image.width()) * out_h * taps_h + static_cast<double>(out_w) * out_h * taps_w;
+    const double rows_first = static_cast<double>(out_w) * image.height() * taps_w +
+                              static_cast<double>(out_w) * out_h * taps_h;
+    const double columns_first = static_cast<double>(image.width()) * out_h * taps_h +
+                                 static_cast<double>(out_w) * out_h * taps_w;
     if (scale_w && scale_h && columns_first < rows_first) {
         image = resample_columns(image, out_h, filter);
         return resample_rows(image, out_w, filter);

@@ -22,8 +22,8 @@ inline constexpr std::string_view ERR = "#E07A5F";
 inline constexpr std::string_view FONT = "Segoe UI";
 
 // Fixed colours of the window frame beyond the palette.
-inline constexpr std::string_view BAR_BG = "#0A0C12";        // navigation bar and dock
-inline constexpr std::string_view HOVER_FILL = "#1C2230";    // link, Change, Repair hover; muted fill
+inline constexpr std::string_view BAR_BG = "#0A0C12";     // navigation bar and dock
+inline constexpr std::string_view HOVER_FILL = "#1C2230"; // link, Change, Repair hover; muted fill
 inline constexpr std::string_view OUTLINE_HOVER = "#2A3140"; // outline and muted button hover
 inline constexpr std::string_view VERSION_TEXT = "#5C564C";
 inline constexpr std::string_view HERO_BG = "#05070C";

@@ -3,6 +3,7 @@
 #include "shared/ui/palette.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -38,6 +39,21 @@ QColor qcolor(std::string_view hex) {
 
 QString qss(std::string_view hex) {
     return QString::fromUtf8(hex.data(), static_cast<qsizetype>(hex.size()));
+}
+
+QString label_style_sheet(std::string_view color) {
+    return QStringLiteral("color: %1; background: transparent;").arg(qss(color));
+}
+
+QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
+                   const QString& name) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(label_style_sheet(color));
+    return label;
 }
 
 QString checkbox_style_sheet(std::string_view text_color) {

@@ -5,10 +5,11 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-
 #include <string_view>
 
 class QApplication;
+class QLabel;
+class QWidget;
 
 // The toolkit side of the look: fonts, colours as style-sheet text, the
 // dark appearance and the default theme every window reads.
@@ -25,6 +26,14 @@ QColor qcolor(std::string_view hex);
 
 // A palette or theme colour as style-sheet text.
 QString qss(std::string_view hex);
+
+// The style sheet of a label: text colour, transparent background.
+QString label_style_sheet(std::string_view color);
+
+// A new left-aligned plain-text label in `font` and `color`, found by tests
+// through `name`.
+QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
+                   const QString& name);
 
 // The style sheet of a check box in the theme's colours, with `text_color`
 // for its text.

@@ -36,7 +36,10 @@ Theme builtin_theme() {
                    .disabled_fill = "#2A2A2A",
                    .disabled_text = "#6F6A60"},
         .progress = {.track = "#1C2230", .fill = "#8A7328"},
-        .checkbox = {.border = "#5C564C", .fill = "#8A7328", .hover = "#2A3140", .checkmark = "#F4EEDF"},
+        .checkbox = {.border = "#5C564C",
+                     .fill = "#8A7328",
+                     .hover = "#2A3140",
+                     .checkmark = "#F4EEDF"},
         .text = "#D8D2C4",
     };
 }

@@ -38,8 +38,8 @@ void apply_window_icon(QWidget* window) {
     }
     const QImage image(qpath(png));
     if (!image.isNull()) {
-        const QIcon small(QPixmap::fromImage(
-            imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos)));
+        const QIcon small(
+            QPixmap::fromImage(imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos)));
         window->setWindowIcon(small);
         QApplication::setWindowIcon(small);
     }

@@ -15,8 +15,8 @@
 namespace brenmoor::testing {
 
 struct PortCall {
-    std::string method;             // the UiPort method's name, e.g. "set_detail"
-    std::vector<std::string> args;  // its arguments as text
+    std::string method;            // the UiPort method's name, e.g. "set_detail"
+    std::vector<std::string> args; // its arguments as text
     bool operator==(const PortCall&) const = default;
 };
 

@@ -4,6 +4,9 @@
 #include "shared/ui/style.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace brenmoor::testing {
 
@@ -20,14 +23,6 @@ void ensure_qt_app() {
     ui::install_font_substitutes();
     ui::apply_dark_appearance(*app, ui::load_theme(paths::resource_path("assets", "theme.json")));
 }
-
-} // namespace brenmoor::testing
-
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-
-namespace brenmoor::testing {
 
 ModalAnswerer::ModalAnswerer(std::function<void(QWidget& modal)> answer)
     : _timer(std::make_unique<QTimer>()) {

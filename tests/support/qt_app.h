@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+class QWidget;
+
 // GUI tests: one QApplication for the whole test program, set up the way
-// main sets up the launcher (dark appearance, packaged theme, font
-// substitutes). Run GUI tests with QT_QPA_PLATFORM=offscreen.
+// the launcher sets itself up (dark appearance, packaged theme, font
+// substitutes), and ways to wait for and answer what the event loop shows.
+// Run GUI tests with QT_QPA_PLATFORM=offscreen.
 namespace brenmoor::testing {
 
 // Creates the application on first call; later calls do nothing.
@@ -10,19 +22,7 @@ void ensure_qt_app();
 
 // Processes events until `done` returns true or `limit_ms` passes; returns
 // the last value of `done`.
-template <typename Done>
-bool process_events_until(Done done, int limit_ms);
-
-} // namespace brenmoor::testing
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
-namespace brenmoor::testing {
-
-template <typename Done>
-bool process_events_until(Done done, int limit_ms) {
+template <typename Done> bool process_events_until(Done done, int limit_ms) {
     QDeadlineTimer deadline(limit_ms);
     while (!done()) {
         if (deadline.hasExpired()) {
@@ -33,19 +33,6 @@ bool process_events_until(Done done, int limit_ms) {
     }
     return true;
 }
-
-} // namespace brenmoor::testing
-
-#include <QString>
-
-#include <functional>
-#include <memory>
-#include <vector>
-
-class QTimer;
-class QWidget;
-
-namespace brenmoor::testing {
 
 // Answers modal windows as they appear (message boxes and dialogs run their
 // own event loop, so a test can only reach them from a timer). Each time a
@@ -62,12 +49,14 @@ private:
     std::unique_ptr<QTimer> _timer;
 };
 
-// Clicks the message box's button with this role, recording its caption and
-// text; the answerer for boxes a test expects.
+// What a message box said.
 struct SeenBox {
     QString caption;
     QString text;
 };
+
+// An answerer for message boxes a test expects: records each box's caption
+// and text in `seen` and clicks its button `standard_button`.
 std::function<void(QWidget&)> click_box_button(std::vector<SeenBox>& seen, int standard_button);
 
 } // namespace brenmoor::testing

@@ -1,10 +1,8 @@
 #include "launcher/core/display.h"
-
 #include "shared/ui/palette.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace brenmoor::launcher {
 namespace {
@@ -18,10 +16,14 @@ TEST(StatusText, ChipKeysCarryTheirTitleGameIsBareUnknownIsNothing) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"patches", "Patches: 2 pending"}, {"addons", "Addons: 2 pending"},
-        {"client", "Wow.exe: 2 pending"},  {"realmlist", "Realmlist: 2 pending"},
-        {"game", "2 pending"},             {"Patches", std::nullopt},
-        {"news", std::nullopt},            {"", std::nullopt},
+        {"patches", "Patches: 2 pending"},
+        {"addons", "Addons: 2 pending"},
+        {"client", "Wow.exe: 2 pending"},
+        {"realmlist", "Realmlist: 2 pending"},
+        {"game", "2 pending"},
+        {"Patches", std::nullopt},
+        {"news", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(status_text(c.key, "2 pending"), c.expected) << c.key;

@@ -1,12 +1,10 @@
 #include "launcher/core/auto_update.h"
 #include "launcher/core/launcher_state.h"
-
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -53,8 +51,8 @@ TEST_F(LauncherStateTest, AutoUpdateIsATruthValue) {
         bool expected;
     };
     const Case cases[] = {
-        {"true", true}, {"1", true},  {"\"yes\"", true}, {"false", false},
-        {"0", false},   {"\"\"", false}, {"null", false},  {"[]", false},
+        {"true", true}, {"1", true},     {"\"yes\"", true}, {"false", false},
+        {"0", false},   {"\"\"", false}, {"null", false},   {"[]", false},
     };
     for (const auto& c : cases) {
         write_file(settings_path(), std::string(R"({"auto_update": )") + c.stored + "}");

@@ -1,7 +1,6 @@
 #include "launcher/core/ui_task_queue.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,9 +65,9 @@ TEST(UiTaskQueue, NestedPassWhileATaskRunsLeavesLaterTasksWaiting) {
     queue.post([&] { order.push_back("posted before open, runs after"); });
 
     queue.run_pending();
-    EXPECT_EQ(order, (std::vector<std::string>{"dialog opened", "dialog closed",
-                                               "posted before open, runs after",
-                                               "posted while open"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"dialog opened", "dialog closed",
+                                        "posted before open, runs after", "posted while open"}));
 }
 
 TEST(UiTaskQueue, ManyWritersLoseNothingAndKeepEachWritersOrder) {

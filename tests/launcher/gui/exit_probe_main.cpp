@@ -10,7 +10,6 @@
 #include "launcher/gui/launcher_main.h"
 
 #include <QTimer>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>

@@ -4,12 +4,10 @@
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
-
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

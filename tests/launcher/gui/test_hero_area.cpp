@@ -1,9 +1,6 @@
 #include "launcher/gui/hero_area.h"
-
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
-
-#include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -13,7 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace brenmoor::testing {

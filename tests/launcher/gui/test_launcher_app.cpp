@@ -1,5 +1,4 @@
 #include "launcher_fixture.h"
-
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -46,7 +45,8 @@ TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
     EXPECT_EQ(label_text(app, "detail_var"), "Checking for updates...");
     EXPECT_EQ(label_text(app, "path_var"), "Select Wow.exe to continue");
     EXPECT_EQ(label_text(app, "tagline_label"), "Begin Your Epic Adventure");
-    EXPECT_EQ(label_text(app, "realm_label"), QString::fromUtf8(defaults::DEFAULT_REALMLIST.data()));
+    EXPECT_EQ(label_text(app, "realm_label"),
+              QString::fromUtf8(defaults::DEFAULT_REALMLIST.data()));
     EXPECT_FALSE(app.dock->play_btn->isEnabled());
     EXPECT_FALSE(app.dock->repair_btn->isEnabled());
     EXPECT_FALSE(app.dock->auto_update_var->isChecked());
@@ -54,9 +54,8 @@ TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
 
 TEST_F(LauncherWindowTest, InitialTextsWithASelectedGame) {
     select_game();
-    write_file(settings_path(), documents::Json{{"wow_exe", game_exe().string()},
-                                                {"auto_update", true}}
-                                    .dump());
+    write_file(settings_path(),
+               documents::Json{{"wow_exe", game_exe().string()}, {"auto_update", true}}.dump());
     LauncherApp& app = open_window();
     EXPECT_EQ(label_text(app, "detail_var"), "Checking game files...");
     EXPECT_EQ(label_text(app, "path_var"), QString::fromStdString(game_exe().string()));
@@ -118,7 +117,8 @@ TEST_F(LauncherWindowTest, RealmChipStylesAndTheCircleRule) {
         app._set_realm_chip(c.state, c.label);
         EXPECT_EQ(chip->text(), c.text) << c.state;
         EXPECT_TRUE(chip->styleSheet().contains(QString::fromLatin1(c.fill))) << c.state;
-        EXPECT_TRUE(chip->styleSheet().contains(QStringLiteral("1px solid %1").arg(ui::qss(c.border))))
+        EXPECT_TRUE(
+            chip->styleSheet().contains(QStringLiteral("1px solid %1").arg(ui::qss(c.border))))
             << c.state;
         EXPECT_TRUE(chip->styleSheet().contains("border-radius: 14px")) << c.state;
     }
@@ -157,7 +157,8 @@ TEST_F(LauncherWindowTest, PlayAndRepairFollowTheStateTable) {
 }
 
 TEST_F(LauncherWindowTest, CheckBoxRewritesSettingsAtOnceKeepingOtherKeys) {
-    write_file(settings_path(), R"({"wow_exe": "", "installed": {"a.zip": "installed"}, "own": 1})");
+    write_file(settings_path(),
+               R"({"wow_exe": "", "installed": {"a.zip": "installed"}, "own": 1})");
     LauncherApp& app = open_window();
     app.dock->auto_update_var->click();
     auto saved = documents::load_json(settings_path(), documents::Json());
@@ -191,9 +192,9 @@ TEST_F(LauncherWindowTest, LinksOpenWebAddressesOnly) {
     app.findChild<QPushButton*>("link_donate")->click();
     app.findChild<QPushButton*>("link_vote")->click();
     app.nav->register_btn->click();
-    EXPECT_EQ(opened_urls, (std::vector<std::string>{"https://site.test", "HTTPS://vote.test/x",
-                                                     std::string(defaults::DEFAULT_BASE_URL) +
-                                                         "/register"}));
+    EXPECT_EQ(opened_urls,
+              (std::vector<std::string>{"https://site.test", "HTTPS://vote.test/x",
+                                        std::string(defaults::DEFAULT_BASE_URL) + "/register"}));
 }
 
 class PlayTest : public LauncherWindowTest {

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <thread>
+#include <unistd.h>
 
 namespace brenmoor::testing {
 namespace {

@@ -1,5 +1,4 @@
 #include "launcher_fixture.h"
-
 #include "shared/ui/confirm_dialog.h"
 
 #include <QApplication>
@@ -7,7 +6,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -16,8 +14,8 @@ namespace brenmoor::testing {
 namespace {
 
 using launcher::ConfirmRequest;
-using launcher::LauncherApp;
 using launcher::ConfirmResult;
+using launcher::LauncherApp;
 using namespace std::chrono_literals;
 
 ConfirmRequest review_request(bool checkbox_value = false) {
@@ -121,7 +119,9 @@ TEST_F(PortTest, YesNoQuestionAnsweredOrTimedOut) {
     std::atomic<int> answer{-1};
     std::thread worker([&] {
         answer = port->ask_yes_no(
-            "World of Warcraft is running. Close it now so files can be updated?", 30s) ? 1 : 0;
+                     "World of Warcraft is running. Close it now so files can be updated?", 30s)
+                     ? 1
+                     : 0;
     });
     ASSERT_TRUE(process_events_until([&] { return answer != -1; }, 20000));
     worker.join();

@@ -1,5 +1,4 @@
 #include "shared/platform/single_instance.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

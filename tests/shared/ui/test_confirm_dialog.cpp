@@ -1,12 +1,7 @@
-#include "shared/ui/confirm_dialog.h"
-
-#include "shared/ui/palette.h"
-
-#include "tests/support/qt_app.h"
-
-#include <gtest/gtest.h>
-
 #include "shared/paths.h"
+#include "shared/ui/confirm_dialog.h"
+#include "shared/ui/palette.h"
+#include "tests/support/qt_app.h"
 
 #include <QCheckBox>
 #include <QImageReader>
@@ -15,7 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace brenmoor::ui {
@@ -32,10 +27,9 @@ protected:
     std::unique_ptr<ConfirmDialog> open(const std::vector<ReviewSection>& sections,
                                         const QString& checkbox_text = "Automatically Update",
                                         bool checkbox_value = false) {
-        auto dialog = std::make_unique<ConfirmDialog>(_parent.get(), "Review changes",
-                                                      "Nothing is applied until you confirm.",
-                                                      sections, "Apply updates", "Not now",
-                                                      checkbox_text, checkbox_value);
+        auto dialog = std::make_unique<ConfirmDialog>(
+            _parent.get(), "Review changes", "Nothing is applied until you confirm.", sections,
+            "Apply updates", "Not now", checkbox_text, checkbox_value);
         dialog->show();
         return dialog;
     }
@@ -101,9 +95,9 @@ TEST_F(ConfirmDialogTest, ResultsForEveryWayOfClosing) {
         bool checked;
     };
     const Case cases[] = {
-        {Close::confirm, false, true, false},       {Close::confirm, true, true, true},
-        {Close::cancel, true, false, true},         {Close::cancel, false, false, false},
-        {Close::escape, true, false, true},         {Close::window_close, false, false, false},
+        {Close::confirm, false, true, false},     {Close::confirm, true, true, true},
+        {Close::cancel, true, false, true},       {Close::cancel, false, false, false},
+        {Close::escape, true, false, true},       {Close::window_close, false, false, false},
         {Close::window_close, true, false, true},
     };
     for (const auto& c : cases) {
@@ -162,12 +156,12 @@ TEST_F(ConfirmDialogTest, CentredOverItsParentOrAtItsCornerWhenTheParentIsSmalle
 }
 
 TEST_F(ConfirmDialogTest, ExecReturnsWhenConfirmedFromTheNestedLoop) {
-    ConfirmDialog dialog(_parent.get(), "Launcher update", "A new launcher is available.",
-                         {{"INSTALL", std::string(OK), {"Brenmoor-Vantor.exe  \xE2\x86\x92  v1.2.0"}}},
-                         "Update launcher");
-    QTimer::singleShot(20, &dialog, [&dialog] {
-        dialog.findChild<QPushButton*>("review_confirm")->click();
-    });
+    ConfirmDialog dialog(
+        _parent.get(), "Launcher update", "A new launcher is available.",
+        {{"INSTALL", std::string(OK), {"Brenmoor-Vantor.exe  \xE2\x86\x92  v1.2.0"}}},
+        "Update launcher");
+    QTimer::singleShot(20, &dialog,
+                       [&dialog] { dialog.findChild<QPushButton*>("review_confirm")->click(); });
     dialog.exec();
     EXPECT_TRUE(dialog.ok());
 }
@@ -191,7 +185,8 @@ TEST(PackagedIcons, EverySizeDecodes) {
         {"favicon.ico", {16, 32, 48}},
     };
     for (const auto& c : cases) {
-        QImageReader reader(QString::fromStdString(paths::resource_path("assets", c.file).string()));
+        QImageReader reader(
+            QString::fromStdString(paths::resource_path("assets", c.file).string()));
         ASSERT_EQ(reader.imageCount(), static_cast<int>(c.sizes.size())) << c.file;
         for (int i = 0; i < reader.imageCount(); ++i) {
             ASSERT_TRUE(reader.jumpToImage(i));
@@ -202,7 +197,8 @@ TEST(PackagedIcons, EverySizeDecodes) {
             EXPECT_TRUE(image.hasAlphaChannel());
         }
     }
-    const QImage banner(QString::fromStdString(paths::resource_path("assets", "banner.png").string()));
+    const QImage banner(
+        QString::fromStdString(paths::resource_path("assets", "banner.png").string()));
     EXPECT_GE(banner.width(), 2560);
     EXPECT_GE(banner.height(), 1440);
 }

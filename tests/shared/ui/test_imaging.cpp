@@ -1,10 +1,8 @@
 #include "shared/ui/imaging.h"
 
-#include <gtest/gtest.h>
-
 #include <QColor>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace brenmoor::imaging {
 namespace {
@@ -25,15 +23,15 @@ TEST(Resize, ConstantImageStaysConstantAtAnySize) {
     QImage flat(37, 23, QImage::Format_ARGB32);
     flat.fill(QColor(200, 120, 40, 255));
     for (Filter filter : FILTERS) {
-        for (const QSize size : {QSize(5, 3), QSize(37, 23), QSize(111, 70), QSize(1, 1),
-                                 QSize(80, 9)}) {
+        for (const QSize size :
+             {QSize(5, 3), QSize(37, 23), QSize(111, 70), QSize(1, 1), QSize(80, 9)}) {
             const QImage out = resize(flat, size, filter);
             ASSERT_EQ(out.size(), size);
             for (int y = 0; y < out.height(); ++y) {
                 for (int x = 0; x < out.width(); ++x) {
                     const QColor c = out.pixelColor(x, y);
-                    ASSERT_EQ(c, QColor(200, 120, 40)) << x << "," << y << " at " << size.width()
-                                                       << "x" << size.height();
+                    ASSERT_EQ(c, QColor(200, 120, 40))
+                        << x << "," << y << " at " << size.width() << "x" << size.height();
                 }
             }
         }
@@ -111,8 +109,8 @@ TEST(FitWithin, LargestSizeOfTheSameAspectEnlargingOrShrinking) {
         QSize expected;
     };
     const Case cases[] = {
-        {{480, 120}, {240, 60}}, {{120, 85}, {240, 170}}, {{100, 100}, {170, 170}},
-        {{2400, 170}, {240, 17}}, {{5000, 1}, {240, 1}},  {{1, 5000}, {1, 170}},
+        {{480, 120}, {240, 60}},  {{120, 85}, {240, 170}}, {{100, 100}, {170, 170}},
+        {{2400, 170}, {240, 17}}, {{5000, 1}, {240, 1}},   {{1, 5000}, {1, 170}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fit_within(c.source, QSize(240, 170)), c.expected)

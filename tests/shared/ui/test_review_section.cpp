@@ -3,7 +3,6 @@
 #include "shared/ui/palette.h"
 #include "shared/ui/review_section.h"
 #include "shared/ui/theme.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,8 @@ namespace brenmoor::ui {
 namespace {
 
 TEST(ReviewSection, BlankItemsAreDroppedOthersKeptAsGiven) {
-    const ReviewSection section{"INSTALL", "#6BCB8E", {"", "  ", "\t\n", " Data/a.MPQ ", "42", "b"}};
+    const ReviewSection section{
+        "INSTALL", "#6BCB8E", {"", "  ", "\t\n", " Data/a.MPQ ", "42", "b"}};
     EXPECT_EQ(visible_items(section), (std::vector<std::string>{" Data/a.MPQ ", "42", "b"}));
     EXPECT_TRUE(visible_items(ReviewSection{"X", "", {" ", ""}}).empty());
 }
