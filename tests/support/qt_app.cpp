@@ -8,11 +8,22 @@
 #include <QPushButton>
 #include <QTimer>
 
+// Fontconfig keeps process-wide caches that it never frees; LeakSanitizer
+// would report them at the end of every GUI test. They are suppressed by
+// library name, so leaks of our own code are still found.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace brenmoor::testing {
 
 void ensure_qt_app() {
     if (QApplication::instance() != nullptr) {
         return;
+    }
+    // No display needed, and geometry that does not depend on a desktop.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     static int argc = 1;
     static char name[] = "brenmoor-gui-test";
