@@ -2,6 +2,11 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace brenmoor::platform {
 namespace {
@@ -24,6 +29,15 @@ TEST(SingleInstance, UnusableRuntimeFolderStillLetsTheLauncherStart) {
 
 TEST(SingleInstance, PosixHasNoNativeBox) {
     EXPECT_FALSE(show_native_information("Brenmoor-Vantor", "text"));
+}
+#else
+TEST(SingleInstance, SecondMutexOfTheSameNameFindsTheFirstRunning) {
+    // A name of this run only: the session namespace is shared with every
+    // other process of the log-on session.
+    const std::string name = "BrenmoorTestMutex-" + std::to_string(GetCurrentProcessId());
+    EXPECT_EQ(claim_single_instance(name), InstanceClaim::acquired);
+    EXPECT_EQ(claim_single_instance(name), InstanceClaim::already_running);
+    EXPECT_EQ(claim_single_instance(name + "-other"), InstanceClaim::acquired);
 }
 #endif
 
