@@ -1,0 +1,76 @@
+#include "launcher/core/update_script.h"
+#include "shared/platform/encoding.h"
+#include "tests/support/temp_dir.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace brenmoor::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::path_from_utf8;
+
+TEST(BatchUpdateScript, LinesInOrderPercentDoubledUtf8CodePage) {
+    const fs::path fresh =
+        path_from_utf8("C:\\Users\\Jos\xC3\xA9 100%\\Temp\\Brenmoor-Vantor-new.exe");
+    const fs::path current = path_from_utf8("C:\\Games\\Brenmoor-Vantor.exe");
+    EXPECT_EQ(batch_update_script(fresh, current),
+              (std::vector<std::string>{
+                  "@echo off",
+                  "chcp 65001 >nul",
+                  "ping 127.0.0.1 -n 2 >nul",
+                  "copy /Y \"C:\\Users\\Jos\xC3\xA9 100%%\\Temp\\Brenmoor-Vantor-new.exe\" "
+                  "\"C:\\Games\\Brenmoor-Vantor.exe\"",
+                  "start \"\" \"C:\\Games\\Brenmoor-Vantor.exe\"",
+                  "del \"C:\\Users\\Jos\xC3\xA9 100%%\\Temp\\Brenmoor-Vantor-new.exe\"",
+                  "del \"%~f0\"",
+              }));
+}
+
+#ifndef _WIN32
+// The shell twin really run: the new program replaces the old one and is
+// started, whatever the paths hold; the download and the script are gone.
+TEST(ShellUpdateScript, ReplacesStartsAndCleansUpWithAwkwardPaths) {
+    testing::TempDir folder;
+    const fs::path odd = folder / path_from_utf8("Jos\xC3\xA9 100% it's $HOME `x`");
+    fs::create_directories(odd);
+    const fs::path current = odd / "launcher";
+    const fs::path fresh = odd / "launcher-new";
+    const fs::path marker = folder / "started";
+    testing::write_file(current, "#!/bin/sh\nexit 0\n");
+    testing::write_file(fresh, "#!/bin/sh\necho new > '" + marker.string() + "'\n");
+    fs::permissions(current, fs::perms::owner_all);
+
+    const fs::path script = odd / "brenmoor_update.sh";
+    {
+        std::ofstream out(script, std::ios::binary);
+        for (const auto& line : shell_update_script(fresh, current)) {
+            out << line << '\n';
+        }
+    }
+    // The test's own command line quotes the script's path the way sh needs.
+    std::string quoted;
+    for (const char c : script.string()) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    const std::string command = "sh '" + quoted + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(fs::exists(marker)) << "the replaced launcher was not started";
+    EXPECT_EQ(testing::read_file(current).substr(0, 9), "#!/bin/sh");
+    EXPECT_NE(testing::read_file(current).find("echo new"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(script));
+}
+#endif
+
+} // namespace
+} // namespace brenmoor::launcher
