@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci dev bench clean format
+.PHONY: deps test test-windows build-ci dev run screenshot assets bench clean format
 
 deps:
 	scripts/install-deps
@@ -25,6 +25,28 @@ test-windows:
 dev: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
+
+# The launcher from the dev build, over its own per-user folder under build/
+# so a developer's real settings stay untouched. Needs a display; on a
+# headless machine prefix QT_QPA_PLATFORM=offscreen or use xvfb-run.
+RUN_APPDATA = $(CURDIR)/build/run-appdata
+
+run: dev
+	mkdir -p $(RUN_APPDATA)
+	APPDATA=$(RUN_APPDATA) build/dev/launcher/brenmoor-launcher
+
+# PNGs of the window at 1280x800 and 1100x700 and of the review dialog,
+# rendered with Qt's offscreen platform into build/screenshots/.
+screenshot: dev
+	cmake --build --preset dev --target brenmoor-screenshot -j $(JOBS)
+	rm -rf build/screenshots && mkdir -p build/screenshots/appdata
+	APPDATA=$(CURDIR)/build/screenshots/appdata QT_QPA_PLATFORM=offscreen \
+	  build/dev/launcher/brenmoor-screenshot build/screenshots
+
+# Redraws the packaged artwork (banner, logo, icons) into assets/.
+assets: dev
+	cmake --build --preset dev --target brenmoor-make-assets -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen build/dev/launcher/brenmoor-make-assets assets
 
 bench:
 	scripts/install-deps --bench

@@ -1,6 +1,10 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "bench/download.h"
+#include "bench/extract.h"
+#include "bench/startup.h"
 #include "shared/hashing.h"
+#include "shared/net.h"
 #include "shared/platform/encoding.h"
 
 #include <cstdio>
@@ -13,6 +17,7 @@
 namespace {
 
 using Args = std::vector<std::string>;
+const char* self_path = "brenmoor-bench"; // argv[0], for commands that start this tool again
 using brenmoor::platform::path_from_utf8;
 
 int run_md5(const Args& args) {
@@ -33,6 +38,16 @@ struct Command {
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"md5", {"md5 FILE               print the file's MD5 (md5_file)", run_md5}},
+        {"download",
+         {"download URL DEST [MD5] fetch one verified file (download_file)",
+          brenmoor::bench::run_download}},
+        {"startup", {"startup [IDLE_SECONDS] launcher start-up time, idle CPU and memory",
+                     [](const Args& args) { return brenmoor::bench::run_startup(args, self_path); }}},
+        {"startup-child", {"startup-child IDLE_SECONDS  (the measured launcher; used by startup)",
+                           brenmoor::bench::run_startup_child}},
+        {"extract",
+         {"extract ZIP GAME_ROOT DESTINATION   unpack once (extract_archive)",
+          brenmoor::bench::run_extract}},
     };
     return table;
 }
@@ -48,6 +63,9 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // libcurl's one initialisation per process, before any thread exists.
+    const brenmoor::net::GlobalInit curl;
+    self_path = argv[0];
     if (argc < 2) {
         return usage();
     }

@@ -23,6 +23,10 @@ bool iless(std::string_view a, std::string_view b);
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 bool ends_with_ignoring_case(std::string_view text, std::string_view suffix);
 
+// The UTF-8 text with every invalid byte sequence left out, as a decoder that
+// ignores errors reads it (each maximal invalid part is dropped).
+std::string drop_invalid_utf8(std::string_view bytes);
+
 // The text with every LF turned into the platform's line end (CR LF on Windows).
 std::string with_platform_line_ends(std::string text);
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Times `brenmoor-bench download` against `curl -o` followed by `md5sum` on
+# the same file, served by a loopback nginx, and measures its peak memory.
+#
+#   bench/download.sh [SIZE_MIB] [RUNS]     (defaults: 1024 MiB, 5 runs)
+#
+# The files live in /dev/shm when it exists (BENCH_DIR overrides): on a disk
+# the write-back of 2 GiB per run, not the programs, would set the pace.
+#
+# Needs `make bench` first (scripts/install-deps --bench, then the dev build).
+# nginx runs with its own configuration in a temporary folder on a free
+# 127.0.0.1 port, never as the system service, and is stopped on exit.
+set -euo pipefail
+
+size_mib=${1:-1024}
+runs=${2:-5}
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench="$root/build/dev/bench/brenmoor-bench"
+[ -x "$bench" ] || { echo "build it first: make bench" >&2; exit 1; }
+for tool in nginx hyperfine curl md5sum /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: scripts/install-deps --bench" >&2; exit 1; }
+done
+
+default_dir=${TMPDIR:-/tmp}
+[ -d /dev/shm ] && [ -w /dev/shm ] && default_dir=/dev/shm
+work=$(mktemp -d "${BENCH_DIR:-$default_dir}/brenmoor-bench-download.XXXXXX")
+nginx_pid=""
+cleanup() {
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/www" "$work/temp"
+# nginx started as root serves as an unprivileged user: let it read the file.
+chmod 755 "$work" "$work/www"
+echo "writing a ${size_mib} MiB file of random bytes..."
+head -c "$((size_mib * 1024 * 1024))" /dev/urandom > "$work/www/big.bin"
+md5=$(md5sum "$work/www/big.bin" | cut -d' ' -f1)
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cat > "$work/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/error.log warn;
+events { worker_connections 64; }
+http {
+  access_log off;
+  sendfile on;
+  client_body_temp_path $work/temp/body;
+  proxy_temp_path $work/temp/proxy;
+  fastcgi_temp_path $work/temp/fastcgi;
+  uwsgi_temp_path $work/temp/uwsgi;
+  scgi_temp_path $work/temp/scgi;
+  types { application/octet-stream bin; }
+  server {
+    listen 127.0.0.1:$port;
+    root $work/www;
+  }
+}
+CONF
+nginx -p "$work" -c "$work/nginx.conf" &
+nginx_pid=$!
+for _ in $(seq 100); do
+  curl -sf -o /dev/null -r 0-0 "http://127.0.0.1:$port/big.bin" && break
+  sleep 0.1
+done
+
+url="http://127.0.0.1:$port/big.bin"
+echo "file: $url, ${size_mib} MiB, md5 $md5"
+hyperfine --warmup 1 --runs "$runs" \
+  --prepare "rm -f '$work/curl.bin' '$work/ours.bin'" \
+  --export-markdown "$work/result.md" \
+  -n "curl -o + md5sum" "curl -sf -o '$work/curl.bin' '$url' && md5sum '$work/curl.bin'" \
+  -n "brenmoor-bench download" "'$bench' download '$url' '$work/ours.bin' $md5"
+cat "$work/result.md"
+
+# On a shared machine the load changes between hyperfine's two series; runs
+# that alternate meet the same load, so their ratio is the steadier figure.
+seconds() { python3 -c 'import time; print(time.monotonic())'; }
+ratios=()
+for i in $(seq "$runs"); do
+  rm -f "$work/curl.bin" "$work/ours.bin"
+  start=$(seconds)
+  curl -sf -o "$work/curl.bin" "$url" && md5sum "$work/curl.bin" >/dev/null
+  middle=$(seconds)
+  "$bench" download "$url" "$work/ours.bin" "$md5" >/dev/null
+  end=$(seconds)
+  ratios+=("$(python3 -c "a = $middle - $start; b = $end - $middle; print(f'{b / a:.3f} {a:.2f} {b:.2f}')")")
+done
+printf '%s\n' "${ratios[@]}" | python3 -c '
+import statistics, sys
+rows = [tuple(map(float, line.split())) for line in sys.stdin if line.strip()]
+for ratio, theirs, ours in rows:
+    print(f"  paired run: curl -o + md5sum {theirs:.2f} s, brenmoor-bench download {ours:.2f} s, ratio {ratio:.2f}")
+print(f"median ratio brenmoor-bench / (curl -o + md5sum): {statistics.median(r[0] for r in rows):.2f}")'
+
+rm -f "$work/ours.bin"
+peak_kib=$(/usr/bin/time -f %M "$bench" download "$url" "$work/ours.bin" "$md5" 2>&1 >/dev/null | tail -1)
+echo "peak memory of brenmoor-bench download: ${peak_kib} KiB"

@@ -1,0 +1,14 @@
+#include "launcher/core/game_control.h"
+
+#include "shared/game/process.h"
+
+namespace brenmoor::launcher {
+
+GameControl system_game_control() {
+    return GameControl{
+        .is_wow_running = [] { return game::is_wow_running(); },
+        .launch_wow = [](const std::filesystem::path& exe) { game::launch_wow(exe); },
+    };
+}
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,213 @@
+// The dock: game title row, path line, status chips, detail line, progress
+// bar and PLAY.
+#include "launcher/gui/dock.h"
+
+#include "launcher/core/display.h"
+#include "shared/ui/buttons.h"
+#include "shared/ui/palette.h"
+#include "shared/ui/style.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace brenmoor::launcher {
+namespace {
+
+using ui::qss;
+
+QLabel* plain_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
+                    const QString& name) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
+    return label;
+}
+
+QPushButton* small_text_button(QWidget* parent, const QString& text, std::string_view color,
+                               const QString& name) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFixedSize(64, 24);
+    button->setFont(ui::ui_font(12));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
+                                         "border: none; border-radius: 8px; }"
+                                         "QPushButton:hover { background-color: %2; }"
+                                         "QPushButton:disabled { color: %3; }")
+                              .arg(qss(color), qss(ui::HOVER_FILL),
+                                   qss(ui::default_theme().button.disabled_text)));
+    return button;
+}
+
+} // namespace
+
+Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame(parent) {
+    setObjectName(QStringLiteral("dock"));
+    setFixedHeight(148);
+    setStyleSheet(QStringLiteral("QFrame#dock { background-color: %1; border: none; }")
+                      .arg(qss(ui::BAR_BG)));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    auto* separator = new QFrame(this);
+    separator->setObjectName(QStringLiteral("dock_separator"));
+    separator->setFixedHeight(1);
+    separator->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(qss(ui::HOVER_FILL)));
+    grid->addWidget(separator, 0, 0, 1, 2);
+
+    QWidget* left = build_left_column();
+    grid->addWidget(left, 1, 0, Qt::AlignTop);
+
+    ui::ButtonOptions play_options;
+    play_options.height = 64;
+    play_options.width = 220;
+    play_options.font = ui::ui_font(24, true);
+    play_options.radius = 6;
+    play_options.hand_cursor = true;
+    play_btn = ui::_btn(this, QStringLiteral("PLAY"), ui::ButtonKind::solid, play_options);
+    play_btn->setObjectName(QStringLiteral("play_btn"));
+    play_btn->setEnabled(false);
+    auto* play_box = new QVBoxLayout();
+    play_box->setContentsMargins(24, 16, 24, 8);
+    play_box->addWidget(play_btn);
+    play_box->addStretch(1);
+    grid->addLayout(play_box, 1, 1);
+
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, PROGRESS_STEPS);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(8);
+    const auto& theme = ui::default_theme();
+    progress->setStyleSheet(
+        QStringLiteral("QProgressBar { background-color: %1; border: none; border-radius: 4px; }"
+                       "QProgressBar::chunk { background-color: %2; border-radius: 4px; }")
+            .arg(qss(theme.progress.track), qss(theme.progress.fill)));
+    auto* progress_row = new QHBoxLayout();
+    progress_row->setContentsMargins(24, 5, 24, 12); // an 18-px row around the 8-px bar
+    progress_row->addWidget(progress);
+    grid->addLayout(progress_row, 2, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+
+    path_var->setText(path_text);
+    auto_update_var->setChecked(auto_update);
+}
+
+QWidget* Dock::build_left_column() {
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("dock_left"));
+    auto* rows = new QVBoxLayout(column);
+    rows->setContentsMargins(24, 12, 24, 4);
+    rows->setSpacing(0);
+    rows->addWidget(build_title_row(column));
+
+    path_var = plain_label(column, QString(), ui::ui_font(11), ui::MUTED, QStringLiteral("path_var"));
+    rows->addWidget(path_var);
+    rows->addSpacing(2);
+    rows->addWidget(build_chip_row(column));
+    rows->addSpacing(4 + 2);
+
+    detail_var = plain_label(column, QStringLiteral("Checking for updates..."), ui::ui_font(13),
+                             ui::default_theme().text, QStringLiteral("detail_var"));
+    detail_var->setFixedHeight(22);
+    rows->addWidget(detail_var);
+    return column;
+}
+
+QWidget* Dock::build_title_row(QWidget* parent) {
+    auto* row_widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(row_widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    title_label = plain_label(row_widget, QStringLiteral("World of Warcraft"), ui::ui_font(18, true),
+                              ui::TEXT, QStringLiteral("game_title"));
+    row->addWidget(title_label);
+    row->addSpacing(14);
+    change_btn = small_text_button(row_widget, QStringLiteral("Change"), ui::GOLD,
+                                   QStringLiteral("change_btn"));
+    row->addWidget(change_btn);
+    repair_btn = small_text_button(row_widget, QStringLiteral("Repair"), ui::MUTED,
+                                   QStringLiteral("repair_btn"));
+    row->addWidget(repair_btn);
+    row->addSpacing(16);
+
+    auto_update_var = new QCheckBox(QStringLiteral("Automatically Update"), row_widget);
+    auto_update_var->setObjectName(QStringLiteral("auto_update_var"));
+    auto_update_var->setFont(ui::ui_font(12));
+    auto_update_var->setCursor(Qt::PointingHandCursor);
+    auto_update_var->setStyleSheet(ui::checkbox_style_sheet(ui::MUTED));
+    row->addWidget(auto_update_var);
+    row->addStretch(1);
+    return row_widget;
+}
+
+QWidget* Dock::build_chip_row(QWidget* parent) {
+    auto* row_widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(row_widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const auto& status : STATUS_KEYS) {
+        const std::string key(status.key);
+        if (status.title.empty()) {
+            status_vars[key] = StatusVar{};
+            continue;
+        }
+        const QString text = QString::fromStdString(*status_text(status.key, "Checking"));
+        auto* chip = plain_label(row_widget, text, ui::ui_font(11), ui::MUTED,
+                                 QStringLiteral("status_%1").arg(QString::fromStdString(key)));
+        row->addWidget(chip);
+        row->addSpacing(18);
+        status_vars[key] = StatusVar{text, chip};
+    }
+    row->addStretch(1);
+    return row_widget;
+}
+
+void Dock::_set_status(std::string_view key, std::string_view text, std::string_view color) {
+    const auto found = status_vars.find(key);
+    const auto shown = status_text(key, text);
+    if (found == status_vars.end() || !shown) {
+        return;
+    }
+    found->second.text = QString::fromStdString(*shown);
+    if (QLabel* chip = found->second.chip) {
+        chip->setText(found->second.text);
+        chip->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
+    }
+}
+
+void Dock::_set_detail(const QString& text, std::optional<double> fraction) {
+    detail_var->setText(text);
+    if (fraction) {
+        progress->setValue(static_cast<int>(std::lround(clamp_progress(*fraction) * PROGRESS_STEPS)));
+    }
+}
+
+double Dock::progress_fraction() const {
+    return static_cast<double>(progress->value()) / PROGRESS_STEPS;
+}
+
+void Dock::show_auto_update(bool enabled) {
+    if (auto_update_var->isChecked() != enabled) {
+        const QSignalBlocker quiet(auto_update_var);
+        auto_update_var->setChecked(enabled);
+    }
+}
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace brenmoor::launcher {
+
+// One status: the text it holds and, for the four chip keys, its chip.
+struct StatusVar {
+    QString text;
+    QLabel* chip = nullptr; // null for `game`, which is shown nowhere
+};
+
+// The strip across the bottom of the window: game title row with Change,
+// Repair and the automatic-update box; the game path; four status chips; the
+// detail line; the progress bar; and PLAY.
+class Dock : public QFrame {
+public:
+    // The progress bar counts in thousandths so fractions survive as ints.
+    static constexpr int PROGRESS_STEPS = 1000;
+
+    Dock(QWidget* parent, const QString& path_text, bool auto_update);
+
+    // Stores a status and shows it on its chip in `color`; unknown keys do
+    // nothing.
+    void _set_status(std::string_view key, std::string_view text, std::string_view color);
+
+    // Shows `text`; when given, sets the bar to the fraction clamped to 0..1.
+    void _set_detail(const QString& text, std::optional<double> progress);
+
+    // The progress bar's fraction.
+    double progress_fraction() const;
+
+    // Sets the check box when it shows something else, without running its
+    // command.
+    void show_auto_update(bool enabled);
+
+    std::map<std::string, StatusVar, std::less<>> status_vars;
+
+    QLabel* title_label = nullptr;
+    QPushButton* change_btn = nullptr;
+    QPushButton* repair_btn = nullptr;
+    QCheckBox* auto_update_var = nullptr;
+    QLabel* path_var = nullptr;
+    QLabel* detail_var = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* play_btn = nullptr;
+
+private:
+    QWidget* build_left_column();
+    QWidget* build_title_row(QWidget* parent);
+    QWidget* build_chip_row(QWidget* parent);
+};
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,274 @@
+// The hero surface: its title panel and its three images (banner, vignette,
+// logo) with how they are loaded, fitted and painted.
+#include "launcher/gui/hero_area.h"
+
+#include "shared/defaults.h"
+#include "shared/platform/encoding.h"
+#include "shared/ui/imaging.h"
+#include "shared/ui/palette.h"
+#include "shared/ui/style.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brenmoor::launcher {
+namespace {
+
+using ui::qss;
+
+constexpr int MAX_BANNER_SIDE = 2560;
+constexpr QSize MIN_BANNER_RASTER{2560, 1440};
+constexpr QSize VIGNETTE_RASTER{2560, 420};
+constexpr QSize LOGO_BOX{240, 170};
+constexpr QPoint LOGO_CORNER{32, 24};
+constexpr int MIN_FIT_SIDE = 16;
+
+QImage decode(const std::filesystem::path& path) {
+    return QImage(QString::fromStdString(platform::path_to_utf8(path)));
+}
+
+QLabel* panel_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
+                    const char* name) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
+    return label;
+}
+
+// Floor division: an odd extra pixel overhangs on the left or top.
+int floor_div2(int value) {
+    return static_cast<int>(std::floor(value / 2.0));
+}
+
+} // namespace
+
+HeroArea::HeroArea(QWidget* parent, std::shared_ptr<const LauncherState> state)
+    : QWidget(parent), _state(std::move(state)) {
+    setObjectName(QStringLiteral("hero"));
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(0, 0);
+
+    build_title_panel();
+    news_head_label = panel_label(this, QStringLiteral("NEWS"), ui::ui_font(12, true), ui::GOLD,
+                                  "news_head_label");
+    news_head_label->adjustSize();
+    news_head_label->hide(); // not placed until the chrome is ready
+
+    _hero_fit_job = new QTimer(this);
+    _hero_fit_job->setSingleShot(true);
+    connect_signals();
+}
+
+void HeroArea::build_title_panel() {
+    hero_titles = new QFrame(this);
+    hero_titles->setObjectName(QStringLiteral("hero_titles"));
+    hero_titles->setStyleSheet(QStringLiteral("QFrame#hero_titles { background-color: #141821; "
+                                              "border: 1px solid #2A3140; border-radius: 0px; }"));
+    auto* column = new QVBoxLayout(hero_titles);
+    column->setContentsMargins(18, 14, 18, 14);
+    column->setSpacing(0);
+
+    column->addWidget(panel_label(hero_titles, QStringLiteral("WELCOME"), ui::ui_font(11, true),
+                                  ui::GOLD, "welcome_label"),
+                      0, Qt::AlignLeft);
+    column->addSpacing(4);
+    tagline_label = panel_label(hero_titles, QStringLiteral("Begin Your Epic Adventure"),
+                                ui::ui_font(22, true), ui::TEXT, "tagline_label");
+    column->addWidget(tagline_label, 0, Qt::AlignLeft);
+    column->addSpacing(8);
+    auto* rule = new QFrame(hero_titles);
+    rule->setObjectName(QStringLiteral("title_rule"));
+    rule->setFixedSize(72, 2);
+    rule->setStyleSheet(
+        QStringLiteral("background-color: %1; border: none; border-radius: 1px;").arg(qss(ui::GOLD)));
+    column->addWidget(rule, 0, Qt::AlignLeft);
+    column->addSpacing(10);
+
+    auto* realm_row = new QHBoxLayout();
+    realm_row->setContentsMargins(0, 0, 0, 0);
+    realm_row->setSpacing(0);
+    realm_label = new QLabel(QString::fromUtf8(defaults::DEFAULT_REALMLIST.data()), hero_titles);
+    realm_label->setObjectName(QStringLiteral("realm_label"));
+    realm_label->setFont(ui::mono_font(13));
+    realm_label->setTextFormat(Qt::PlainText);
+    realm_label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                   .arg(qss(ui::MUTED)));
+    realm_row->addWidget(realm_label);
+    realm_row->addSpacing(12);
+    copy_btn = new QPushButton(QStringLiteral("Copy"), hero_titles);
+    copy_btn->setObjectName(QStringLiteral("copy_btn"));
+    copy_btn->setFixedSize(58, 24);
+    copy_btn->setFont(ui::ui_font(12, true));
+    copy_btn->setCursor(Qt::PointingHandCursor);
+    copy_btn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
+                                           "border: 1px solid %1; border-radius: 6px; }"
+                                           "QPushButton:hover { background-color: %2; }")
+                                .arg(qss(ui::GOLD), qss(ui::HOVER_FILL)));
+    realm_row->addWidget(copy_btn);
+    realm_row->addStretch(1);
+    column->addLayout(realm_row);
+
+    hero_titles->adjustSize();
+    hero_titles->hide(); // not placed until the chrome is ready
+}
+
+// --- banner -----------------------------------------------------------------
+
+bool HeroArea::_set_banner(const std::filesystem::path& path) {
+    QImage image = decode(path);
+    if (image.isNull()) {
+        return false;
+    }
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (std::max(image.width(), image.height()) > MAX_BANNER_SIDE) {
+        image = imaging::resize(
+            image, imaging::fit_within(image.size(), QSize(MAX_BANNER_SIDE, MAX_BANNER_SIDE)),
+            imaging::Filter::bilinear);
+    }
+    _banner_src = std::move(image);
+    // The raster on screen stays until the next fit replaces it.
+    _banner_raster_size = QSize(0, 0);
+    if (!_hero_fit_job->isActive()) {
+        _fit_banner();
+        if (_hero_chrome_ready) {
+            _layout_hero_chrome();
+        }
+    }
+    return true;
+}
+
+void HeroArea::_fit_banner(std::optional<QSize> size) {
+    if (!_banner_src) {
+        return;
+    }
+    const QSize wanted = size.value_or(this->size());
+    const int w = std::max(MIN_FIT_SIDE, wanted.width());
+    const int h = std::max(MIN_FIT_SIDE, wanted.height());
+    if (_banner_id && _banner_raster_size.width() >= w && _banner_raster_size.height() >= h) {
+        _position_banner(w, h);
+        return;
+    }
+    const QSize raster(std::max(MIN_BANNER_RASTER.width(), w),
+                       std::max(MIN_BANNER_RASTER.height(), h));
+    banner_photo = imaging::cover_crop(*_banner_src, raster.width(), raster.height());
+    _banner_raster_size = raster;
+    _banner_id = true;
+    _ensure_vignette_photo();
+    _position_banner(w, h);
+}
+
+void HeroArea::_position_banner(int w, int h) {
+    if (!_banner_id || _banner_raster_size.width() <= 0 || _banner_raster_size.height() <= 0) {
+        return;
+    }
+    _banner_pos = QPoint(floor_div2(w - _banner_raster_size.width()),
+                         floor_div2(h - _banner_raster_size.height()));
+    // Stacking is fixed by the paint order (banner, vignette, logo), which is
+    // what lowering the banner and raising the vignette and logo amount to.
+    _position_vignette(h);
+    update();
+}
+
+// --- vignette ---------------------------------------------------------------
+
+void HeroArea::_ensure_vignette_src() {
+    if (_vignette_src) {
+        return;
+    }
+    QImage strip(8, 512, QImage::Format_ARGB32);
+    for (int y = 0; y < 512; ++y) {
+        // Alpha rises from 0 at the top to 150 at the bottom along y^1.45.
+        const int alpha = static_cast<int>(150.0 * std::pow(y / 511.0, 1.45));
+        const QRgb colour = qRgba(5, 7, 12, alpha);
+        for (int x = 0; x < 8; ++x) {
+            strip.setPixel(x, y, colour);
+        }
+    }
+    _vignette_src = std::move(strip);
+}
+
+void HeroArea::_ensure_vignette_photo() {
+    if (_vignette_id) {
+        return;
+    }
+    _ensure_vignette_src();
+    // Every row of the strip is one colour, so stretching it across 2560
+    // columns only repeats that colour: the bilinear scale is done on the
+    // height alone and each row is then filled, which gives the same pixels
+    // without resampling a million of them at start-up.
+    const QImage column = imaging::resize(*_vignette_src, QSize(_vignette_src->width(), VIGNETTE_RASTER.height()),
+                                          imaging::Filter::bilinear);
+    _vignette_photo = QImage(VIGNETTE_RASTER, column.format());
+    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
+        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
+        auto* line = reinterpret_cast<QRgb*>(_vignette_photo.scanLine(y));
+        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
+    }
+    _vignette_size = VIGNETTE_RASTER;
+    _vignette_id = true;
+    _vignette_pos = QPoint(0, 0);
+}
+
+void HeroArea::_position_vignette(int h) {
+    if (!_vignette_id) {
+        return;
+    }
+    _vignette_pos = QPoint(0, h - VIGNETTE_RASTER.height());
+}
+
+// --- logo -------------------------------------------------------------------
+
+bool HeroArea::_set_logo(const std::filesystem::path& path) {
+    QImage image = decode(path);
+    if (image.isNull()) {
+        return false;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    _logo_place = imaging::fit_within(image.size(), LOGO_BOX);
+    logo_photo = imaging::resize(image, _logo_place, imaging::Filter::lanczos);
+    if (!_logo_id) {
+        _logo_pos = LOGO_CORNER;
+        _logo_id = true;
+    }
+    update();
+    if (_hero_chrome_ready) {
+        _layout_hero_chrome();
+    }
+    return true;
+}
+
+// --- painting ---------------------------------------------------------------
+
+void HeroArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ui::qcolor(ui::HERO_BG));
+    if (_banner_id) {
+        painter.drawImage(_banner_pos, banner_photo);
+    }
+    if (_vignette_id) {
+        painter.drawImage(_vignette_pos, _vignette_photo);
+    }
+    if (_logo_id) {
+        painter.drawImage(_logo_pos, logo_photo);
+    }
+}
+
+void HeroArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _on_hero_configure(event->size());
+}
+
+} // namespace brenmoor::launcher

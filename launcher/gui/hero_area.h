@@ -1,0 +1,128 @@
+#pragma once
+
+#include "launcher/core/launcher_state.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace brenmoor::launcher {
+
+// One news card as the layout pass sees it (the cards themselves are built
+// by the news code): the card, its two wrapping labels, and the wrap lengths
+// last applied to them.
+struct NewsCardSlot {
+    QWidget* card = nullptr;
+    QLabel* title = nullptr;
+    QLabel* body = nullptr;
+    int title_wrap = -1;
+    int body_wrap = -1;
+};
+
+// The hero surface between the navigation bar and the dock. It paints three
+// images, bottom to top: the banner (cover-cropped raster of at least
+// 2560 x 1440, centred), the vignette over the lower 420 rows, and the logo
+// at the top left. Above them lie its widgets: the title panel, the "NEWS"
+// heading, the news cards and the news reader, placed by the layout pass.
+class HeroArea : public QWidget {
+public:
+    HeroArea(QWidget* parent, std::shared_ptr<const LauncherState> state);
+
+    // --- images ---
+    // Loads a logo file: fitted into 240 x 170 with Lanczos. A file that does
+    // not decode changes nothing and returns false.
+    bool _set_logo(const std::filesystem::path& path);
+    // Loads a banner file (longer side cut to 2560). A file that does not
+    // decode changes nothing and returns false.
+    bool _set_banner(const std::filesystem::path& path);
+    void _fit_banner(std::optional<QSize> size = std::nullopt);
+    void _position_banner(int w, int h);
+    void _ensure_vignette_src();
+    void _ensure_vignette_photo();
+    void _position_vignette(int h);
+
+    // --- size changes and layout ---
+    void _on_hero_configure(QSize size);
+    void _fit_hero_quality();
+    void _layout_hero_chrome();
+
+    // --- copy ---
+    void _copy_realmlist();
+
+    // --- news hooks: the news code hands over what the layout pass places ---
+    void set_news_cards(std::vector<NewsCardSlot> cards, QLabel* empty_label);
+    void set_news_reader(QWidget* reader, bool open);
+
+    // --- widgets ---
+    QFrame* hero_titles = nullptr;
+    QLabel* tagline_label = nullptr;
+    QLabel* realm_label = nullptr;
+    QPushButton* copy_btn = nullptr;
+    QLabel* news_head_label = nullptr;
+
+    // --- image state ---
+    std::optional<QImage> _banner_src;
+    QImage banner_photo;
+    QSize _banner_raster_size{0, 0};
+    bool _banner_id = false; // the banner item exists
+    QPoint _banner_pos;
+    std::optional<QImage> _vignette_src;
+    QImage _vignette_photo;
+    QSize _vignette_size{0, 0};
+    bool _vignette_id = false;
+    QPoint _vignette_pos;
+    QImage logo_photo;
+    bool _logo_id = false;
+    QPoint _logo_pos;
+    QSize _logo_place{220, 150}; // stands in for the logo until one loads
+
+    // --- layout state ---
+    QTimer* _hero_fit_job = nullptr; // single-shot; active while a fit is pending
+    QSize _hero_cfg_size{0, 0};
+    bool _hero_chrome_ready = false;
+    int _copy_token = 0;
+    int _copy_restore_ms = 1600; // how long "Copied" stays after the latest press
+    int _quality_fit_delay_ms = 280;
+
+    std::vector<NewsCardSlot> _news_cards;
+    QLabel* _news_empty = nullptr;
+    QWidget* _news_reader = nullptr;
+    bool _news_open = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class Anchor { top_left, bottom_left };
+    // Where a placed widget sits, as fractions of the surface, so that it
+    // moves proportionally while the window is resized.
+    struct Placement {
+        QWidget* widget;
+        double fx;
+        double fy;
+        Anchor anchor;
+    };
+
+    void build_title_panel();
+    void connect_signals();
+    void place(QWidget* widget, double x, double y, Anchor anchor);
+    void follow_placements();
+    void raise_reader_if_open();
+
+    std::shared_ptr<const LauncherState> _state;
+    std::vector<Placement> _placements;
+};
+
+} // namespace brenmoor::launcher

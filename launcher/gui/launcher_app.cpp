@@ -1,0 +1,183 @@
+// LauncherApp: construction, the UI task queue, the action-button state, the
+// automatic-update setting and the close protocol.
+#include "launcher/gui/launcher_app.h"
+
+#include "launcher/core/auto_update.h"
+#include "launcher/gui/dock.h"
+#include "launcher/gui/launcher_port.h"
+#include "shared/ui/palette.h"
+#include "shared/ui/style.h"
+#include "shared/ui/window_icon.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cstdio>
+#include <exception>
+
+namespace brenmoor::launcher {
+namespace {
+
+constexpr int PUMP_INTERVAL_MS = 40;
+
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
+
+LauncherServices default_services() {
+    LauncherServices services;
+    services.open_url = [](const std::string& url) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
+    return services;
+}
+
+LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices services)
+    : ui_queue(std::make_shared<UiTaskQueue>()), _state(std::move(state)),
+      _services(std::move(services)) {
+    // 1. The window.
+    setObjectName(QStringLiteral("launcher_window"));
+    setWindowTitle(QStringLiteral("Brenmoor-Vantor"));
+    resize(1280, 800);
+    setMinimumSize(1100, 700);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, ui::qcolor(ui::BG));
+    setPalette(background);
+    // 2. Its icon.
+    ui::apply_window_icon(this);
+    // 3. The state (settings loaded by LauncherState) and the queue. A task
+    // that fails is dropped; the launcher keeps no log, so the reason goes
+    // to the standard error stream for whoever started it from a terminal.
+    ui_queue->set_error_sink([](const std::exception_ptr& error) {
+        std::fprintf(stderr, "brenmoor-launcher: a window update failed: %s\n",
+                     describe(error).c_str());
+    });
+    _port = std::make_shared<LauncherPort>(this, ui_queue);
+    // 4. The contents.
+    _build();
+    connect_signals();
+    // 5. Play and Repair.
+    _sync_action_buttons();
+    // 6. The detail line.
+    if (_state->_wow_selected()) {
+        _set_detail("Checking game files...");
+    }
+    // 7. The pump; it re-arms itself after each pass. The start-up check and
+    // the realm monitor are started by their own code at 200 and 400 ms.
+    _pump_timer.setSingleShot(true);
+    _pump_timer.start(PUMP_INTERVAL_MS);
+    // 8. The close request arrives in closeEvent.
+}
+
+LauncherApp::~LauncherApp() = default;
+
+void LauncherApp::connect_signals() {
+    connect(&_pump_timer, &QTimer::timeout, this, &LauncherApp::_pump);
+    // clicked, not toggled: only the player's own click runs the command;
+    // mirroring the setting into the box does not save it again.
+    connect(dock->auto_update_var, &QCheckBox::clicked, this, &LauncherApp::_toggle_auto_update);
+    connect(dock->play_btn, &QPushButton::clicked, this, &LauncherApp::_play);
+    connect(dock->change_btn, &QPushButton::clicked, this, [this] {
+        if (_services.pick_wow) {
+            _services.pick_wow();
+        }
+    });
+    connect(dock->repair_btn, &QPushButton::clicked, this, [this] {
+        if (_services.repair) {
+            _services.repair();
+        }
+    });
+}
+
+// --- UI task queue ------------------------------------------------------------
+
+void LauncherApp::ui(std::function<void()> task) {
+    ui_queue->post(std::move(task));
+}
+
+void LauncherApp::_pump() {
+    // A task holding a modal dialog runs a nested event loop inside this call.
+    // The single-shot timer is not re-armed until the pass is over, so no
+    // second pass starts meanwhile and later tasks wait their turn.
+    ui_queue->run_pending();
+    if (!_closed) {
+        _pump_timer.start(PUMP_INTERVAL_MS);
+    }
+}
+
+// --- action buttons and readiness --------------------------------------------
+
+void LauncherApp::_sync_action_buttons() {
+    dock->play_btn->setEnabled(_state->play_enabled());
+    dock->repair_btn->setEnabled(_state->repair_enabled());
+}
+
+void LauncherApp::_set_ready(bool ready) {
+    _state->ready = ready;
+    _sync_action_buttons();
+}
+
+// --- automatic update -----------------------------------------------------------
+
+void LauncherApp::_set_auto_update(bool enabled) {
+    try {
+        launcher::_set_auto_update(*_state, *_port, enabled);
+    } catch (const std::exception& error) {
+        report_error(std::string("Your settings could not be saved: ") + error.what());
+    }
+}
+
+void LauncherApp::_toggle_auto_update() {
+    _set_auto_update(dock->auto_update_var->isChecked());
+}
+
+void LauncherApp::_set_auto_update_box(bool enabled) {
+    dock->show_auto_update(enabled);
+}
+
+void LauncherApp::report_error(const std::string& text) {
+    _port->show_error(std::string(MESSAGE_CAPTION), text);
+}
+
+// --- closing --------------------------------------------------------------------
+
+void LauncherApp::_on_close() {
+    _state->_realm_stop.set();
+    try {
+        _state->settings.save();
+    } catch (const std::exception& error) {
+        // The window closes all the same; the player learns what was not kept.
+        QMessageBox::warning(this, QString::fromUtf8(MESSAGE_CAPTION.data()),
+                             QStringLiteral("Your settings could not be saved: %1")
+                                 .arg(QString::fromStdString(error.what())));
+    }
+}
+
+void LauncherApp::_destroy() {
+    _closing_without_steps = true;
+    close();
+}
+
+void LauncherApp::closeEvent(QCloseEvent* event) {
+    if (!_closing_without_steps) {
+        _on_close();
+    }
+    _closed = true; // nothing more reaches a closed window
+    _pump_timer.stop();
+    event->accept();
+}
+
+} // namespace brenmoor::launcher

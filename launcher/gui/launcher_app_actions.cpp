@@ -1,0 +1,42 @@
+// LauncherApp's actions: the navigation bar's links and PLAY.
+#include "launcher/core/display.h"
+#include "launcher/gui/launcher_app.h"
+#include "shared/platform/encoding.h"
+
+#include <QMessageBox>
+
+namespace brenmoor::launcher {
+
+void LauncherApp::_open_link(const std::string& key) {
+    const std::string address = link_address(*_state->remote(), key);
+    // Only web addresses go to the browser; a configured file path or any
+    // other scheme opens nothing.
+    if (is_web_address(address) && _services.open_url) {
+        _services.open_url(address);
+    }
+}
+
+void LauncherApp::_play() {
+    if (_state->busy || !_state->ready) {
+        return;
+    }
+    if (!_state->_wow_selected()) {
+        if (_services.pick_wow) {
+            _services.pick_wow();
+        }
+        return;
+    }
+    const QString caption = QString::fromUtf8(MESSAGE_CAPTION.data());
+    try {
+        if (_services.game.is_wow_running()) {
+            QMessageBox::information(this, caption, QStringLiteral("Wow.exe is already running."));
+            return;
+        }
+        _services.game.launch_wow(platform::path_from_utf8(_state->settings.wow_exe()));
+        _set_detail("Launching World of Warcraft...", 1.0);
+    } catch (const std::exception& error) {
+        QMessageBox::critical(this, caption, QString::fromStdString(error.what()));
+    }
+}
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,127 @@
+// LauncherApp's frame: building the window, the status display (chips,
+// detail line, progress, realm chip), the path line and the branding of the
+// configuration in force.
+#include "launcher/core/display.h"
+#include "launcher/gui/dock.h"
+#include "launcher/gui/hero_area.h"
+#include "launcher/gui/launcher_app.h"
+#include "launcher/gui/nav_bar.h"
+#include "shared/paths.h"
+#include "shared/ui/buttons.h"
+#include "shared/ui/palette.h"
+#include "shared/ui/style.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brenmoor::launcher {
+namespace {
+
+using ui::qss;
+
+// A configuration value as text; "" when absent or not text.
+std::string config_text(const documents::Json& object, const char* key) {
+    if (!object.is_object()) {
+        return "";
+    }
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+} // namespace
+
+void LauncherApp::_build() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    nav = new NavBar(this);
+    column->addWidget(nav);
+
+    auto* gold_rule = new QFrame(this);
+    gold_rule->setObjectName(QStringLiteral("gold_rule"));
+    gold_rule->setFixedHeight(2);
+    gold_rule->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
+    column->addWidget(gold_rule);
+
+    dock = new Dock(this, QString::fromStdString(path_line_text(_state->settings.wow_exe())),
+                    _state->_auto_enabled());
+    // The hero is made after the dock but lies between the rule and the dock,
+    // taking all the height they leave.
+    hero = new HeroArea(this, _state);
+    column->addWidget(hero, 1);
+    column->addWidget(dock);
+
+    hero->_set_logo(paths::resource_path("assets", "logo.png"));
+    hero->_set_banner(paths::resource_path("assets", "banner.png"));
+    _set_nav_logo(paths::resource_path("assets", "icon.png"));
+    nav->on_link = [this](const std::string& key) { _open_link(key); };
+}
+
+void LauncherApp::_set_status(std::string_view key, std::string_view text, std::string_view color) {
+    dock->_set_status(key, text, color);
+}
+
+void LauncherApp::_set_detail(const std::string& text, std::optional<double> progress) {
+    dock->_set_detail(QString::fromStdString(text), progress);
+}
+
+void LauncherApp::_set_realm_chip(const std::string& state, const std::string& label) {
+    nav->_set_realm_chip(state, label);
+}
+
+bool LauncherApp::_set_nav_logo(const std::filesystem::path& path) {
+    return nav->_set_nav_logo(path);
+}
+
+void LauncherApp::_set_path_line(const std::string& text) {
+    dock->path_var->setText(QString::fromStdString(text));
+}
+
+void LauncherApp::_apply_remote_branding() {
+    const ConfigSnapshot config = _state->remote();
+    const auto branding_it = config->find("branding");
+    const documents::Json branding =
+        branding_it != config->end() && branding_it->is_object() ? *branding_it
+                                                                 : documents::Json::object();
+
+    std::string name = config_text(*config, "serverName");
+    if (name.empty()) {
+        name = "Brenmoor-Vantor";
+    }
+    nav->name_label->setText(QString::fromStdString(name).toUpper());
+    hero->tagline_label->setText(QString::fromStdString(config_text(branding, "tagline")));
+    hero->realm_label->setText(QString::fromStdString(config_text(*config, "realmlist")));
+    if (hero->_hero_chrome_ready) {
+        hero->_layout_hero_chrome(); // the panel's natural size follows its texts
+    }
+    if (!_state->_realm_seen) {
+        _set_realm_chip("checking", "Checking realm...");
+    }
+
+    std::string accent = config_text(branding, "accentColor");
+    if (accent.empty()) {
+        accent = ui::GOLD;
+    }
+    if (!QColor::isValidColorName(QString::fromStdString(accent))) {
+        return; // a colour the toolkit rejects leaves every accent as it was
+    }
+    for (QPushButton* button : {dock->play_btn, nav->register_btn}) {
+        ui::ButtonLook look = ui::button_look(ui::ButtonKind::solid);
+        look.fill = accent;
+        look.hover = ui::GOLD_HOVER;
+        look.radius = button == dock->play_btn ? 6 : 8;
+        ui::set_button_look(button, look);
+    }
+    dock->progress->setStyleSheet(
+        QStringLiteral("QProgressBar { background-color: %1; border: none; border-radius: 4px; }"
+                       "QProgressBar::chunk { background-color: %2; border-radius: 4px; }")
+            .arg(qss(ui::default_theme().progress.track), QString::fromStdString(accent)));
+    nav->name_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(QString::fromStdString(accent)));
+    // The news of the configuration are rendered by the news cards' code.
+}
+
+} // namespace brenmoor::launcher

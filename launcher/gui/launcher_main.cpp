@@ -1,0 +1,71 @@
+// The launcher process: single instance, application set-up, the window and
+// a prompt end.
+#include "launcher/gui/launcher_main.h"
+
+#include "launcher/core/ui_port.h"
+#include "launcher/gui/launcher_app.h"
+#include "shared/paths.h"
+#include "shared/platform/single_instance.h"
+#include "shared/ui/style.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brenmoor::launcher {
+namespace {
+
+constexpr const char* INSTANCE_NAME = "BrenmoorVantorLauncherMutex";
+constexpr const char* ALREADY_RUNNING = "Brenmoor-Vantor is already running.";
+
+void tell_already_running(int argc, char** argv) {
+    const std::string caption(MESSAGE_CAPTION);
+    if (platform::show_native_information(caption, ALREADY_RUNNING)) {
+        return;
+    }
+    QApplication app(argc, argv);
+    QMessageBox::information(nullptr, QString::fromStdString(caption),
+                             QString::fromUtf8(ALREADY_RUNNING));
+}
+
+std::filesystem::path settings_location() {
+    try {
+        return paths::client_settings_path();
+    } catch (const std::exception&) {
+        // The per-user folder cannot be made: start on the defaults; the
+        // next save reports why it cannot write there.
+        return paths::roaming_dir() / std::string(paths::APP_NAME) / "settings.json";
+    }
+}
+
+} // namespace
+
+int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
+    if (platform::claim_single_instance(INSTANCE_NAME) == platform::InstanceClaim::already_running) {
+        tell_already_running(argc, argv);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    ui::install_font_substitutes();
+    ui::apply_dark_appearance(app, ui::load_theme(paths::resource_path("assets", "theme.json")));
+
+    auto state = std::make_shared<LauncherState>(settings_location());
+    // Never deleted: the process ends below without tearing the window down.
+    auto* window = new LauncherApp(state, default_services());
+    window->show();
+    if (hooks.after_show) {
+        hooks.after_show(*window);
+    }
+    const int code = app.exec();
+
+    // Background threads hold shared state and may still run. Let a file
+    // being written into the game folder finish, then end at once.
+    state->game_writes.close_and_drain();
+    std::fflush(nullptr);
+    std::quick_exit(code);
+}
+
+} // namespace brenmoor::launcher

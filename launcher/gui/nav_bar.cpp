@@ -1,0 +1,141 @@
+// The navigation bar: brand, realm chip, version, link buttons, Register.
+#include "launcher/gui/nav_bar.h"
+
+#include "launcher/core/display.h"
+#include "shared/defaults.h"
+#include "shared/platform/encoding.h"
+#include "shared/ui/buttons.h"
+#include "shared/ui/imaging.h"
+#include "shared/ui/palette.h"
+#include "shared/ui/style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace brenmoor::launcher {
+namespace {
+
+using ui::qss;
+
+constexpr const char* LINK_TITLES[] = {"Website", "Store", "Donate", "Vote", "Discord"};
+
+QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
+                   const char* name) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));
+    return label;
+}
+
+QPushButton* link_button(QWidget* parent, const char* title, const char* key) {
+    auto* button = new QPushButton(QString::fromLatin1(title), parent);
+    button->setObjectName(QStringLiteral("link_%1").arg(QString::fromLatin1(key)));
+    button->setFixedSize(86, 32);
+    button->setFont(ui::ui_font(13));
+    button->setCursor(Qt::PointingHandCursor);
+    // The text turns GOLD while the pointer is over the button.
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
+                                         "border: none; border-radius: 8px; }"
+                                         "QPushButton:hover { background-color: %2; color: %3; }")
+                              .arg(qss(ui::TEXT), qss(ui::HOVER_FILL), qss(ui::GOLD)));
+    return button;
+}
+
+} // namespace
+
+NavBar::NavBar(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("nav_bar"));
+    setFixedHeight(58);
+    setStyleSheet(QStringLiteral("QFrame#nav_bar { background-color: %1; border: none; }")
+                      .arg(qss(ui::BAR_BG)));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 0, 18, 0);
+    row->setSpacing(0);
+
+    nav_logo = new QLabel(this);
+    nav_logo->setObjectName(QStringLiteral("nav_logo"));
+    nav_logo->setFixedSize(36, 36);
+    nav_logo->setAlignment(Qt::AlignCenter);
+    nav_logo->setStyleSheet(QStringLiteral("background: transparent;"));
+    row->addWidget(nav_logo);
+    row->addSpacing(10);
+
+    name_label = text_label(this, QStringLiteral("BRENMOOR VANTOR"), ui::ui_font(15, true), ui::GOLD,
+                            "name_label");
+    row->addWidget(name_label);
+    row->addSpacing(14);
+
+    status_chip = new QLabel(this);
+    status_chip->setObjectName(QStringLiteral("status_chip"));
+    status_chip->setFixedSize(186, 28);
+    status_chip->setAlignment(Qt::AlignCenter);
+    status_chip->setFont(ui::ui_font(12));
+    status_chip->setCursor(Qt::ArrowCursor);
+    _set_realm_chip("checking", "Connecting...");
+    row->addWidget(status_chip);
+    row->addSpacing(12);
+
+    version_label = text_label(
+        this, QStringLiteral("v%1").arg(QString::fromUtf8(defaults::LAUNCHER_VERSION.data())),
+        ui::ui_font(11), ui::VERSION_TEXT, "version_label");
+    row->addWidget(version_label);
+    row->addStretch(1);
+
+    for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
+        link_buttons[i] = link_button(this, LINK_TITLES[i], LINK_KEYS[i]);
+        row->addSpacing(1);
+        row->addWidget(link_buttons[i]);
+        row->addSpacing(1);
+    }
+    row->addSpacing(12);
+    ui::ButtonOptions register_options;
+    register_options.height = 34;
+    register_options.width = 118;
+    register_options.hand_cursor = true;
+    register_btn = ui::_btn(this, QStringLiteral("Register"), ui::ButtonKind::solid, register_options);
+    register_btn->setObjectName(QStringLiteral("register_btn"));
+    row->addWidget(register_btn);
+
+    connect_signals();
+}
+
+void NavBar::connect_signals() {
+    for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
+        const std::string key = LINK_KEYS[i];
+        connect(link_buttons[i], &QPushButton::clicked, this, [this, key] { open(key); });
+    }
+    connect(register_btn, &QPushButton::clicked, this, [this] { open("register"); });
+}
+
+void NavBar::open(const std::string& key) {
+    if (on_link) {
+        on_link(key);
+    }
+}
+
+bool NavBar::_set_nav_logo(const std::filesystem::path& path) {
+    QImage image(QString::fromStdString(platform::path_to_utf8(path)));
+    if (image.isNull()) {
+        return false;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    _nav_logo_image = imaging::resize(image, QSize(28, 28), imaging::Filter::lanczos);
+    nav_logo->setPixmap(QPixmap::fromImage(_nav_logo_image));
+    return true;
+}
+
+void NavBar::_set_realm_chip(const std::string& state, const std::string& label) {
+    const RealmChipStyle style = realm_chip_style(state);
+    status_chip->setStyleSheet(
+        QStringLiteral("QLabel#status_chip { background-color: %1; color: %2; "
+                       "border: 1px solid %3; border-radius: 14px; }")
+            .arg(qss(style.fill), qss(style.text), qss(style.border)));
+    status_chip->setText(QString::fromStdString(realm_chip_text(label)));
+}
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace brenmoor::launcher {
+
+// The strip across the top of the window: navigation logo, brand name,
+// realm chip and version on the left; the link buttons and Register on the
+// right.
+class NavBar : public QFrame {
+public:
+    explicit NavBar(QWidget* parent);
+
+    // Shows the image file scaled to 28 x 28 in the 36 x 36 slot. A file that
+    // does not decode leaves the slot as it was and returns false.
+    bool _set_nav_logo(const std::filesystem::path& path);
+
+    // Restyles the realm chip for a state and shows the label after the circle.
+    void _set_realm_chip(const std::string& state, const std::string& label);
+
+    // Called with the link key ("website" ... "register") of a pressed button.
+    std::function<void(const std::string& key)> on_link;
+
+    QLabel* nav_logo = nullptr;
+    QLabel* name_label = nullptr;
+    QLabel* status_chip = nullptr;
+    QLabel* version_label = nullptr;
+    QPushButton* register_btn = nullptr;
+
+    // The link keys in the order of their buttons.
+    static constexpr std::array<const char*, 5> LINK_KEYS = {"website", "store", "donate", "vote",
+                                                             "discord"};
+    std::array<QPushButton*, 5> link_buttons{};
+
+private:
+    void connect_signals();
+    void open(const std::string& key);
+
+    QImage _nav_logo_image; // held while shown
+};
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,225 @@
+#include "shared/game/data_folder.h"
+
+#include "shared/game/install_state.h"
+#include "shared/platform/encoding.h"
+#include "shared/platform/files.h"
+#include "shared/text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <regex>
+#include <set>
+
+namespace brenmoor::game {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::path_from_utf8;
+using platform::path_to_utf8;
+
+// Where a client without any locale folder gets its realmlist files.
+constexpr std::array<std::string_view, 2> FALLBACK_LOCALES = {"enUS", "enGB"};
+
+std::vector<fs::path> fallback_targets(const fs::path& data) {
+    std::vector<fs::path> targets;
+    for (std::string_view locale : FALLBACK_LOCALES) {
+        targets.push_back(data / path_from_utf8(locale) / path_from_utf8(REALMLIST_FILE_NAME));
+    }
+    return targets;
+}
+
+// The locale folders of Data, sorted by name ignoring case.
+std::vector<fs::path> locale_folders(const fs::path& data) {
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+        if (entry.is_directory() && is_locale_folder(path_to_utf8(entry.path().filename()))) {
+            folders.push_back(entry.path());
+        }
+    }
+    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        return text::iless(path_to_utf8(a.filename()), path_to_utf8(b.filename()));
+    });
+    return folders;
+}
+
+std::vector<fs::path> realmlist_targets(const fs::path& game_root) {
+    std::vector<fs::path> targets = find_realmlist_files(game_root);
+    return targets.empty() ? fallback_targets(data_dir(game_root)) : targets;
+}
+
+// The file's content as UTF-8 with undecodable bytes dropped, trimmed; nothing
+// when it cannot be read (which only means that it will be rewritten).
+std::optional<std::string> read_trimmed(const fs::path& path) {
+    try {
+        const platform::FilePtr file = platform::open_file(path, "rb");
+        std::string bytes;
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+            bytes.append(buffer, got);
+        }
+        if (std::ferror(file.get())) {
+            return std::nullopt;
+        }
+        return std::string(text::trim(text::drop_invalid_utf8(bytes)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool holds_line(const fs::path& path, std::string_view line) {
+    const std::optional<std::string> content = read_trimmed(path);
+    return content && *content == line;
+}
+
+// Two targets are one file when their resolved paths compare equal the way
+// the system compares paths: Windows ignores letter case.
+std::string system_path_key(const fs::path& resolved) {
+    std::string key = path_to_utf8(resolved);
+#ifdef _WIN32
+    key = text::to_lower(key);
+#endif
+    return key;
+}
+
+fs::path resolved(const fs::path& path) {
+    return fs::weakly_canonical(fs::absolute(path));
+}
+
+} // namespace
+
+bool is_locale_folder(std::string_view name) {
+    if (std::find(KNOWN_LOCALES.begin(), KNOWN_LOCALES.end(), name) != KNOWN_LOCALES.end()) {
+        return true;
+    }
+    static const std::regex shape(LOCALE_FOLDER.begin(), LOCALE_FOLDER.end());
+    return std::regex_match(name.begin(), name.end(), shape);
+}
+
+std::vector<fs::path> find_realmlist_files(const fs::path& game_root) {
+    const fs::path data = data_dir(game_root);
+    if (!fs::exists(data)) {
+        return {};
+    }
+    std::vector<fs::path> files;
+    const fs::path own = data / path_from_utf8(REALMLIST_FILE_NAME);
+    if (fs::is_regular_file(own)) {
+        files.push_back(own);
+    }
+    for (const fs::path& folder : locale_folders(data)) {
+        files.push_back(folder / path_from_utf8(REALMLIST_FILE_NAME));
+    }
+    return files;
+}
+
+std::vector<std::string> detected_locales(const fs::path& game_root) {
+    const fs::path data = data_dir(game_root);
+    if (!fs::exists(data)) {
+        return {};
+    }
+    std::vector<std::string> names;
+    for (const fs::path& folder : locale_folders(data)) {
+        names.push_back(path_to_utf8(folder.filename()));
+    }
+    return names;
+}
+
+std::string realmlist_line(std::string_view value) {
+    const std::string_view trimmed = text::trim(value);
+    if (text::starts_with_ignoring_case(trimmed, "set ")) {
+        return std::string(trimmed);
+    }
+    return "set realmlist " + std::string(trimmed);
+}
+
+std::vector<fs::path> pending_realmlists(const fs::path& game_root,
+                                         std::string_view realmlist_value) {
+    const std::string line = realmlist_line(realmlist_value);
+    std::set<std::string> seen;
+    std::vector<fs::path> pending;
+    for (const fs::path& target : realmlist_targets(game_root)) {
+        // Only a path whose folder exists can be resolved; the key is then
+        // lower-cased on every system, a looser test than write_realmlist's.
+        const fs::path keyed = fs::exists(target.parent_path()) ? resolved(target) : target;
+        if (!seen.insert(text::to_lower(path_to_utf8(keyed))).second) {
+            continue;
+        }
+        if (fs::exists(target) && holds_line(target, line)) {
+            continue;
+        }
+        pending.push_back(target);
+    }
+    return pending;
+}
+
+std::vector<fs::path> write_realmlist(const fs::path& game_root, std::string_view realmlist_value) {
+    const std::string line = realmlist_line(realmlist_value);
+    const std::string content = text::with_platform_line_ends(line + "\n");
+    const fs::path data = data_dir(game_root);
+    fs::create_directories(data);
+
+    std::vector<fs::path> targets = find_realmlist_files(game_root);
+    if (targets.empty()) {
+        targets = fallback_targets(data);
+        for (const fs::path& target : targets) {
+            fs::create_directories(target.parent_path());
+        }
+    }
+
+    std::set<std::string> seen;
+    std::vector<fs::path> current;
+    for (const fs::path& target : targets) {
+        const fs::path file = resolved(target);
+        if (!seen.insert(system_path_key(file)).second) {
+            continue;
+        }
+        fs::create_directories(file.parent_path());
+        if (!(fs::exists(file) && holds_line(file, line))) {
+            platform::write_file_atomically(file, content);
+        }
+        current.push_back(target);
+    }
+    return current;
+}
+
+std::vector<fs::path> extra_mpq_files(const fs::path& game_root,
+                                      const std::vector<std::string>& keep_files) {
+    const fs::path data = data_dir(game_root);
+    if (!fs::exists(data)) {
+        return {};
+    }
+    std::set<std::string> keep;
+    for (const std::string& name : keep_files) {
+        keep.insert(text::to_lower(name));
+    }
+    std::vector<fs::path> extra;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+        const fs::path name = entry.path().filename();
+        if (entry.is_regular_file() && text::iequals(path_to_utf8(name.extension()), ".mpq") &&
+            !keep.contains(text::to_lower(path_to_utf8(name)))) {
+            extra.push_back(entry.path());
+        }
+    }
+    return extra;
+}
+
+std::vector<fs::path> clean_data_folder(const fs::path& game_root,
+                                        const std::vector<std::string>& keep_files) {
+    const fs::path backup = data_dir(game_root) / path_from_utf8(BACKUP_FOLDER_NAME);
+    std::vector<fs::path> moved;
+    for (const fs::path& file : extra_mpq_files(game_root, keep_files)) {
+        fs::create_directories(backup);
+        const fs::path destination = backup / file.filename();
+        // The newest foreign copy wins; Windows will not rename over a file.
+        if (fs::exists(destination)) {
+            fs::remove(destination);
+        }
+        fs::rename(file, destination);
+        moved.push_back(destination);
+    }
+    return moved;
+}
+
+} // namespace brenmoor::game

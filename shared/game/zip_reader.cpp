@@ -1,0 +1,113 @@
+#include "shared/game/zip_reader.h"
+
+#include "shared/platform/encoding.h"
+#include "shared/platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <zip.h>
+
+namespace brenmoor::game {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::path_to_utf8;
+
+// Small enough that the bytes read and the bytes written stay in the CPU's
+// cache between the two copies (a 1 MiB buffer made a stored MPQ twice as
+// slow to unpack), large enough that system calls cost little.
+constexpr std::size_t COPY_BUFFER_SIZE = std::size_t{64} << 10;
+
+struct ZipErrorGuard {
+    zip_error_t error;
+    ZipErrorGuard() { zip_error_init(&error); }
+    ~ZipErrorGuard() { zip_error_fini(&error); }
+    ZipErrorGuard(const ZipErrorGuard&) = delete;
+    ZipErrorGuard& operator=(const ZipErrorGuard&) = delete;
+};
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
+};
+using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+[[noreturn]] void throw_write_error(const fs::path& target) {
+    throw std::system_error(errno, std::generic_category(), "Cannot write " + path_to_utf8(target));
+}
+
+} // namespace
+
+ZipReader::ZipReader(const fs::path& zip_path) : _path(zip_path) {
+    // The file is opened through the platform layer so that non-ASCII paths
+    // work with the wide-character API on Windows; libzip then owns it.
+    platform::FilePtr file = platform::open_file(zip_path, "rb");
+    ZipErrorGuard guard;
+    zip_source_t* source = zip_source_filep_create(file.get(), 0, -1, &guard.error);
+    if (source == nullptr) {
+        fail("Cannot read archive", zip_error_strerror(&guard.error));
+    }
+    file.release();
+    _archive = zip_open_from_source(source, ZIP_RDONLY, &guard.error);
+    if (_archive == nullptr) {
+        zip_source_free(source);
+        fail("Cannot open archive", zip_error_strerror(&guard.error));
+    }
+}
+
+ZipReader::~ZipReader() {
+    if (_archive != nullptr) {
+        zip_discard(_archive);
+    }
+}
+
+std::vector<ZipEntry> ZipReader::entries() const {
+    const zip_int64_t count = zip_get_num_entries(_archive, 0);
+    std::vector<ZipEntry> list;
+    list.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const auto position = static_cast<zip_uint64_t>(index);
+        const char* name = zip_get_name(_archive, position, ZIP_FL_ENC_STRICT);
+        if (name == nullptr) {
+            fail("Cannot read the entry names of", zip_strerror(_archive));
+        }
+        list.push_back({position, name});
+    }
+    return list;
+}
+
+void ZipReader::copy_entry(const ZipEntry& entry, const fs::path& target) {
+    ZipFilePtr source(zip_fopen_index(_archive, entry.index, 0));
+    if (!source) {
+        fail("Cannot read " + entry.name + " from", zip_strerror(_archive));
+    }
+    if (_buffer.empty()) {
+        _buffer.resize(COPY_BUFFER_SIZE);
+    }
+    platform::FilePtr output = platform::open_file(target, "wb");
+    // Our buffer already holds whole blocks; a second one in stdio would only copy.
+    std::setvbuf(output.get(), nullptr, _IONBF, 0);
+    for (;;) {
+        const zip_int64_t got = zip_fread(source.get(), _buffer.data(), _buffer.size());
+        if (got < 0) {
+            fail("Cannot read " + entry.name + " from", zip_file_strerror(source.get()));
+        }
+        if (got == 0) {
+            break;
+        }
+        if (std::fwrite(_buffer.data(), 1, static_cast<std::size_t>(got), output.get()) !=
+            static_cast<std::size_t>(got)) {
+            throw_write_error(target);
+        }
+    }
+    if (std::fclose(output.release()) != 0) {
+        throw_write_error(target);
+    }
+}
+
+void ZipReader::fail(const std::string& what, const std::string& reason) const {
+    throw ArchiveError(what + " " + path_to_utf8(_path) + ": " + reason);
+}
+
+} // namespace brenmoor::game

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct zip; // libzip's archive handle; only zip_reader.cpp sees its header
+
+// Read access to one ZIP archive through libzip: entry names decoded by the
+// ZIP rule and entries streamed into files.
+namespace brenmoor::game {
+
+// The archive cannot be read: not a ZIP file, damaged, or an entry that is
+// encrypted or uses an unsupported method. what() names the archive and the
+// reader's reason.
+class ArchiveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ZipEntry {
+    std::uint64_t index = 0; // position in the central directory
+    std::string name;        // UTF-8, as decoded from the archive
+};
+
+class ZipReader {
+public:
+    // Opens the archive and reads its directory once. Throws std::system_error
+    // when the file cannot be opened and ArchiveError when it is no readable
+    // ZIP archive.
+    explicit ZipReader(const std::filesystem::path& zip_path);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // Every entry in central-directory order. Names are decoded the way the
+    // ZIP format says: UTF-8 when the entry's language-encoding flag is set,
+    // code page 437 otherwise (libzip's ZIP_FL_ENC_STRICT).
+    std::vector<ZipEntry> entries() const;
+
+    // Streams the entry's uncompressed bytes into `target` (created or
+    // truncated), a buffer at a time, and checks its CRC. Throws ArchiveError
+    // for a damaged, encrypted or unsupported entry, std::system_error when the
+    // target cannot be written; the target may then be left incomplete.
+    void copy_entry(const ZipEntry& entry, const std::filesystem::path& target);
+
+private:
+    [[noreturn]] void fail(const std::string& what, const std::string& reason) const;
+
+    std::filesystem::path _path;
+    ::zip* _archive = nullptr;
+    std::vector<char> _buffer;
+};
+
+} // namespace brenmoor::game

@@ -1,0 +1,229 @@
+// One GET request over libcurl: the request rules every fetch shares
+// (User-Agent, redirects, TLS verification, time-outs) and readable errors.
+#include "shared/net_transfer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace brenmoor::net {
+namespace {
+
+// The idle watch runs in libcurl's progress callback, which libcurl calls at
+// least about once a second while a transfer waits: a stall is noticed within
+// a second of the time-out.
+using Clock = std::chrono::steady_clock;
+
+std::string seconds_text(double seconds) {
+    std::ostringstream out;
+    out << seconds;
+    return out.str();
+}
+
+} // namespace
+
+void global_init() {
+    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK) {
+        throw NetError(NetError::Reason::transport,
+                       std::string("Cannot start the HTTP client: ") + curl_easy_strerror(code));
+    }
+}
+
+GlobalInit::GlobalInit() {
+    global_init();
+}
+
+GlobalInit::~GlobalInit() {
+    curl_global_cleanup();
+}
+
+namespace detail {
+
+Transfer::Transfer(const std::string& url, double timeout)
+    : _curl(curl_easy_init()), _url(encode_request_url(url)), _host(url_host(url)),
+      _timeout(std::max(timeout, 0.001)) {
+    if (_curl == nullptr) {
+        throw NetError(NetError::Reason::transport, "Cannot start an HTTP request");
+    }
+    static const std::string user_agent(USER_AGENT);
+    const auto connect_ms = static_cast<long>(std::ceil(_timeout.count() * 1000.0));
+
+    curl_easy_setopt(_curl, CURLOPT_URL, _url.c_str());
+    curl_easy_setopt(_curl, CURLOPT_USERAGENT, user_agent.c_str());
+    curl_easy_setopt(_curl, CURLOPT_ERRORBUFFER, _error_buffer);
+    curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L); // several threads fetch at once
+    // Only the web's own protocols, also after a redirect: an address taken
+    // from a downloaded document must not reach local files or other services.
+    curl_easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(_curl, CURLOPT_MAXREDIRS, 20L);
+    // Certificates are always verified; there is deliberately no switch.
+    curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef _WIN32
+    // The usual public authorities are those of the Windows certificate store.
+    curl_easy_setopt(_curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+    // The connection phase (resolution, TCP, TLS) has its own limit; after
+    // that the idle watch limits each wait for data. libcurl's own low-speed
+    // check is not used: it averages over five seconds, so a stall right
+    // after a fast start would go unnoticed for that long.
+    curl_easy_setopt(_curl, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    curl_easy_setopt(_curl, CURLOPT_PREREQFUNCTION, &Transfer::on_request_ready);
+    curl_easy_setopt(_curl, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(_curl, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    curl_easy_setopt(_curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(_curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+    curl_easy_setopt(_curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    curl_easy_setopt(_curl, CURLOPT_WRITEDATA, this);
+}
+
+Transfer::~Transfer() {
+    curl_easy_cleanup(_curl);
+}
+
+void Transfer::limit_body(std::uint64_t max_bytes) {
+    _max_body = max_bytes;
+    // Refuses an announced length up front; on_body enforces it for bodies
+    // that announce none.
+    curl_easy_setopt(_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
+}
+
+void Transfer::set_receive_buffer(std::size_t bytes) {
+    curl_easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
+}
+
+void Transfer::run(const Sink& sink) {
+    _sink = &sink;
+    const CURLcode code = curl_easy_perform(_curl);
+    _sink = nullptr;
+    if (_sink_error) {
+        std::rethrow_exception(_sink_error);
+    }
+    if (_status_failed) {
+        throw_failure(CURLE_HTTP_RETURNED_ERROR);
+    }
+    if (_body_too_large) {
+        throw_failure(CURLE_FILESIZE_EXCEEDED);
+    }
+    if (_idle_timed_out) {
+        throw_failure(CURLE_OPERATION_TIMEDOUT);
+    }
+    if (code != CURLE_OK) {
+        throw_failure(code);
+    }
+    if (response_code() >= 400) { // an error page without a body
+        throw_failure(CURLE_HTTP_RETURNED_ERROR);
+    }
+}
+
+std::uint64_t Transfer::announced_length() const {
+    curl_off_t length = -1;
+    curl_easy_getinfo(_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return length > 0 ? static_cast<std::uint64_t>(length) : 0;
+}
+
+std::string Transfer::content_type() const {
+    char* type = nullptr;
+    curl_easy_getinfo(_curl, CURLINFO_CONTENT_TYPE, &type);
+    return type == nullptr ? std::string() : std::string(type);
+}
+
+long Transfer::response_code() const {
+    long code = 0;
+    curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+void Transfer::throw_failure(CURLcode code) const {
+    using Reason = NetError::Reason;
+    if (code == CURLE_HTTP_RETURNED_ERROR) {
+        std::string status = "HTTP " + std::to_string(response_code());
+        if (!_reason_phrase.empty()) {
+            status += " " + _reason_phrase;
+        }
+        throw NetError(Reason::http_status, status + " from " + _host);
+    }
+    if (code == CURLE_FILESIZE_EXCEEDED) {
+        throw NetError(Reason::too_large, "The response from " + _host + " is larger than " +
+                                              std::to_string(_max_body / (1024 * 1024)) + " MiB");
+    }
+    if (_idle_timed_out) {
+        throw NetError(Reason::transport, "No data from " + _host + " for " +
+                                              seconds_text(_timeout.count()) + " seconds");
+    }
+    std::string message = _error_buffer[0] != '\0' ? _error_buffer : curl_easy_strerror(code);
+    throw NetError(Reason::transport, message);
+}
+
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    const std::string_view line(data, size * count);
+    transfer._last_activity = Clock::now();
+    if (line.starts_with("HTTP/")) {
+        // "HTTP/1.1 404 Not Found": keep the phrase for the error text. A
+        // redirect's status line is replaced by the next one.
+        std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+        rest.remove_prefix(std::min(rest.find(' '), rest.size()));
+        const auto first = rest.find_first_not_of(" \r\n");
+        const auto last = rest.find_last_not_of(" \r\n");
+        transfer._reason_phrase = first == std::string_view::npos
+                                      ? std::string()
+                                      : std::string(rest.substr(first, last - first + 1));
+    }
+    return size * count;
+}
+
+std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    const std::size_t length = size * count;
+    transfer._last_activity = Clock::now();
+    if (length == 0) {
+        return 0;
+    }
+    // Bodies of followed redirects never arrive here, so the first piece
+    // belongs to the final response and its status decides.
+    if (!transfer._status_checked) {
+        transfer._status_checked = true;
+        if (transfer.response_code() >= 400) {
+            transfer._status_failed = true;
+            return 0; // aborts the transfer
+        }
+    }
+    transfer._received += length;
+    if (transfer._max_body != 0 && transfer._received > transfer._max_body) {
+        transfer._body_too_large = true;
+        return 0;
+    }
+    try {
+        (*transfer._sink)(std::string_view(data, length));
+    } catch (...) {
+        transfer._sink_error = std::current_exception();
+        return 0;
+    }
+    return length;
+}
+
+int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    if (transfer._awaiting_data && Clock::now() - transfer._last_activity > transfer._timeout) {
+        transfer._idle_timed_out = true;
+        return 1; // aborts the transfer
+    }
+    return 0;
+}
+
+int Transfer::on_request_ready(void* self, char*, char*, int, int) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    transfer._awaiting_data = true;
+    transfer._last_activity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+} // namespace detail
+} // namespace brenmoor::net

@@ -1,0 +1,103 @@
+#pragma once
+
+// Internal to the net module: one HTTP GET over libcurl with this system's
+// request rules, the body handed over piece by piece.
+#include "shared/net.h"
+
+#include <chrono>
+#include <curl/curl.h>
+#include <exception>
+#include <memory>
+
+namespace brenmoor::net::detail {
+
+class Transfer {
+public:
+    // Receives each piece of the final response's body, in order. Called only
+    // once the status is known to be below 400. May throw: the transfer is
+    // aborted and run() rethrows the exception.
+    using Sink = std::function<void(std::string_view piece)>;
+
+    // `url` as written in the address list; it is encoded for the wire here.
+    Transfer(const std::string& url, double timeout);
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Refuse bodies larger than this many bytes (NetError too_large).
+    void limit_body(std::uint64_t max_bytes);
+
+    // How much libcurl reads from the connection at once. The sink still
+    // gets pieces of 16 KiB at most: libcurl splits what it read.
+    void set_receive_buffer(std::size_t bytes);
+
+    // Performs the request. Throws NetError for transport failures, an
+    // idle time-out, a status of 400 or above and an oversized body, or
+    // whatever the sink threw.
+    void run(const Sink& sink);
+
+    // The announced Content-Length of the final response, 0 when none.
+    // Valid once the first piece has arrived, or after run().
+    std::uint64_t announced_length() const;
+
+    // The Content-Type header of the final response, or "".
+    std::string content_type() const;
+
+    // host[:port] of the address, for messages and progress.
+    const std::string& host() const { return _host; }
+
+private:
+    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+    static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int on_request_ready(void* self, char*, char*, int, int);
+
+    long response_code() const;
+    [[noreturn]] void throw_failure(CURLcode code) const;
+
+    CURL* _curl = nullptr;
+    std::string _url;
+    std::string _host;
+    std::chrono::duration<double> _timeout;
+    std::uint64_t _max_body = 0; // 0: no limit
+    std::uint64_t _received = 0;
+    std::string _reason_phrase;
+    char _error_buffer[CURL_ERROR_SIZE] = {};
+
+    // Idle watch: armed once a connection is ready and the request goes out;
+    // every arriving byte pushes the deadline back.
+    bool _awaiting_data = false;
+    std::chrono::steady_clock::time_point _last_activity;
+    bool _idle_timed_out = false;
+
+    const Sink* _sink = nullptr;
+    bool _status_checked = false;
+    bool _status_failed = false;
+    bool _body_too_large = false;
+    std::exception_ptr _sink_error;
+};
+
+// Runs `attempt(url)` for each address of the normalised list until one
+// returns; a failure is remembered and, with no address left, rethrown as it
+// was. `cleanup()` runs after every failed attempt. An empty list throws
+// NetError no_addresses with `empty_message`.
+template <class Attempt, class Cleanup>
+auto first_success(const UrlList& urls, std::string_view empty_message, Attempt attempt,
+                   Cleanup cleanup) {
+    const UrlList list = unique_urls(urls);
+    if (list.empty()) {
+        throw NetError(NetError::Reason::no_addresses, std::string(empty_message));
+    }
+    std::exception_ptr last_error;
+    for (const auto& url : list) {
+        try {
+            return attempt(url);
+        } catch (...) {
+            last_error = std::current_exception();
+            cleanup();
+        }
+    }
+    std::rethrow_exception(last_error);
+}
+
+} // namespace brenmoor::net::detail

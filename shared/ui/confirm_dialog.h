@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shared/ui/review_section.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QCheckBox;
+class QPushButton;
+class QVBoxLayout;
+
+namespace brenmoor::ui {
+
+// The review window: titled, coloured sections of pending changes, a confirm
+// and a cancel button and an optional check box. Modal over its parent; the
+// caller runs exec() and then reads ok() and checked().
+class ConfirmDialog : public QDialog {
+public:
+    ConfirmDialog(QWidget* master, const QString& title, const QString& subtitle,
+                  const std::vector<ReviewSection>& sections,
+                  const QString& confirm_text = QStringLiteral("Apply"),
+                  const QString& cancel_text = QStringLiteral("Not now"),
+                  const QString& checkbox_text = QStringLiteral("Automatically Update"),
+                  bool checkbox_value = false);
+
+    // True only when the confirm button closed the window.
+    bool ok() const { return _ok; }
+    // The check box as it was when the window closed; without a check box,
+    // the initial value.
+    bool checked() const { return _checked; }
+
+    // Moves the window to the middle of its parent, never above or left of it.
+    void _center();
+    // The confirm button's command.
+    void _accept();
+    // The cancel button's command, Escape and the window manager's close.
+    void _cancel();
+
+    void reject() override;
+
+private:
+    void _build_header(QVBoxLayout* layout, const QString& title, const QString& subtitle);
+    void _build_body(QVBoxLayout* layout, const std::vector<ReviewSection>& sections);
+    void _build_footer(QVBoxLayout* layout, const QString& confirm_text,
+                       const QString& cancel_text, const QString& checkbox_text);
+    void connect_signals();
+    bool box_state() const;
+
+    bool _ok = false;
+    bool _checked = false;
+    QCheckBox* auto_var = nullptr; // the check box; absent without checkbox_text
+    QPushButton* _confirm_button = nullptr;
+    QPushButton* _cancel_button = nullptr;
+};
+
+} // namespace brenmoor::ui

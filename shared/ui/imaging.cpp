@@ -1,0 +1,224 @@
+#include "shared/ui/imaging.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace brenmoor::imaging {
+namespace {
+
+constexpr int CHANNELS = 4; // 32-bit pixels: B, G, R, A in memory on little-endian
+
+double triangle(double x) {
+    x = std::abs(x);
+    return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+double sinc(double x) {
+    if (x == 0.0) {
+        return 1.0;
+    }
+    x *= std::numbers::pi;
+    return std::sin(x) / x;
+}
+
+double lanczos3(double x) {
+    return std::abs(x) < 3.0 ? sinc(x) * sinc(x / 3.0) : 0.0;
+}
+
+// Weights are fixed-point numbers with this many fractional bits, so the
+// inner loops are integer multiply-adds (the sum of a Lanczos window's
+// absolute weights stays well inside 32 bits with 8-bit samples).
+constexpr int WEIGHT_BITS = 22;
+constexpr std::int32_t WEIGHT_HALF = 1 << (WEIGHT_BITS - 1);
+
+// The taps of one output position along one axis: the first input index
+// and one weight per input sample from there on.
+struct Taps {
+    int first = 0;
+    std::vector<std::int32_t> weights;
+};
+
+// Tap lists for scaling `in` samples to `out`. When shrinking, the kernel is
+// widened by the scale so every input sample contributes (area-aware); the
+// window is clipped to the image and the weights renormalised over what is
+// left, which is what keeps the borders from darkening.
+std::vector<Taps> make_taps(int in, int out, Filter filter) {
+    const double scale = static_cast<double>(in) / out;
+    const double filter_scale = std::max(scale, 1.0);
+    const double base_support = filter == Filter::lanczos ? 3.0 : 1.0;
+    const double support = base_support * filter_scale;
+    std::vector<Taps> taps(static_cast<std::size_t>(out));
+    std::vector<double> weights;
+    for (int i = 0; i < out; ++i) {
+        const double center = (i + 0.5) * scale;
+        int first = std::max(static_cast<int>(std::floor(center - support + 0.5)), 0);
+        const int last = std::min(static_cast<int>(std::floor(center + support + 0.5)), in);
+        weights.clear();
+        double total = 0.0;
+        for (int x = first; x < last; ++x) {
+            const double arg = (x - center + 0.5) / filter_scale;
+            const double weight = filter == Filter::lanczos ? lanczos3(arg) : triangle(arg);
+            weights.push_back(weight);
+            total += weight;
+        }
+        // Zero weights at either end cost time and add nothing.
+        std::size_t begin = 0;
+        std::size_t end = weights.size();
+        while (begin < end && weights[begin] == 0.0) {
+            ++begin;
+        }
+        while (end > begin && weights[end - 1] == 0.0) {
+            --end;
+        }
+        Taps& t = taps[static_cast<std::size_t>(i)];
+        t.first = first + static_cast<int>(begin);
+        const double norm = total != 0.0 ? 1.0 / total : 1.0;
+        for (std::size_t k = begin; k < end; ++k) {
+            t.weights.push_back(
+                static_cast<std::int32_t>(std::lround(weights[k] * norm * (1 << WEIGHT_BITS))));
+        }
+    }
+    return taps;
+}
+
+std::uint8_t to_byte(std::int32_t sum) {
+    return static_cast<std::uint8_t>(std::clamp((sum + WEIGHT_HALF) >> WEIGHT_BITS, 0, 255));
+}
+
+// Keeps premultiplied pixels valid after ringing: no colour above its alpha.
+void limit_to_alpha(std::uint8_t* pixel) {
+    const std::uint8_t alpha = pixel[3];
+    for (int c = 0; c < 3; ++c) {
+        pixel[c] = std::min(pixel[c], alpha);
+    }
+}
+
+QImage resample_rows(const QImage& src, int out_w, Filter filter) {
+    const auto taps = make_taps(src.width(), out_w, filter);
+    QImage dst(out_w, src.height(), src.format());
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = src.constScanLine(y);
+        auto* out = dst.scanLine(y);
+        for (int x = 0; x < out_w; ++x) {
+            const Taps& t = taps[static_cast<std::size_t>(x)];
+            std::int32_t acc[CHANNELS] = {0, 0, 0, 0};
+            const auto* sample = in + static_cast<std::ptrdiff_t>(t.first) * CHANNELS;
+            for (std::int32_t weight : t.weights) {
+                for (int c = 0; c < CHANNELS; ++c) {
+                    acc[c] += weight * sample[c];
+                }
+                sample += CHANNELS;
+            }
+            auto* pixel = out + static_cast<std::ptrdiff_t>(x) * CHANNELS;
+            for (int c = 0; c < CHANNELS; ++c) {
+                pixel[c] = to_byte(acc[c]);
+            }
+            limit_to_alpha(pixel);
+        }
+    }
+    return dst;
+}
+
+QImage resample_columns(const QImage& src, int out_h, Filter filter) {
+    const auto taps = make_taps(src.height(), out_h, filter);
+    QImage dst(src.width(), out_h, src.format());
+    const std::size_t row_values = static_cast<std::size_t>(src.width()) * CHANNELS;
+    std::vector<std::int32_t> acc(row_values);
+    for (int y = 0; y < out_h; ++y) {
+        const Taps& t = taps[static_cast<std::size_t>(y)];
+        std::fill(acc.begin(), acc.end(), 0);
+        int row = t.first;
+        std::int32_t* sums = acc.data();
+        for (std::int32_t weight : t.weights) {
+            const std::uint8_t* in = src.constScanLine(row++);
+            for (std::size_t i = 0; i < row_values; ++i) {
+                sums[i] += weight * in[i];
+            }
+        }
+        auto* out = dst.scanLine(y);
+        for (std::size_t i = 0; i < row_values; ++i) {
+            out[i] = to_byte(sums[i]);
+        }
+        for (int x = 0; x < src.width(); ++x) {
+            limit_to_alpha(out + static_cast<std::ptrdiff_t>(x) * CHANNELS);
+        }
+    }
+    return dst;
+}
+
+} // namespace
+
+QImage resize(const QImage& source, QSize size, Filter filter) {
+    if (source.isNull()) {
+        return {};
+    }
+    const int out_w = std::max(1, size.width());
+    const int out_h = std::max(1, size.height());
+    QImage image = source.convertToFormat(source.hasAlphaChannel()
+                                              ? QImage::Format_ARGB32_Premultiplied
+                                              : QImage::Format_RGB32);
+    // An axis whose size does not change is left alone, so an unchanged side
+    // keeps its pixels exactly. Of the two orders, the one with less work
+    // goes first: a thin strip stretched wide (the vignette) is scaled along
+    // its short side while it is still narrow.
+    const bool scale_w = out_w != image.width();
+    const bool scale_h = out_h != image.height();
+    const double support = filter == Filter::lanczos ? 6.0 : 2.0;
+    const double taps_w = support * std::max(1.0, static_cast<double>(image.width()) / out_w);
+    const double taps_h = support * std::max(1.0, static_cast<double>(image.height()) / out_h);
+    const double rows_first =
+        static_cast<double>(out_w) * image.height() * taps_w + static_cast<double>(out_w) * out_h * taps_h;
+    const double columns_first =
+        static_cast<double>(image.width()) * out_h * taps_h + static_cast<double>(out_w) * out_h * taps_w;
+    if (scale_w && scale_h && columns_first < rows_first) {
+        image = resample_columns(image, out_h, filter);
+        return resample_rows(image, out_w, filter);
+    }
+    if (scale_w) {
+        image = resample_rows(image, out_w, filter);
+    }
+    if (scale_h) {
+        image = resample_columns(image, out_h, filter);
+    }
+    return image;
+}
+
+QSize fit_within(QSize source, QSize box) {
+    const double scale = std::min(static_cast<double>(box.width()) / std::max(1, source.width()),
+                                  static_cast<double>(box.height()) / std::max(1, source.height()));
+    return {std::max(1, static_cast<int>(source.width() * scale)),
+            std::max(1, static_cast<int>(source.height() * scale))};
+}
+
+QImage cover_crop(const QImage& source, int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    const int sw = source.width();
+    const int sh = source.height();
+    const double scale = std::max(static_cast<double>(w) / std::max(1, sw),
+                                  static_cast<double>(h) / std::max(1, sh));
+    const int nw = std::max(1, static_cast<int>(sw * scale));
+    const int nh = std::max(1, static_cast<int>(sh * scale));
+    const QImage scaled = resize(source, QSize(nw, nh), Filter::bilinear);
+    if (scaled.size() == QSize(w, h)) {
+        return scaled; // the box is the whole scaled image
+    }
+
+    QImage result(w, h, scaled.isNull() ? QImage::Format_RGB32 : scaled.format());
+    result.fill(Qt::black);
+    if (!scaled.isNull()) {
+        const int left = std::max(0, (nw - w) / 2);
+        const int top = std::max(0, (nh - h) / 2);
+        QPainter painter(&result);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), scaled, QRect(left, top, w, h));
+    }
+    return result;
+}
+
+} // namespace brenmoor::imaging

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+// Picture scaling for every screen of the launcher: a separable resampler
+// with a bilinear (triangle) and a Lanczos-3 kernel, and the cover-crop that
+// makes a picture fill a box. Written once here so the banner, the logo, the
+// icons and the news pictures all scale the same way.
+namespace brenmoor::imaging {
+
+enum class Filter {
+    bilinear, // triangle kernel; widened when shrinking, so it averages
+    lanczos,  // Lanczos-3; sharper, for logos and thumbnails
+};
+
+// The image resampled to exactly `size` (each side raised to at least 1).
+// Works on premultiplied alpha, so transparent pixels never bleed their
+// colour into their neighbours; near the borders the kernel is cut to the
+// image and renormalised, so edges keep their brightness. The result is
+// Format_ARGB32_Premultiplied when the source has alpha, else Format_RGB32.
+// A null source gives a null image.
+QImage resize(const QImage& source, QSize size, Filter filter);
+
+// The largest size with the source's aspect ratio that fits in `box`,
+// enlarging or shrinking: scale = min(box w / w, box h / h), each side
+// truncated and at least 1.
+QSize fit_within(QSize source, QSize box);
+
+// The image scaled by the larger of the two ratios so that it covers w x h
+// (bilinear), then cut to the centred w x h box. Always exactly w x h; a
+// strip that the scaled image does not reach (truncation) is black.
+QImage cover_crop(const QImage& source, int w, int h);
+
+} // namespace brenmoor::imaging

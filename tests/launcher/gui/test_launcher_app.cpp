@@ -1,0 +1,299 @@
+#include "launcher_fixture.h"
+
+#include "shared/ui/palette.h"
+#include "shared/ui/style.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace brenmoor::testing {
+namespace {
+
+using launcher::LauncherApp;
+
+QString label_text(LauncherApp& app, const char* name) {
+    auto* label = app.findChild<QLabel*>(QString::fromLatin1(name));
+    return label != nullptr ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+const QString CIRCLE = QString::fromUtf8("\xE2\x97\x8F");
+
+TEST_F(LauncherWindowTest, HeroTakesWhatTheFrameLeavesAtDefaultAndMinimumSize) {
+    LauncherApp& app = open_window();
+    EXPECT_EQ(app.size(), QSize(1280, 800));
+    EXPECT_EQ(app.hero->size(), QSize(1280, 592));
+    app.resize(app.minimumSize());
+    settle();
+    EXPECT_EQ(app.size(), QSize(1100, 700));
+    EXPECT_EQ(app.hero->size(), QSize(1100, 492));
+    EXPECT_EQ(app.nav->height(), 58);
+    EXPECT_EQ(app.dock->height(), 148);
+}
+
+TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
+    LauncherApp& app = open_window();
+    EXPECT_EQ(app.windowTitle(), "Brenmoor-Vantor");
+    EXPECT_EQ(label_text(app, "name_label"), "BRENMOOR VANTOR");
+    EXPECT_EQ(label_text(app, "status_chip"), CIRCLE + "  Connecting...");
+    EXPECT_EQ(label_text(app, "version_label"), "v1.1.0");
+    EXPECT_EQ(label_text(app, "status_patches"), "Patches: Checking");
+    EXPECT_EQ(label_text(app, "status_addons"), "Addons: Checking");
+    EXPECT_EQ(label_text(app, "status_client"), "Wow.exe: Checking");
+    EXPECT_EQ(label_text(app, "status_realmlist"), "Realmlist: Checking");
+    EXPECT_EQ(label_text(app, "detail_var"), "Checking for updates...");
+    EXPECT_EQ(label_text(app, "path_var"), "Select Wow.exe to continue");
+    EXPECT_EQ(label_text(app, "tagline_label"), "Begin Your Epic Adventure");
+    EXPECT_EQ(label_text(app, "realm_label"), QString::fromUtf8(defaults::DEFAULT_REALMLIST.data()));
+    EXPECT_FALSE(app.dock->play_btn->isEnabled());
+    EXPECT_FALSE(app.dock->repair_btn->isEnabled());
+    EXPECT_FALSE(app.dock->auto_update_var->isChecked());
+}
+
+TEST_F(LauncherWindowTest, InitialTextsWithASelectedGame) {
+    select_game();
+    write_file(settings_path(), documents::Json{{"wow_exe", game_exe().string()},
+                                                {"auto_update", true}}
+                                    .dump());
+    LauncherApp& app = open_window();
+    EXPECT_EQ(label_text(app, "detail_var"), "Checking game files...");
+    EXPECT_EQ(label_text(app, "path_var"), QString::fromStdString(game_exe().string()));
+    EXPECT_FALSE(app.dock->play_btn->isEnabled());
+    EXPECT_TRUE(app.dock->repair_btn->isEnabled());
+    EXPECT_TRUE(app.dock->auto_update_var->isChecked());
+}
+
+TEST_F(LauncherWindowTest, SetStatusShowsChipKeysStoresGameIgnoresUnknown) {
+    LauncherApp& app = open_window();
+    app._set_status("patches", "2 pending", ui::WARN);
+    EXPECT_EQ(label_text(app, "status_patches"), "Patches: 2 pending");
+    EXPECT_TRUE(app.findChild<QLabel*>("status_patches")->styleSheet().contains(ui::qss(ui::WARN)));
+
+    app._set_status("game", "World of Warcraft", ui::OK);
+    EXPECT_EQ(app.dock->status_vars.at("game").text, "World of Warcraft");
+    EXPECT_EQ(app.dock->status_vars.at("game").chip, nullptr);
+
+    const auto before = app.dock->status_vars;
+    app._set_status("news", "anything", ui::ERR);
+    app._set_status("Patches", "anything", ui::ERR);
+    EXPECT_EQ(app.dock->status_vars.size(), before.size());
+    EXPECT_EQ(label_text(app, "status_patches"), "Patches: 2 pending");
+    for (const char* name : {"status_addons", "status_client", "status_realmlist"}) {
+        EXPECT_TRUE(label_text(app, name).endsWith(": Checking")) << name;
+    }
+}
+
+TEST_F(LauncherWindowTest, SetDetailClampsProgressAndKeepsItWhenAbsent) {
+    LauncherApp& app = open_window();
+    app._set_detail("half", 0.5);
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.5);
+    app._set_detail("over", 1.7);
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 1.0);
+    app._set_detail("text only");
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 1.0);
+    EXPECT_EQ(label_text(app, "detail_var"), "text only");
+    app._set_detail("under", -0.2);
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.0);
+}
+
+TEST_F(LauncherWindowTest, RealmChipStylesAndTheCircleRule) {
+    LauncherApp& app = open_window();
+    auto* chip = app.findChild<QLabel*>("status_chip");
+    struct Case {
+        const char* state;
+        const char* label;
+        QString text;
+        const char* fill;
+        std::string_view border;
+    };
+    const Case cases[] = {
+        {"online", "Realm is online", CIRCLE + "  Realm is online", "#10261A", ui::OK},
+        {"offline", "\xE2\x97\x8F Offline", CIRCLE + " Offline", "#2A1612", ui::ERR},
+        {"restarting", "Restarting", CIRCLE + "  Restarting", "#2A2210", ui::WARN},
+        {"mystery", "Checking realm...", CIRCLE + "  Checking realm...", "#1C1A12", ui::WARN},
+    };
+    for (const auto& c : cases) {
+        app._set_realm_chip(c.state, c.label);
+        EXPECT_EQ(chip->text(), c.text) << c.state;
+        EXPECT_TRUE(chip->styleSheet().contains(QString::fromLatin1(c.fill))) << c.state;
+        EXPECT_TRUE(chip->styleSheet().contains(QStringLiteral("1px solid %1").arg(ui::qss(c.border))))
+            << c.state;
+        EXPECT_TRUE(chip->styleSheet().contains("border-radius: 14px")) << c.state;
+    }
+    EXPECT_EQ(chip->size(), QSize(186, 28));
+}
+
+TEST_F(LauncherWindowTest, PlayAndRepairFollowTheStateTable) {
+    select_game();
+    LauncherApp& app = open_window();
+    struct Case {
+        bool busy;
+        bool ready;
+        bool play;
+        bool repair;
+    };
+    const Case cases[] = {
+        {false, false, false, true},
+        {true, false, false, false},
+        {false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        _state->busy = c.busy;
+        app._set_ready(c.ready);
+        EXPECT_EQ(app.dock->play_btn->isEnabled(), c.play) << c.busy << c.ready;
+        EXPECT_EQ(app.dock->repair_btn->isEnabled(), c.repair) << c.busy << c.ready;
+    }
+    // A deleted executable counts as not selected.
+    std::filesystem::remove(game_exe());
+    app._sync_action_buttons();
+    EXPECT_FALSE(app.dock->play_btn->isEnabled());
+    EXPECT_FALSE(app.dock->repair_btn->isEnabled());
+    // Nothing else is ever disabled.
+    EXPECT_TRUE(app.dock->change_btn->isEnabled());
+    EXPECT_TRUE(app.dock->auto_update_var->isEnabled());
+    EXPECT_TRUE(app.nav->register_btn->isEnabled());
+}
+
+TEST_F(LauncherWindowTest, CheckBoxRewritesSettingsAtOnceKeepingOtherKeys) {
+    write_file(settings_path(), R"({"wow_exe": "", "installed": {"a.zip": "installed"}, "own": 1})");
+    LauncherApp& app = open_window();
+    app.dock->auto_update_var->click();
+    auto saved = documents::load_json(settings_path(), documents::Json());
+    EXPECT_EQ(saved.at("auto_update"), true);
+    EXPECT_EQ(saved.at("own"), 1);
+    EXPECT_EQ(saved.at("installed").at("a.zip"), "installed");
+    app.dock->auto_update_var->click();
+    saved = documents::load_json(settings_path(), documents::Json());
+    EXPECT_EQ(saved.at("auto_update"), false);
+}
+
+TEST_F(LauncherWindowTest, AutoUpdateFromAWorkerIsSavedAndMirroredWithoutSavingTwice) {
+    LauncherApp& app = open_window();
+    app._set_auto_update(true); // as a review dialog's answer does
+    EXPECT_EQ(documents::load_json(settings_path(), documents::Json()).at("auto_update"), true);
+    EXPECT_FALSE(app.dock->auto_update_var->isChecked()); // mirrored through the queue
+    process_events_until([&] { return app.dock->auto_update_var->isChecked(); }, 2000);
+    EXPECT_TRUE(app.dock->auto_update_var->isChecked());
+}
+
+TEST_F(LauncherWindowTest, LinksOpenWebAddressesOnly) {
+    LauncherApp& app = open_window();
+    documents::Json config = defaults::default_launcher_config();
+    config["baseUrl"] = "https://site.test";
+    config["links"]["store"] = "";
+    config["links"]["donate"] = "C:\\Games\\donate.txt";
+    config["links"]["vote"] = "HTTPS://vote.test/x";
+    _state->set_remote(config);
+
+    app.findChild<QPushButton*>("link_store")->click();
+    app.findChild<QPushButton*>("link_donate")->click();
+    app.findChild<QPushButton*>("link_vote")->click();
+    app.nav->register_btn->click();
+    EXPECT_EQ(opened_urls, (std::vector<std::string>{"https://site.test", "HTTPS://vote.test/x",
+                                                     std::string(defaults::DEFAULT_BASE_URL) +
+                                                         "/register"}));
+}
+
+class PlayTest : public LauncherWindowTest {
+protected:
+    LauncherApp& ready_window() {
+        select_game();
+        LauncherApp& app = open_window();
+        app._set_ready(true);
+        return app;
+    }
+};
+
+TEST_F(PlayTest, StartsTheGameAndSaysSo) {
+    LauncherApp& app = ready_window();
+    app.dock->play_btn->click();
+    EXPECT_EQ(launched, std::vector<std::filesystem::path>{game_exe()});
+    EXPECT_EQ(label_text(app, "detail_var"), "Launching World of Warcraft...");
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 1.0);
+    EXPECT_TRUE(app.dock->play_btn->isEnabled()); // stays enabled after a launch
+}
+
+TEST_F(PlayTest, GameAlreadyRunningIsReportedAndNothingStarts) {
+    LauncherApp& app = ready_window();
+    game_running = true;
+    std::vector<SeenBox> seen;
+    ModalAnswerer answerer(click_box_button(seen, QMessageBox::Ok));
+    app._play();
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].caption, "Brenmoor-Vantor");
+    EXPECT_EQ(seen[0].text, "Wow.exe is already running.");
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(PlayTest, FailureToStartIsShownAndChangesNothing) {
+    LauncherApp& app = ready_window();
+    launch_error = "Wow.exe not found: /games/Wow.exe";
+    std::vector<SeenBox> seen;
+    ModalAnswerer answerer(click_box_button(seen, QMessageBox::Ok));
+    app._play();
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].text, "Wow.exe not found: /games/Wow.exe");
+    EXPECT_EQ(label_text(app, "detail_var"), "Checking game files...");
+    EXPECT_TRUE(_state->ready.load());
+}
+
+TEST_F(PlayTest, DeletedExecutableOpensThePickerInstead) {
+    LauncherApp& app = ready_window();
+    std::filesystem::remove(game_exe());
+    app._play();
+    EXPECT_EQ(picker_opened, 1);
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(PlayTest, DoesNothingWhileBusyOrNotReady) {
+    LauncherApp& app = ready_window();
+    _state->busy = true;
+    app._play();
+    _state->busy = false;
+    _state->ready = false;
+    app._play();
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(picker_opened, 0);
+}
+
+TEST_F(LauncherWindowTest, ClosingSavesTheSettingsAndStopsTheRealmMonitor) {
+    LauncherApp& app = open_window();
+    _state->settings.update([](documents::Json& doc) { doc["installed"]["x.zip"] = "present"; });
+    EXPECT_FALSE(std::filesystem::exists(settings_path()));
+    app.close();
+    EXPECT_FALSE(app.isVisible());
+    EXPECT_TRUE(_state->_realm_stop.is_set());
+    const auto saved = documents::load_json(settings_path(), documents::Json());
+    EXPECT_EQ(saved.at("installed").at("x.zip"), "present");
+}
+
+TEST_F(LauncherWindowTest, BrandingOfTheConfigurationInForce) {
+    LauncherApp& app = open_window();
+    documents::Json config = defaults::default_launcher_config();
+    config["serverName"] = "";
+    config["realmlist"] = "set realmlist 127.0.0.1";
+    config["branding"]["tagline"] = "Winter Is Near";
+    config["branding"]["accentColor"] = "#3366CC";
+    _state->set_remote(config);
+    app._apply_remote_branding();
+    EXPECT_EQ(label_text(app, "name_label"), "BRENMOOR-VANTOR");
+    EXPECT_EQ(label_text(app, "tagline_label"), "Winter Is Near");
+    EXPECT_EQ(label_text(app, "realm_label"), "set realmlist 127.0.0.1");
+    EXPECT_EQ(label_text(app, "status_chip"), CIRCLE + "  Checking realm...");
+    EXPECT_TRUE(app.dock->play_btn->styleSheet().contains("#3366CC"));
+    EXPECT_TRUE(app.nav->name_label->styleSheet().contains("#3366CC"));
+
+    // A colour the toolkit rejects leaves the accent as it was.
+    config["branding"]["accentColor"] = "not-a-colour";
+    _state->set_remote(config);
+    _state->_realm_seen = true;
+    app._set_realm_chip("online", "Realm is online");
+    app._apply_remote_branding();
+    EXPECT_TRUE(app.dock->play_btn->styleSheet().contains("#3366CC"));
+    EXPECT_EQ(label_text(app, "status_chip"), CIRCLE + "  Realm is online");
+}
+
+} // namespace
+} // namespace brenmoor::testing

@@ -1,0 +1,215 @@
+#include "shared/defaults.h"
+#include "shared/game/data_folder.h"
+#include "shared/text.h"
+#include "tests/support/links.h"
+#include "tests/support/temp_dir.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace brenmoor::game {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+const std::string LINE = "set realmlist 127.0.0.1";
+const std::string FILE_CONTENT = text::with_platform_line_ends(LINE + "\n");
+
+class GameFolder : public ::testing::Test {
+protected:
+    fs::path root() const { return _dir.path(); }
+    fs::path data() const { return _dir / "Data"; }
+    fs::path realmlist(const std::string& locale) const {
+        return locale.empty() ? data() / "realmlist.wtf" : data() / locale / "realmlist.wtf";
+    }
+
+private:
+    TempDir _dir;
+};
+
+TEST(LocaleFolder, KnownCodesAndTheirShape) {
+    for (std::string_view known : KNOWN_LOCALES) {
+        EXPECT_TRUE(is_locale_folder(known)) << known;
+    }
+    for (std::string_view name : {"xxYY", "enAU"}) {
+        EXPECT_TRUE(is_locale_folder(name)) << name;
+    }
+    for (std::string_view name :
+         {"ENUS", "enus", "EnUS", "enUSx", "enU", "", "_brenmoor_backup", "e1US", "énUS"}) {
+        EXPECT_FALSE(is_locale_folder(name)) << name;
+    }
+}
+
+TEST(RealmlistLine, PrefixedUnlessItIsASetCommand) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"127.0.0.1", "set realmlist 127.0.0.1"},
+        {"  logon.example \r\n", "set realmlist logon.example"},
+        {"set realmlist 127.0.0.1", "set realmlist 127.0.0.1"},
+        {"SET realmlist 127.0.0.1", "SET realmlist 127.0.0.1"},
+        {"setrealmlist x", "set realmlist setrealmlist x"},
+    };
+    for (const auto& [value, line] : cases) {
+        EXPECT_EQ(realmlist_line(value), line) << value;
+    }
+}
+
+TEST_F(GameFolder, TargetsAreTheDataFileThenLocalesByName) {
+    EXPECT_TRUE(find_realmlist_files(root()).empty());
+    EXPECT_TRUE(detected_locales(root()).empty());
+
+    write_file(realmlist(""), "old");
+    for (const char* folder : {"enUS", "enGB", "ruRU", "ENUS", "Interface", "_brenmoor_backup"}) {
+        fs::create_directories(data() / folder);
+    }
+    write_file(data() / "xxYY", "a file named like a locale");
+
+    const std::vector<fs::path> expected = {realmlist(""), realmlist("enGB"), realmlist("enUS"),
+                                            realmlist("ruRU")};
+    EXPECT_EQ(find_realmlist_files(root()), expected);
+    EXPECT_EQ(detected_locales(root()), (std::vector<std::string>{"enGB", "enUS", "ruRU"}));
+}
+
+TEST_F(GameFolder, WithoutDataFolderEnUsAndEnGbAreCreated) {
+    const std::vector<fs::path> fallback = {realmlist("enUS"), realmlist("enGB")};
+    EXPECT_EQ(pending_realmlists(root(), "127.0.0.1"), fallback);
+    EXPECT_FALSE(fs::exists(data()));
+
+    EXPECT_EQ(write_realmlist(root(), "127.0.0.1"), fallback);
+    for (const fs::path& file : fallback) {
+        EXPECT_EQ(read_file(file), FILE_CONTENT);
+    }
+    EXPECT_TRUE(pending_realmlists(root(), "127.0.0.1").empty());
+}
+
+TEST_F(GameFolder, DataWithoutTargetsFallsBackToo) {
+    fs::create_directories(data() / "Cache");
+    EXPECT_EQ(write_realmlist(root(), LINE),
+              (std::vector<fs::path>{realmlist("enUS"), realmlist("enGB")}));
+}
+
+TEST_F(GameFolder, OnlyFilesNotHoldingTheLineArePendingAndRewritten) {
+    struct Case {
+        std::string locale;
+        std::string content; // "<none>": the locale folder has no file yet
+        bool pending;
+    };
+    const Case cases[] = {
+        {"", LINE, false},
+        {"deDE", "  " + LINE + "\r\n\r\n", false},
+        {"enGB", LINE + "\n", false},
+        {"enUS", "<none>", true},
+        {"esES", "set realmlist other.example\n", true},
+        {"esMX", "SET REALMLIST 127.0.0.1\n", true},
+        {"frFR", LINE + "\nset patchlist 127.0.0.1\n", true},
+        {"itIT", "\xEF\xBB\xBF" + LINE + "\n", true},
+        // Bytes that are not UTF-8 are dropped before comparing.
+        {"koKR", LINE + "\xFF\xFE\n", false},
+    };
+    fs::create_directories(data());
+    std::vector<fs::path> all;
+    std::vector<fs::path> expected_pending;
+    for (const Case& c : cases) {
+        const fs::path file = realmlist(c.locale);
+        if (c.content == "<none>") {
+            fs::create_directories(file.parent_path());
+        } else {
+            write_file(file, c.content);
+        }
+        all.push_back(file);
+        if (c.pending) {
+            expected_pending.push_back(file);
+        }
+    }
+
+    EXPECT_EQ(pending_realmlists(root(), "127.0.0.1"), expected_pending);
+    EXPECT_EQ(write_realmlist(root(), "127.0.0.1"), all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const std::string now = read_file(realmlist(c.locale));
+        EXPECT_EQ(now, c.pending ? FILE_CONTENT : c.content);
+    }
+    EXPECT_TRUE(pending_realmlists(root(), "127.0.0.1").empty());
+}
+
+TEST_F(GameFolder, UnreadableFileIsPending) {
+    fs::create_directories(realmlist("enUS")); // a folder where the file should be
+    write_file(realmlist("enGB"), LINE);
+    fs::permissions(realmlist("enGB"), fs::perms::none);
+    // Where permissions do not stop the owner (root, Windows), it still reads.
+    const bool can_still_read = std::ifstream(realmlist("enGB")).good();
+    std::vector<fs::path> expected = {realmlist("enUS")};
+    if (!can_still_read) {
+        expected.insert(expected.begin(), realmlist("enGB"));
+    }
+    EXPECT_EQ(pending_realmlists(root(), LINE), expected);
+}
+
+TEST_F(GameFolder, FileSystemErrorsReachTheCaller) {
+    write_file(data(), "a file where the Data folder should be");
+    EXPECT_THROW(write_realmlist(root(), LINE), std::system_error);
+    EXPECT_THROW(extra_mpq_files(root(), {}), std::system_error);
+    EXPECT_THROW(find_realmlist_files(root()), std::system_error);
+}
+
+TEST_F(GameFolder, LinkedLocaleFoldersCountOnce) {
+    fs::create_directories(data() / "enUS");
+    if (!testing::make_directory_link(data() / "enUS", data() / "enGB")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+
+    EXPECT_EQ(pending_realmlists(root(), LINE), (std::vector<fs::path>{realmlist("enGB")}));
+    EXPECT_EQ(write_realmlist(root(), LINE), (std::vector<fs::path>{realmlist("enGB")}));
+    EXPECT_EQ(read_file(realmlist("enUS")), FILE_CONTENT);
+}
+
+TEST_F(GameFolder, ExtraMpqFilesFollowTheKeepList) {
+    fs::create_directories(data() / "Old.mpq");
+    fs::create_directories(data() / "enUS");
+    for (const char* name :
+         {"common.MPQ", "patch-4.mpq", "Custom.Mpq", "readme.txt", "enUS/locale-enUS.MPQ"}) {
+        write_file(data() / name, name);
+    }
+    const std::vector<std::string> keep(defaults::DATA_KEEP_FILES.begin(),
+                                        defaults::DATA_KEEP_FILES.end());
+
+    std::vector<fs::path> extra = extra_mpq_files(root(), keep);
+    std::sort(extra.begin(), extra.end());
+    EXPECT_EQ(extra, (std::vector<fs::path>{data() / "Custom.Mpq", data() / "patch-4.mpq"}));
+
+    std::vector<fs::path> everything = extra_mpq_files(root(), {});
+    EXPECT_EQ(everything.size(), 3u); // the client's own common.MPQ included
+    EXPECT_TRUE(extra_mpq_files(root() / "nowhere", {}).empty());
+}
+
+TEST_F(GameFolder, CleaningMovesForeignMpqsAndReplacesOlderBackups) {
+    const fs::path backup = data() / "_brenmoor_backup";
+    write_file(data() / "common.MPQ", "base");
+    write_file(data() / "patch-4.mpq", "new foreign patch");
+    write_file(data() / "patch-5.MPQ", "another");
+    write_file(backup / "patch-4.mpq", "older backup");
+    write_file(backup / "patch-9.mpq", "unrelated backup");
+
+    std::vector<fs::path> moved = clean_data_folder(root(), {"COMMON.mpq"});
+    std::sort(moved.begin(), moved.end());
+
+    EXPECT_EQ(moved, (std::vector<fs::path>{backup / "patch-4.mpq", backup / "patch-5.MPQ"}));
+    EXPECT_EQ(read_file(backup / "patch-4.mpq"), "new foreign patch");
+    EXPECT_EQ(read_file(backup / "patch-9.mpq"), "unrelated backup");
+    EXPECT_FALSE(fs::exists(data() / "patch-4.mpq"));
+    EXPECT_TRUE(fs::exists(data() / "common.MPQ"));
+    // The backup folder is a sub-folder and never looked into.
+    EXPECT_TRUE(clean_data_folder(root(), {"COMMON.mpq"}).empty());
+}
+
+TEST_F(GameFolder, NothingToCleanCreatesNoBackupFolder) {
+    write_file(data() / "common.MPQ", "base");
+    EXPECT_TRUE(clean_data_folder(root(), {"common.MPQ"}).empty());
+    EXPECT_FALSE(fs::exists(data() / "_brenmoor_backup"));
+}
+
+} // namespace
+} // namespace brenmoor::game

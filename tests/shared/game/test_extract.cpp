@@ -1,0 +1,495 @@
+#include "shared/game/extract.h"
+#include "tests/support/links.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_builder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace brenmoor::game {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+using testing::ZipBuilder;
+
+struct Entry {
+    std::string name; // a trailing "/" makes a directory entry
+    std::string content;
+};
+
+// Relative, "/"-separated paths of every file below `root`, sorted.
+std::vector<std::string> files_below(const fs::path& root) {
+    std::vector<std::string> files;
+    if (!fs::exists(root)) {
+        return files;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path().lexically_relative(root).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class Extraction : public ::testing::Test {
+protected:
+    Extraction() { fs::create_directories(game()); }
+
+    // A game folder with a blank in its name, as many are.
+    fs::path game() const { return _dir / "World of Warcraft"; }
+    fs::path outside() const { return _dir / "outside"; }
+
+    fs::path archive(const std::vector<Entry>& entries) {
+        ZipBuilder builder;
+        for (const Entry& entry : entries) {
+            if (entry.name.ends_with('/')) {
+                builder.directory(entry.name);
+            } else {
+                builder.file(entry.name, entry.content);
+            }
+        }
+        return builder.write(_dir / ("archive-" + std::to_string(++_archives) + ".zip"));
+    }
+
+    // The written paths relative to the game root, in the order written.
+    std::vector<std::string> extract(const fs::path& zip, std::string_view destination) {
+        const fs::path root = fs::canonical(game());
+        std::vector<std::string> written;
+        for (const fs::path& path : extract_archive(zip, game(), destination)) {
+            EXPECT_TRUE(path.is_absolute()) << path;
+            written.push_back(path.lexically_relative(root).generic_string());
+        }
+        return written;
+    }
+
+    // Expects UnsafeZipPath with exactly this relative text.
+    void expect_refused(const fs::path& zip, std::string_view destination,
+                        const std::string& relative) {
+        try {
+            extract_archive(zip, game(), destination);
+            ADD_FAILURE() << "extraction into '" << destination << "' was not refused";
+        } catch (const UnsafeZipPath& error) {
+            EXPECT_EQ(std::string(error.what()), "Unsafe zip path: " + relative);
+            EXPECT_EQ(error.relative(), relative);
+        }
+    }
+
+    TempDir _dir;
+    int _archives = 0;
+};
+
+struct LayoutCase {
+    std::string description;
+    std::vector<Entry> entries;
+    std::string destination;
+    std::vector<std::string> written; // relative to the game root, in order
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.description;
+}
+
+class Layout : public Extraction, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(Layout, WritesExactlyTheSelectedEntries) {
+    const LayoutCase& c = GetParam();
+    EXPECT_EQ(extract(archive(c.entries), c.destination), c.written);
+
+    // On disk: exactly the written files, each with its entry's content.
+    std::vector<std::string> unique = c.written;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    EXPECT_EQ(files_below(game()), unique);
+    for (const std::string& file : unique) {
+        const std::string content = read_file(game() / file);
+        const bool from_some_entry =
+            std::any_of(c.entries.begin(), c.entries.end(),
+                        [&](const Entry& e) { return e.content == content; });
+        EXPECT_TRUE(from_some_entry) << file << " holds '" << content << "'";
+    }
+}
+
+const LayoutCase LAYOUT_CASES[] = {
+    // Data: MPQs flattened into Data.
+    {"DataTakesOnlyTheMpq",
+     {{"Patch-J/Patch-J.MPQ", "mpq"}, {"Patch-J/readme.txt", "readme"}},
+     "Data",
+     {"Data/Patch-J.MPQ"}},
+    {"DataLocaleMpqLandsInData",
+     {{"Data/enUS/x.MPQ", "x"}, {"Data/patch-Z.mpq", "z"}, {"notes.txt", "n"}},
+     "data",
+     {"Data/x.MPQ", "Data/patch-Z.mpq"}},
+    {"DataWithoutMpqTakesEverything",
+     {{"Data/enUS/x.txt", "x"}, {"notes.txt", "n"}},
+     "Data/",
+     {"Data/x.txt", "Data/notes.txt"}},
+    {"DataLaterSameNameWins",
+     {{"a/x.mpq", "first"}, {"b/x.mpq", "second"}},
+     "Data",
+     {"Data/x.mpq", "Data/x.mpq"}},
+    // Root: client executables flattened, else everything less a top folder.
+    {"RootTakesOnlyExecutables", {{"Wow.exe", "exe"}, {"Data/patch.MPQ", "mpq"}}, ".", {"Wow.exe"}},
+    {"RootFlattensNestedClientFiles",
+     {{"bin/Wow.exe", "exe"},
+      {"bin/DivxDecoder.DLL", "dll"},
+      {"bin/Wow.pdb", "pdb"},
+      {"bin/readme.txt", "r"}},
+     "root",
+     {"Wow.exe", "DivxDecoder.DLL", "Wow.pdb"}},
+    {"RootWithoutExecutablesLosesTheTopFolder",
+     {{"Client/Data/x.MPQ", "x"}, {"Client/Interface/y.txt", "y"}},
+     "game",
+     {"Data/x.MPQ", "Interface/y.txt"}},
+    {"RootPlainEntriesKeepTheirFolders",
+     {{"Data/x.MPQ", "x"}, {"realmlist.wtf", "r"}},
+     "",
+     {"Data/x.MPQ", "realmlist.wtf"}},
+    // AddOns: the four layouts.
+    {"AddonsLooseTocMakesItsFolder",
+     {{"Foo.toc", "toc"}, {"Foo.lua", "lua"}},
+     "Interface/AddOns",
+     {"Interface/AddOns/Foo/Foo.toc", "Interface/AddOns/Foo/Foo.lua"}},
+    {"AddonsOneFolderPerToc",
+     {{"Foo/Foo.toc", "ft"}, {"Foo/Foo.lua", "fl"}, {"Bar/Bar.toc", "bt"}, {"readme.txt", "r"}},
+     "AddOns",
+     {"Interface/AddOns/Foo/Foo.toc", "Interface/AddOns/Foo/Foo.lua",
+      "Interface/AddOns/Bar/Bar.toc"}},
+    {"AddonsTopTocSkippedBesideFolderTocs",
+     {{"Top.toc", "tt"}, {"Foo/Foo.TOC", "ft"}, {"Foo/x.lua", "x"}, {"top.lua", "t"}},
+     "AddOns",
+     {"Interface/AddOns/Foo/Foo.TOC", "Interface/AddOns/Foo/x.lua"}},
+    {"AddonsPackFolderIsTheAddonFolder",
+     {{"Pack/Foo/Foo.toc", "t"}, {"Pack/Foo/x.lua", "x"}},
+     "AddOns",
+     {"Interface/AddOns/Pack/Foo/Foo.toc", "Interface/AddOns/Pack/Foo/x.lua"}},
+    {"AddonsInterfaceTreeAtAnyDepth",
+     {{"Pack/Interface/AddOns/Foo/Foo.toc", "f"},
+      {"Interface/AddOns/Bar/Bar.toc", "b"},
+      {"Pack/interface/FrameXML/x.xml", "x"},
+      {"readme.txt", "r"}},
+     "interface/addons/",
+     {"Interface/AddOns/Foo/Foo.toc", "Interface/AddOns/Bar/Bar.toc", "interface/FrameXML/x.xml"}},
+    {"AddonsCommonRootWithoutToc",
+     {{"MyAddon/core.lua", "c"}, {"MyAddon/libs/lib.lua", "l"}},
+     "AddOns",
+     {"Interface/AddOns/MyAddon/core.lua", "Interface/AddOns/MyAddon/libs/lib.lua"}},
+    {"AddonsPlainEntriesKeepTheirFolders",
+     {{"Foo/a.lua", "a"}, {"Bar/b.lua", "b"}, {"c.txt", "c"}},
+     "AddOns",
+     {"Interface/AddOns/Foo/a.lua", "Interface/AddOns/Bar/b.lua", "Interface/AddOns/c.txt"}},
+    // Folders.
+    {"FolderLosesTheTopFolder",
+     {{"Stuff/a.txt", "a"}, {"Stuff/sub/b.txt", "b"}},
+     "Custom/Stuff",
+     {"Custom/Stuff/a.txt", "Custom/Stuff/sub/b.txt"}},
+    {"GameRootTextIsAFolderHere", {{"a.txt", "a"}}, "Game Root", {"Game Root/a.txt"}},
+    {"CapitalisedRootIsAFolder", {{"a.txt", "a"}}, "Root", {"Root/a.txt"}},
+    // Entry names.
+    {"JunkIsNeverWritten",
+     {{"__MACOSX/Foo/._a.lua", "j1"},
+      {"Foo/.DS_Store", "j2"},
+      {"Foo/Thumbs.db", "j3"},
+      {"Foo/THUMBS.DB", "j4"},
+      {"Foo/__MACOSX_extra/y.lua", "j5"},
+      {"__macosx/kept.txt", "k"},
+      {"Foo/a.lua", "a"}},
+     "Custom",
+     {"Custom/__macosx/kept.txt", "Custom/Foo/a.lua"}},
+    {"BackslashesAreSeparators",
+     {{"Foo\\Bar\\x.txt", "x"}, {"Foo\\y.txt", "y"}},
+     "Custom",
+     {"Custom/Bar/x.txt", "Custom/y.txt"}},
+    {"DirectoryEntriesAreDropped",
+     {{"Foo/", ""}, {"Foo/empty/", ""}, {"Foo/x.txt", "x"}},
+     "Custom",
+     {"Custom/x.txt"}},
+    {"WindowsLookAlikesAreFine",
+     {{"CONSOLE.txt", "1"},
+      {"com10.txt", "2"},
+      {"lpt0", "3"},
+      {"auxiliary.lua", "4"},
+      {"a..b.txt", "5"},
+      {".hidden", "6"}},
+     "Custom",
+     {"Custom/CONSOLE.txt", "Custom/com10.txt", "Custom/lpt0", "Custom/auxiliary.lua",
+      "Custom/a..b.txt", "Custom/.hidden"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Layout, ::testing::ValuesIn(LAYOUT_CASES),
+                         [](const auto& info) { return info.param.description; });
+
+TEST_F(Extraction, ExistingFilesAreOverwritten) {
+    write_file(game() / "Data" / "patch-Z.mpq", "old and much longer content");
+    extract(archive({{"patch-Z.mpq", "new"}}), "Data");
+    EXPECT_EQ(read_file(game() / "Data" / "patch-Z.mpq"), "new");
+
+    // Flattened entries of the same name: the later one wins.
+    extract(archive({{"a/x.mpq", "first"}, {"b/x.mpq", "second"}}), "Data");
+    EXPECT_EQ(read_file(game() / "Data" / "x.mpq"), "second");
+}
+
+TEST_F(Extraction, NamesAreDecodedByTheZipRule) {
+    const fs::path zip =
+        ZipBuilder()
+            .file("\xC3\x9C"
+                  "ber/\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt",
+                  "utf8")
+            .file("caf\x82.txt", "cp437", ZipBuilder::Method::stored, ZipBuilder::Names::unflagged)
+            // UTF-8 bytes without the flag are still code page 437.
+            .file("na\xC3\xAF"
+                  "ve.txt",
+                  "strict", ZipBuilder::Method::deflated, ZipBuilder::Names::unflagged)
+            .write(_dir / "names.zip");
+
+    extract(zip, "Custom");
+
+    EXPECT_EQ(read_file(game() / "Custom" / fs::path(u8"Über/файл.txt")), "utf8");
+    EXPECT_EQ(read_file(game() / "Custom" / fs::path(u8"café.txt")), "cp437");
+    EXPECT_EQ(read_file(game() / "Custom" / fs::path(u8"na├»ve.txt")), "strict");
+}
+
+TEST_F(Extraction, StoredAndDeflatedEntriesStreamWhole) {
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const fs::path zip = ZipBuilder()
+                             .file("Big.MPQ", big, ZipBuilder::Method::stored)
+                             .file("Big-2.MPQ", big, ZipBuilder::Method::deflated)
+                             .file("empty.mpq", "", ZipBuilder::Method::deflated)
+                             .write(_dir / "big.zip");
+    extract(zip, "Data");
+    EXPECT_EQ(read_file(game() / "Data" / "Big.MPQ"), big);
+    EXPECT_EQ(read_file(game() / "Data" / "Big-2.MPQ"), big);
+    EXPECT_EQ(read_file(game() / "Data" / "empty.mpq"), "");
+}
+
+struct UnsafeCase {
+    std::string entry;
+    std::string destination;
+    std::string relative; // as the error names it
+};
+
+TEST_F(Extraction, UnsafeEntriesAreRefusedAfterEarlierOnesWereWritten) {
+    const UnsafeCase cases[] = {
+        {"../evil.txt", "Custom", "../evil.txt"},
+        {"Foo/../../evil.txt", "Custom", "Foo/../../evil.txt"},
+        {"/tmp/evil.txt", "Custom", "/tmp/evil.txt"},
+        {"..\\evil.txt", "Custom", "../evil.txt"},
+        {"../evil.txt", ".", "../evil.txt"},
+        {"../evil.txt", "AddOns", "../evil.txt"},
+        // Names that Windows would read as drives, streams or devices.
+        {"C:/evil.txt", "Custom", "C:/evil.txt"},
+        {"C:evil.txt", "Custom", "C:evil.txt"},
+        {"readme.txt:hidden", "Custom", "readme.txt:hidden"},
+        {"CON", "Custom", "CON"},
+        {"con.txt", "Custom", "con.txt"},
+        {"Foo/aux.lua", "Custom", "Foo/aux.lua"},
+        {"Foo/aux .lua", "Custom", "Foo/aux .lua"},
+        {"NUL.tar.gz", "Custom", "NUL.tar.gz"},
+        {"Com1", "Custom", "Com1"},
+        {"lpt9.log", "Custom", "lpt9.log"},
+        {"prn", "Custom", "prn"},
+        {"trailing.", "Custom", "trailing."},
+        {"trailing ", "Custom", "trailing "},
+        {"dir./x.txt", "Custom", "dir./x.txt"},
+        {"Foo/CON.mpq", "Data", "CON.mpq"},
+        {"bin/aux.dll", "root", "aux.dll"},
+    };
+    for (const UnsafeCase& c : cases) {
+        SCOPED_TRACE(c.entry + " into " + c.destination);
+        TempDir dir;
+        const fs::path game_root = dir / "game";
+        // A first entry that the same layout writes.
+        const std::string first = c.destination == "Data"   ? "good.mpq"
+                                  : c.destination == "root" ? "good.exe"
+                                                            : "good.txt";
+        const fs::path zip =
+            testing::write_zip(dir / "a.zip", {{first, "good"}, {c.entry, "evil"}});
+        try {
+            extract_archive(zip, game_root, c.destination);
+            ADD_FAILURE() << "not refused";
+        } catch (const UnsafeZipPath& error) {
+            EXPECT_EQ(std::string(error.what()), "Unsafe zip path: " + c.relative);
+        }
+        // The entry before it was written; nothing landed beside the game root.
+        EXPECT_EQ(files_below(dir.path()).size(), 2u)
+            << ::testing::PrintToString(files_below(dir.path()));
+        EXPECT_FALSE(fs::exists(dir / "evil.txt"));
+    }
+}
+
+TEST_F(Extraction, DestinationsOutsideTheGameRootAreRefusedBeforeWriting) {
+    const fs::path zip = archive({{"a.txt", "a"}});
+    expect_refused(zip, "../Other", "../Other");
+    expect_refused(zip, "..\\Other", "../Other");
+    expect_refused(zip, outside().string(), outside().string());
+    EXPECT_TRUE(files_below(_dir.path() / "Other").empty());
+    EXPECT_TRUE(files_below(game()).empty());
+    // A destination that only climbs back in is fine.
+    EXPECT_EQ(extract(zip, "../World of Warcraft/Extra"),
+              (std::vector<std::string>{"Extra/a.txt"}));
+}
+
+TEST_F(Extraction, ArchiveSuppliedFolderNamesMustStayInside) {
+    // The add-on folder of a .toc entry and a shared top folder come from the
+    // archive itself; climbing out with them is refused like any entry.
+    expect_refused(archive({{"../Foo.toc", "t"}, {"../Foo.lua", "l"}}), "AddOns", "..");
+    expect_refused(archive({{"../a.lua", "a"}, {"../b.lua", "b"}}), "AddOns", "..");
+    expect_refused(archive({{"C:/Foo.toc", "t"}}), "AddOns", "C:");
+    expect_refused(archive({{"CON.toc", "t"}}), "AddOns", "CON");
+    EXPECT_TRUE(files_below(_dir.path() / "World of Warcraft" / "Interface").empty());
+}
+
+TEST_F(Extraction, LinksInTheGameFolderDoNotLetEntriesEscape) {
+    fs::create_directories(outside());
+    write_file(outside() / "victim.mpq", "precious");
+    fs::create_directories(game() / "Custom");
+    fs::create_directories(game() / "Interface" / "AddOns");
+    fs::create_directories(game() / "Data");
+    if (!testing::make_directory_link(outside(), game() / "Custom" / "out")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    ASSERT_TRUE(
+        testing::make_directory_link(outside(), game() / "Interface" / "AddOns" / "Linked"));
+    ASSERT_TRUE(testing::make_file_link(outside() / "victim.mpq", game() / "Data" / "patch-X.mpq"));
+    ASSERT_TRUE(testing::make_directory_link(outside(), game() / "Escape"));
+    ASSERT_TRUE(
+        testing::make_file_link(outside() / "created-by-us.txt", game() / "Custom" / "dangling"));
+
+    expect_refused(archive({{"good.txt", "g"}, {"out/evil.txt", "e"}}), "Custom", "out/evil.txt");
+    // A folder that does not exist yet must not hide the link behind it.
+    expect_refused(archive({{"good.txt", "g"}, {"nowhere/../out/evil.txt", "e"}}), "Custom",
+                   "nowhere/../out/evil.txt");
+    // Nor may a link whose target does not exist yet be followed out.
+    expect_refused(archive({{"good.txt", "g"}, {"dangling", "e"}}), "Custom", "dangling");
+    expect_refused(archive({{"Linked/Linked.toc", "e"}}), "AddOns", "Linked");
+    expect_refused(archive({{"patch-X.mpq", "e"}}), "Data", "patch-X.mpq");
+    expect_refused(archive({{"a.txt", "e"}}), "Escape", "Escape");
+
+    EXPECT_EQ(files_below(outside()), (std::vector<std::string>{"victim.mpq"}));
+    EXPECT_EQ(read_file(outside() / "victim.mpq"), "precious");
+    EXPECT_TRUE(fs::exists(game() / "Custom" / "good.txt"));
+}
+
+TEST_F(Extraction, LinkedGameFoldersStillWork) {
+    // Players move Data to another drive and link it back; the base is
+    // resolved along with every entry.
+    fs::create_directories(outside() / "RealData");
+    if (!testing::make_directory_link(outside() / "RealData", game() / "Data")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    extract(archive({{"Patch-Z.mpq", "z"}}), "Data");
+    EXPECT_EQ(read_file(outside() / "RealData" / "Patch-Z.mpq"), "z");
+}
+
+TEST_F(Extraction, PublicZipSlipSamplesAreRefused) {
+    const auto fixtures = testing::shared_fixtures_dir();
+    if (!fixtures || !fs::is_directory(*fixtures / "zip-slip")) {
+        GTEST_SKIP() << "shared fixtures are not beside this checkout";
+    }
+    int seen = 0;
+    for (const auto& sample : fs::directory_iterator(*fixtures / "zip-slip")) {
+        if (sample.path().extension() != ".zip") {
+            continue;
+        }
+        ++seen;
+        for (std::string_view destination : {"Custom", ".", "Interface/AddOns"}) {
+            SCOPED_TRACE(sample.path().filename().string() + " into " + std::string(destination));
+            TempDir dir;
+            EXPECT_THROW(extract_archive(sample.path(), dir / "game", destination), UnsafeZipPath);
+            const std::vector<std::string> files = files_below(dir.path());
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_TRUE(files.front().ends_with("good.txt")) << files.front();
+        }
+        // Flattened into Data, the climbing entry is just a file named evil.txt.
+        TempDir dir;
+        extract_archive(sample.path(), dir / "game", "Data");
+        EXPECT_EQ(files_below(dir.path()),
+                  (std::vector<std::string>{"game/Data/evil.txt", "game/Data/good.txt"}));
+    }
+    EXPECT_GE(seen, 2);
+}
+
+TEST_F(Extraction, ArchiveAndFileErrorsPropagate) {
+    write_file(_dir / "not-a-zip.zip", "this is not an archive");
+    EXPECT_THROW(extract_archive(_dir / "not-a-zip.zip", game(), "Data"), ArchiveError);
+    EXPECT_THROW(extract_archive(_dir / "missing.zip", game(), "Data"), std::system_error);
+
+    // A damaged entry fails its CRC check while streaming.
+    const std::string content(100000, 'x');
+    const fs::path zip = ZipBuilder()
+                             .file("Patch-Z.mpq", content, ZipBuilder::Method::stored)
+                             .write(_dir / "bad.zip");
+    std::string bytes = read_file(zip);
+    bytes[bytes.find("xxxx") + 5000] = 'y';
+    write_file(zip, bytes);
+    try {
+        extract_archive(zip, game(), "Data");
+        ADD_FAILURE() << "damaged entry accepted";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find("bad.zip"), std::string::npos) << error.what();
+    }
+
+    // A file standing where a folder must be created.
+    write_file(game() / "Custom", "a file");
+    EXPECT_THROW(extract_archive(archive({{"a/b.txt", "b"}, {"c.txt", "c"}}), game(), "Custom"),
+                 fs::filesystem_error);
+}
+
+TEST(ExtractRules, CommonRoot) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, ""},
+        {{"a.txt"}, ""},
+        {{"Foo/a.txt"}, "Foo"},
+        {{"Foo/a.txt", "Foo/b/c.txt"}, "Foo"},
+        {{"Foo/a.txt", "foo/b.txt"}, ""},
+        {{"Foo/a.txt", "Foo"}, ""},
+        {{"Foo/a.txt", "Foobar/b.txt"}, ""},
+        {{"Foo/a.txt", "b.txt"}, ""},
+    };
+    for (const auto& [names, root] : cases) {
+        EXPECT_EQ(_common_root(names), root) << ::testing::PrintToString(names);
+    }
+}
+
+TEST(ExtractRules, SafeExtractPathResolvesAgainstTheBase) {
+    TempDir dir;
+    const fs::path base = fs::canonical(dir.path());
+    EXPECT_EQ(_safe_extract_path(base, "a/b.txt"), base / "a" / "b.txt");
+    EXPECT_EQ(_safe_extract_path(base, "a/../b.txt"), base / "b.txt");
+    EXPECT_EQ(_safe_extract_path(base, "."), base);
+    EXPECT_EQ(_safe_extract_path(base / "x" / "..", "b.txt"), base / "b.txt");
+    EXPECT_THROW(_safe_extract_path(base / "sub", "../sub2/x"), UnsafeZipPath);
+    // A sibling whose name merely begins with the base's name is outside.
+    EXPECT_THROW(_safe_extract_path(base / "game", "../game2/x"), UnsafeZipPath);
+    // ".." after a link climbs from the link's target, as the system does.
+    fs::create_directories(base / "outside" / "deep");
+    fs::create_directories(base / "game");
+    if (!testing::make_directory_link(base / "outside" / "deep", base / "game" / "up")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    EXPECT_THROW(_safe_extract_path(base / "game", "up/../x"), UnsafeZipPath);
+    EXPECT_EQ(resolved_path(base / "game" / "up" / ".." / "x"), base / "outside" / "x");
+    EXPECT_EQ(resolved_path(base / "game" / "missing" / ".." / "up"), base / "outside" / "deep");
+}
+
+TEST(ExtractRules, JunkNames) {
+    for (std::string_view junk : {"__MACOSX/a", "a/__MACOSX/b", "__MACOSXfoo/a", ".DS_Store",
+                                  "a/.ds_store", "a/b/Thumbs.db", "THUMBS.DB"}) {
+        EXPECT_TRUE(_is_junk(junk)) << junk;
+    }
+    for (std::string_view kept :
+         {"__macosx/a", "a/x__MACOSX/b", "Thumbs.db.txt", "DS_Store", "Thumbs.db/readme.txt"}) {
+        EXPECT_FALSE(_is_junk(kept)) << kept;
+    }
+}
+
+} // namespace
+} // namespace brenmoor::game

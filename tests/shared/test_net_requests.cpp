@@ -1,0 +1,165 @@
+#include "shared/net.h"
+#include "tests/support/http_server.h"
+
+#include <gtest/gtest.h>
+
+namespace brenmoor::net {
+namespace {
+
+using testing::HttpServer;
+using testing::Reply;
+
+// A port on which nothing listens: the server is stopped once it has one.
+int closed_port() {
+    return HttpServer().port();
+}
+
+template <class Call> NetError expect_net_error(Call call) {
+    try {
+        call();
+    } catch (const NetError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no NetError";
+    return NetError(NetError::Reason::transport, "");
+}
+
+class RequestTest : public ::testing::Test {
+protected:
+    HttpServer server;
+};
+
+TEST_F(RequestTest, FallsBackToTheNextAddressAndReportsTheOneThatAnswered) {
+    server.route("/missing.json", Reply::status_only(404));
+    server.route("/broken.json", Reply::status_only(500));
+    server.route("/launcher.json", Reply::ok("{\"a\": 1}", "application/json"));
+    const UrlList urls = {server.url("/missing.json"), server.url("/broken.json"),
+                          server.url("/launcher.json"), server.url("/never.json")};
+
+    const TextResponse response = request_text(urls, 5);
+
+    EXPECT_EQ(response.text, "{\"a\": 1}");
+    EXPECT_EQ(response.url, server.url("/launcher.json"));
+    EXPECT_EQ(server.request_count("/missing.json"), 1u);
+    EXPECT_EQ(server.request_count("/broken.json"), 1u);
+    EXPECT_EQ(server.request_count("/never.json"), 0u);
+    EXPECT_EQ(server.last_header("/launcher.json", "User-Agent"), std::string(USER_AGENT));
+    EXPECT_EQ(server.last_header("/missing.json", "User-Agent"), std::string(USER_AGENT));
+}
+
+TEST_F(RequestTest, RaisesTheLastAddressError) {
+    server.route("/a", Reply::status_only(404));
+    server.route("/b", Reply::status_only(500));
+
+    const NetError error = expect_net_error([&] {
+        request_bytes({server.url("/a"), server.url("/b")}, 5);
+    });
+
+    EXPECT_EQ(error.reason(), NetError::Reason::http_status);
+    EXPECT_STREQ(error.what(), ("HTTP 500 Internal Server Error from " + server.host()).c_str());
+}
+
+TEST_F(RequestTest, ErrorStatusWithoutBodyFails) {
+    server.route("/empty-404",
+                 HttpServer::Handler([](const auto&, auto& response) { response.status = 404; }));
+    const NetError error = expect_net_error([&] { request_text({server.url("/empty-404")}, 5); });
+    EXPECT_EQ(error.reason(), NetError::Reason::http_status);
+}
+
+TEST(RequestLists, EmptyListSaysNoUrls) {
+    for (const UrlList& urls : {UrlList{}, UrlList{"", "  \t"}}) {
+        const NetError text_error = expect_net_error([&] { request_text(urls); });
+        EXPECT_EQ(text_error.reason(), NetError::Reason::no_addresses);
+        EXPECT_STREQ(text_error.what(), "No download URLs provided");
+        const NetError bytes_error = expect_net_error([&] { request_bytes(urls); });
+        EXPECT_STREQ(bytes_error.what(), "No download URLs provided");
+    }
+}
+
+TEST(RequestLists, UnreachableServerIsATransportError) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/x";
+    const NetError error = expect_net_error([&] { request_text({url}, 5); });
+    EXPECT_EQ(error.reason(), NetError::Reason::transport);
+    EXPECT_FALSE(std::string(error.what()).empty());
+}
+
+TEST_F(RequestTest, FollowsRedirectsButReturnsTheListedAddress) {
+    HttpServer other;
+    other.route("/final.json", Reply::ok("[1]"));
+    server.route("/start.json", Reply::redirect("/middle.json", 301));
+    server.route("/middle.json", Reply::redirect(other.url("/final.json"), 307));
+
+    const TextResponse response = request_text({server.url("/start.json")}, 5);
+
+    EXPECT_EQ(response.text, "[1]");
+    EXPECT_EQ(response.url, server.url("/start.json"));
+    EXPECT_EQ(other.last_header("/final.json", "User-Agent"), std::string(USER_AGENT));
+}
+
+TEST_F(RequestTest, EncodesBlanksAndNonAsciiOnTheWire) {
+    server.route("/news/Big Picture \xC3\xA9.png", Reply::ok("png"));
+
+    const BytesResponse response = request_bytes({server.url("/news/Big Picture \xC3\xA9.png")}, 5);
+
+    EXPECT_EQ(response.bytes, "png");
+    EXPECT_EQ(response.url, server.url("/news/Big Picture \xC3\xA9.png"));
+    EXPECT_EQ(server.last_target("/news/Big Picture \xC3\xA9.png"),
+              "/news/Big%20Picture%20%C3%A9.png");
+}
+
+TEST_F(RequestTest, BytesComeBackUnchanged) {
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\0\xff", 11);
+    server.route("/logo.png", Reply::ok(bytes, "image/png").without_length());
+    EXPECT_EQ(request_bytes({server.url("/logo.png")}, 5).bytes, bytes);
+}
+
+TEST_F(RequestTest, TextDeclaredLatin1IsConvertedToUtf8) {
+    server.route("/latin1.txt", Reply::ok("caf\xE9", "text/plain; charset=ISO-8859-1"));
+    server.route("/utf8.txt", Reply::ok("caf\xC3\xA9", "text/plain"));
+    EXPECT_EQ(request_text({server.url("/latin1.txt")}, 5).text, "caf\xC3\xA9");
+    EXPECT_EQ(request_text({server.url("/utf8.txt")}, 5).text, "caf\xC3\xA9");
+}
+
+TEST_F(RequestTest, RefusesBodiesBeyondTheMemoryCap) {
+    const std::string huge(MAX_RESPONSE_BYTES + 1, 'x');
+    server.route("/announced.png", Reply::ok(huge));
+    server.route("/chunked.png", Reply::ok(huge).without_length());
+    for (const char* path : {"/announced.png", "/chunked.png"}) {
+        const NetError error = expect_net_error([&] { request_bytes({server.url(path)}, 5); });
+        EXPECT_EQ(error.reason(), NetError::Reason::too_large) << path;
+        EXPECT_STREQ(error.what(),
+                     ("The response from " + server.host() + " is larger than 32 MiB").c_str());
+    }
+}
+
+TEST_F(RequestTest, StalledServerFailsAfterTheIdleTimeOut) {
+    server.route("/stall.json", Reply::ok(std::string(10000, 'x')).stall_after_bytes(100));
+    server.route("/silent.json", Reply::ok("{}").stall_after_bytes(0).without_length());
+    for (const char* path : {"/stall.json", "/silent.json"}) {
+        const NetError error = expect_net_error([&] { request_text({server.url(path)}, 0.3); });
+        EXPECT_STREQ(error.what(), ("No data from " + server.host() + " for 0.3 seconds").c_str());
+    }
+}
+
+TEST_F(RequestTest, SlowButSteadyServerCompletesPastTheTimeOut) {
+    // Eight pauses of 200 ms: the transfer takes longer than the time-out,
+    // while each wait stays well inside it even on a busy machine.
+    const std::string body(800, 'n');
+    server.route("/slow.json", Reply::ok(body).trickle(100, std::chrono::milliseconds(200)));
+    EXPECT_EQ(request_text({server.url("/slow.json")}, 1.0).text, body);
+}
+
+TEST(RequestTls, SelfSignedCertificateIsRefused) {
+    HttpServer secure(HttpServer::Tls::self_signed);
+    secure.route("/launcher.json", Reply::ok("{}"));
+
+    const NetError error =
+        expect_net_error([&] { request_text({secure.url("/launcher.json")}, 5); });
+
+    EXPECT_EQ(error.reason(), NetError::Reason::transport);
+    EXPECT_NE(std::string(error.what()).find("certificate"), std::string::npos) << error.what();
+    EXPECT_EQ(secure.request_count("/launcher.json"), 0u);
+}
+
+} // namespace
+} // namespace brenmoor::net

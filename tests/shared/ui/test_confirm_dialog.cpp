@@ -1,0 +1,211 @@
+#include "shared/ui/confirm_dialog.h"
+
+#include "shared/ui/palette.h"
+
+#include "tests/support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include "shared/paths.h"
+
+#include <QCheckBox>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace brenmoor::ui {
+namespace {
+
+class ConfirmDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensure_qt_app();
+        _parent = std::make_unique<QWidget>();
+        _parent->setGeometry(100, 80, 1280, 800);
+    }
+
+    std::unique_ptr<ConfirmDialog> open(const std::vector<ReviewSection>& sections,
+                                        const QString& checkbox_text = "Automatically Update",
+                                        bool checkbox_value = false) {
+        auto dialog = std::make_unique<ConfirmDialog>(_parent.get(), "Review changes",
+                                                      "Nothing is applied until you confirm.",
+                                                      sections, "Apply updates", "Not now",
+                                                      checkbox_text, checkbox_value);
+        dialog->show();
+        return dialog;
+    }
+
+    static QStringList texts(QWidget* dialog, const char* name) {
+        QStringList found;
+        for (auto* label : dialog->findChildren<QLabel*>(QString::fromLatin1(name))) {
+            found << label->text();
+        }
+        return found;
+    }
+
+    static QPushButton* button(QWidget* dialog, const char* name) {
+        return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<QWidget> _parent;
+};
+
+const std::vector<ReviewSection> FOUR_SECTIONS = {
+    {"INSTALL", std::string(OK), {"  Data/Patch-J.MPQ", "Interface/AddOns/AIO_Client"}},
+    {"MODIFY", std::string(WARN), {"Data/Patch-W.MPQ"}},
+    {"DELETE / MOVE", std::string(ERR), {"Data/patch-x.mpq  \xE2\x86\x92  _brenmoor_backup/"}},
+    {"REALMLIST", std::string(GOLD), {"set realmlist 127.0.0.1"}},
+};
+
+TEST_F(ConfirmDialogTest, ShowsSectionsWithBulletsAndDropsBlankItems) {
+    std::vector<ReviewSection> sections = FOUR_SECTIONS;
+    sections.push_back({"EMPTY", "#FFFFFF", {"", "   "}});
+    sections.push_back({"", "", {"7"}});
+    auto dialog = open(sections);
+
+    EXPECT_EQ(dialog->windowTitle(), "Review changes");
+    EXPECT_EQ(texts(dialog.get(), "review_section_title"),
+              (QStringList{"INSTALL", "MODIFY", "DELETE / MOVE", "REALMLIST", "Changes"}));
+    const QStringList items = texts(dialog.get(), "review_item");
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[0], QString::fromUtf8("\xE2\x80\xA2    Data/Patch-J.MPQ")); // blanks kept
+    EXPECT_EQ(items[5], QString::fromUtf8("\xE2\x80\xA2  7"));
+    EXPECT_TRUE(texts(dialog.get(), "review_empty").isEmpty());
+
+    const auto headings = dialog->findChildren<QLabel*>("review_section_title");
+    EXPECT_TRUE(headings[0]->styleSheet().contains(QString::fromUtf8(OK.data())));
+    EXPECT_TRUE(headings[4]->styleSheet().contains(QString::fromUtf8(TEXT.data())));
+}
+
+TEST_F(ConfirmDialogTest, NothingToShowSaysSoAndButtonsStillWork) {
+    auto dialog = open({{"INSTALL", "", {" ", ""}}, {"MODIFY", "", {}}});
+    EXPECT_EQ(texts(dialog.get(), "review_empty"), QStringList{"No file changes detected."});
+    EXPECT_TRUE(texts(dialog.get(), "review_section_title").isEmpty());
+    button(dialog.get(), "review_confirm")->click();
+    EXPECT_TRUE(dialog->ok());
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// Each way of closing, with the check box ticked or not, and what it reports.
+TEST_F(ConfirmDialogTest, ResultsForEveryWayOfClosing) {
+    enum class Close { confirm, cancel, escape, window_close };
+    struct Case {
+        Close how;
+        bool tick;
+        bool ok;
+        bool checked;
+    };
+    const Case cases[] = {
+        {Close::confirm, false, true, false},       {Close::confirm, true, true, true},
+        {Close::cancel, true, false, true},         {Close::cancel, false, false, false},
+        {Close::escape, true, false, true},         {Close::window_close, false, false, false},
+        {Close::window_close, true, false, true},
+    };
+    for (const auto& c : cases) {
+        auto dialog = open(FOUR_SECTIONS);
+        EXPECT_FALSE(dialog->ok());
+        dialog->findChild<QCheckBox*>("review_checkbox")->setChecked(c.tick);
+        switch (c.how) {
+        case Close::confirm:
+            button(dialog.get(), "review_confirm")->click();
+            break;
+        case Close::cancel:
+            button(dialog.get(), "review_cancel")->click();
+            break;
+        case Close::escape: {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(dialog.get(), &escape);
+            break;
+        }
+        case Close::window_close:
+            dialog->close();
+            break;
+        }
+        EXPECT_FALSE(dialog->isVisible()) << static_cast<int>(c.how);
+        EXPECT_EQ(dialog->ok(), c.ok) << static_cast<int>(c.how) << " tick " << c.tick;
+        EXPECT_EQ(dialog->checked(), c.checked) << static_cast<int>(c.how) << " tick " << c.tick;
+    }
+}
+
+TEST_F(ConfirmDialogTest, NoCheckBoxTextShowsNoBoxAndKeepsTheInitialValue) {
+    auto dialog = open(FOUR_SECTIONS, "", true);
+    EXPECT_EQ(dialog->findChild<QCheckBox*>("review_checkbox"), nullptr);
+    button(dialog.get(), "review_cancel")->click();
+    EXPECT_FALSE(dialog->ok());
+    EXPECT_TRUE(dialog->checked());
+}
+
+TEST_F(ConfirmDialogTest, ButtonsCarryTheGivenTextsAndSizes) {
+    auto dialog = open(FOUR_SECTIONS, "Automatically Update", true);
+    EXPECT_EQ(button(dialog.get(), "review_confirm")->text(), "Apply updates");
+    EXPECT_EQ(button(dialog.get(), "review_confirm")->size(), QSize(150, 38));
+    EXPECT_EQ(button(dialog.get(), "review_cancel")->text(), "Not now");
+    EXPECT_EQ(button(dialog.get(), "review_cancel")->size(), QSize(120, 38));
+    EXPECT_TRUE(dialog->findChild<QCheckBox*>("review_checkbox")->isChecked());
+    EXPECT_EQ(dialog->size(), QSize(720, 560));
+    EXPECT_EQ(dialog->minimumSize(), QSize(620, 460));
+}
+
+TEST_F(ConfirmDialogTest, CentredOverItsParentOrAtItsCornerWhenTheParentIsSmaller) {
+    auto dialog = open(FOUR_SECTIONS);
+    dialog->_center();
+    EXPECT_EQ(dialog->pos(), QPoint(100 + (1280 - 720) / 2, 80 + (800 - 560) / 2));
+
+    _parent->setGeometry(40, 30, 500, 300);
+    dialog->_center();
+    EXPECT_EQ(dialog->pos(), QPoint(40, 30));
+}
+
+TEST_F(ConfirmDialogTest, ExecReturnsWhenConfirmedFromTheNestedLoop) {
+    ConfirmDialog dialog(_parent.get(), "Launcher update", "A new launcher is available.",
+                         {{"INSTALL", std::string(OK), {"Brenmoor-Vantor.exe  \xE2\x86\x92  v1.2.0"}}},
+                         "Update launcher");
+    QTimer::singleShot(20, &dialog, [&dialog] {
+        dialog.findChild<QPushButton*>("review_confirm")->click();
+    });
+    dialog.exec();
+    EXPECT_TRUE(dialog.ok());
+}
+
+} // namespace
+} // namespace brenmoor::ui
+
+namespace brenmoor::ui {
+namespace {
+
+// The packaged icons are made by scripts/make_assets; Qt must read every
+// size of the .ico files (small ones as bitmaps, 256 as PNG).
+TEST(PackagedIcons, EverySizeDecodes) {
+    testing::ensure_qt_app();
+    struct Case {
+        const char* file;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = {
+        {"icon.ico", {16, 24, 32, 48, 64, 128, 256}},
+        {"favicon.ico", {16, 32, 48}},
+    };
+    for (const auto& c : cases) {
+        QImageReader reader(QString::fromStdString(paths::resource_path("assets", c.file).string()));
+        ASSERT_EQ(reader.imageCount(), static_cast<int>(c.sizes.size())) << c.file;
+        for (int i = 0; i < reader.imageCount(); ++i) {
+            ASSERT_TRUE(reader.jumpToImage(i));
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << c.file << " #" << i;
+            EXPECT_EQ(image.size(), QSize(c.sizes[static_cast<std::size_t>(i)],
+                                          c.sizes[static_cast<std::size_t>(i)]));
+            EXPECT_TRUE(image.hasAlphaChannel());
+        }
+    }
+    const QImage banner(QString::fromStdString(paths::resource_path("assets", "banner.png").string()));
+    EXPECT_GE(banner.width(), 2560);
+    EXPECT_GE(banner.height(), 1440);
+}
+
+} // namespace
+} // namespace brenmoor::ui

@@ -1,0 +1,175 @@
+#include "shared/ui/imaging.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <cmath>
+
+namespace brenmoor::imaging {
+namespace {
+
+QImage checkerboard(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y, ((x + y) % 2 == 0) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+    }
+    return image;
+}
+
+const Filter FILTERS[] = {Filter::bilinear, Filter::lanczos};
+
+TEST(Resize, ConstantImageStaysConstantAtAnySize) {
+    QImage flat(37, 23, QImage::Format_ARGB32);
+    flat.fill(QColor(200, 120, 40, 255));
+    for (Filter filter : FILTERS) {
+        for (const QSize size : {QSize(5, 3), QSize(37, 23), QSize(111, 70), QSize(1, 1),
+                                 QSize(80, 9)}) {
+            const QImage out = resize(flat, size, filter);
+            ASSERT_EQ(out.size(), size);
+            for (int y = 0; y < out.height(); ++y) {
+                for (int x = 0; x < out.width(); ++x) {
+                    const QColor c = out.pixelColor(x, y);
+                    ASSERT_EQ(c, QColor(200, 120, 40)) << x << "," << y << " at " << size.width()
+                                                       << "x" << size.height();
+                }
+            }
+        }
+    }
+}
+
+TEST(Resize, CheckerboardShrunkByTwoAveragesToGrey) {
+    const QImage board = checkerboard(64, 64);
+    for (Filter filter : FILTERS) {
+        const QImage out = resize(board, QSize(32, 32), filter);
+        // Inside the kernel's reach of the border; at the border the cut and
+        // renormalised kernel weighs the two colours unevenly by design.
+        for (int y = 3; y < 29; ++y) {
+            for (int x = 3; x < 29; ++x) {
+                const int value = qRed(out.pixel(x, y));
+                EXPECT_NEAR(value, 128, 2) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Resize, RingingAtAHardEdgeStaysWithinTheByteRange) {
+    // A black/white step enlarged with Lanczos overshoots mathematically;
+    // the result must clamp, never wrap around.
+    QImage step(8, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 8; ++x) {
+        step.setPixel(x, 0, x < 4 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    const QImage out = resize(step, QSize(64, 1), Filter::lanczos);
+    for (int x = 0; x < 32 - 8; ++x) {
+        EXPECT_LE(qRed(out.pixel(x, 0)), 8) << x; // dark side never wraps to bright
+    }
+    for (int x = 32 + 8; x < 64; ++x) {
+        EXPECT_GE(qRed(out.pixel(x, 0)), 247) << x; // bright side never wraps to dark
+    }
+}
+
+TEST(Resize, TransparentNeighboursDoNotTintOpaquePixels) {
+    // Left half opaque white, right half fully transparent red. Without
+    // premultiplied alpha the red would bleed into the visible edge.
+    QImage image(16, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            image.setPixel(x, y, x < 8 ? qRgba(255, 255, 255, 255) : qRgba(255, 0, 0, 0));
+        }
+    }
+    for (Filter filter : FILTERS) {
+        const QImage out =
+            resize(image, QSize(6, 2), filter).convertToFormat(QImage::Format_ARGB32);
+        for (int x = 0; x < 6; ++x) {
+            const QRgb pixel = out.pixel(x, 0);
+            if (qAlpha(pixel) > 16) {
+                EXPECT_NEAR(qGreen(pixel), 255, 3) << x;
+                EXPECT_NEAR(qBlue(pixel), 255, 3) << x;
+            }
+        }
+    }
+}
+
+TEST(Resize, EdgesKeepTheirBrightness) {
+    QImage flat(10, 10, QImage::Format_RGB32);
+    flat.fill(qRgb(90, 90, 90));
+    const QImage out = resize(flat, QSize(3, 3), Filter::lanczos);
+    EXPECT_EQ(qRed(out.pixel(0, 0)), 90);
+    EXPECT_EQ(qRed(out.pixel(2, 2)), 90);
+}
+
+TEST(Resize, NullSourceGivesNull) {
+    EXPECT_TRUE(resize(QImage(), QSize(4, 4), Filter::lanczos).isNull());
+}
+
+TEST(FitWithin, LargestSizeOfTheSameAspectEnlargingOrShrinking) {
+    struct Case {
+        QSize source;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{480, 120}, {240, 60}}, {{120, 85}, {240, 170}}, {{100, 100}, {170, 170}},
+        {{2400, 170}, {240, 17}}, {{5000, 1}, {240, 1}},  {{1, 5000}, {1, 170}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fit_within(c.source, QSize(240, 170)), c.expected)
+            << c.source.width() << "x" << c.source.height();
+    }
+}
+
+QImage left_right(int w, int h, QRgb left, QRgb right) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y, x < w / 2 ? left : right);
+        }
+    }
+    return image;
+}
+
+TEST(CoverCrop, AlwaysExactlyTheBoxSize) {
+    const QImage source = checkerboard(30, 20);
+    for (const QSize box : {QSize(60, 60), QSize(10, 40), QSize(1, 1), QSize(333, 17)}) {
+        EXPECT_EQ(cover_crop(source, box.width(), box.height()).size(), box);
+    }
+}
+
+TEST(CoverCrop, WideSourceIsCutEquallyLeftAndRight) {
+    // 400 x 100 into 100 x 100: scale 1, the centred 100 columns (150..249)
+    // are kept; the left/right colour change at 200 lands in the middle.
+    const QImage out = cover_crop(left_right(400, 100, qRgb(255, 0, 0), qRgb(0, 0, 255)), 100, 100);
+    EXPECT_EQ(out.pixel(0, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(out.pixel(49, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(out.pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(out.pixel(99, 50), qRgb(0, 0, 255));
+}
+
+TEST(CoverCrop, SmallSourceIsEnlargedToCover) {
+    QImage small(16, 9, QImage::Format_RGB32);
+    small.fill(qRgb(10, 200, 30));
+    const QImage out = cover_crop(small, 640, 360);
+    ASSERT_EQ(out.size(), QSize(640, 360));
+    EXPECT_EQ(out.pixel(0, 0), qRgb(10, 200, 30));
+    EXPECT_EQ(out.pixel(639, 359), qRgb(10, 200, 30));
+}
+
+TEST(CoverCrop, StripLeftByTruncationIsBlack) {
+    // 3 x 7 to 10 x 10: scale = 10/3, width trunc(3 * 3.333..) can fall to 9;
+    // whatever the scaled image does not reach must be black, not garbage.
+    QImage source(3, 7, QImage::Format_RGB32);
+    source.fill(qRgb(255, 255, 255));
+    const QImage out = cover_crop(source, 10, 10);
+    ASSERT_EQ(out.size(), QSize(10, 10));
+    const double scale = std::max(10.0 / 3, 10.0 / 7);
+    const int nw = static_cast<int>(3 * scale);
+    for (int x = nw; x < 10; ++x) {
+        EXPECT_EQ(out.pixel(x, 5), qRgb(0, 0, 0)) << x;
+    }
+    EXPECT_EQ(out.pixel(0, 5), qRgb(255, 255, 255));
+}
+
+} // namespace
+} // namespace brenmoor::imaging

@@ -1,0 +1,61 @@
+#include "tests/support/qt_app.h"
+
+#include "shared/paths.h"
+#include "shared/ui/style.h"
+
+#include <QApplication>
+
+namespace brenmoor::testing {
+
+void ensure_qt_app() {
+    if (QApplication::instance() != nullptr) {
+        return;
+    }
+    static int argc = 1;
+    static char name[] = "brenmoor-gui-test";
+    static char* argv[] = {name, nullptr};
+    // Kept for the whole test program and never destroyed: widgets of every
+    // test live under it.
+    static QApplication* app = new QApplication(argc, argv);
+    ui::install_font_substitutes();
+    ui::apply_dark_appearance(*app, ui::load_theme(paths::resource_path("assets", "theme.json")));
+}
+
+} // namespace brenmoor::testing
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace brenmoor::testing {
+
+ModalAnswerer::ModalAnswerer(std::function<void(QWidget& modal)> answer)
+    : _timer(std::make_unique<QTimer>()) {
+    _timer->setInterval(10);
+    QObject::connect(_timer.get(), &QTimer::timeout, [answer = std::move(answer)] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            answer(*modal);
+        }
+    });
+    _timer->start();
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+std::function<void(QWidget&)> click_box_button(std::vector<SeenBox>& seen, int standard_button) {
+    return [&seen, standard_button](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        if (box == nullptr) {
+            return;
+        }
+        seen.push_back({box->windowTitle(), box->text()});
+        if (QAbstractButton* button =
+                box->button(static_cast<QMessageBox::StandardButton>(standard_button))) {
+            button->click();
+        } else {
+            box->close();
+        }
+    };
+}
+
+} // namespace brenmoor::testing
