@@ -253,4 +253,15 @@ std::string news_cache_name(std::string_view url) {
     return safe;
 }
 
+std::string news_reader_link(const Json& item, const Json& config) {
+    std::string link(text::trim(news_page(item)));
+    if (link.empty() && config.is_object()) {
+        const auto links = config.find("links");
+        if (links != config.end()) {
+            link = std::string(text::trim(news_field(*links, "news")));
+        }
+    }
+    return link;
+}
+
 } // namespace brenmoor::launcher

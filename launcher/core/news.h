@@ -52,4 +52,8 @@ std::string news_picture_url(const Json& item);
 // character but ASCII letters, digits, ".", "_" and "-" replaced by "_".
 std::string news_cache_name(std::string_view url);
 
+// The page "Open in browser" opens for an item: its page trimmed, else the
+// configuration's `links.news` trimmed; "" when neither is set.
+std::string news_reader_link(const Json& item, const Json& config);
+
 } // namespace brenmoor::launcher

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -70,8 +69,9 @@ void HeroArea::_fit_hero_quality() {
     const QSize now(std::max(MIN_FIT_SIDE, width()), std::max(MIN_FIT_SIDE, height()));
     _fit_banner(now);
     _layout_hero_chrome();
-    // The news reader re-places itself once it exists (its own code hooks in
-    // through set_news_reader and the layout pass raises it).
+    if (_news_open && _refit_news_reader) {
+        _refit_news_reader();
+    }
 }
 
 // --- layout pass --------------------------------------------------------------

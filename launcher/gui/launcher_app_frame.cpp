@@ -43,7 +43,8 @@ void LauncherApp::_build() {
     auto* gold_rule = new QFrame(this);
     gold_rule->setObjectName(QStringLiteral("gold_rule"));
     gold_rule->setFixedHeight(2);
-    gold_rule->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
+    gold_rule->setStyleSheet(
+        QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
     column->addWidget(gold_rule);
 
     dock = new Dock(this, QString::fromStdString(path_line_text(_state->settings.wow_exe())),
@@ -58,6 +59,7 @@ void LauncherApp::_build() {
     hero->_set_banner(paths::resource_path("assets", "banner.png"));
     _set_nav_logo(paths::resource_path("assets", "icon.png"));
     nav->on_link = [this](const std::string& key) { _open_link(key); };
+    _build_news();
 }
 
 void LauncherApp::_set_status(std::string_view key, std::string_view text, std::string_view color) {
@@ -83,9 +85,9 @@ void LauncherApp::_set_path_line(const std::string& text) {
 void LauncherApp::_apply_remote_branding() {
     const ConfigSnapshot config = _state->remote();
     const auto branding_it = config->find("branding");
-    const documents::Json branding =
-        branding_it != config->end() && branding_it->is_object() ? *branding_it
-                                                                 : documents::Json::object();
+    const documents::Json branding = branding_it != config->end() && branding_it->is_object()
+                                         ? *branding_it
+                                         : documents::Json::object();
 
     std::string name = config_text(*config, "serverName");
     if (name.empty()) {
@@ -105,9 +107,15 @@ void LauncherApp::_apply_remote_branding() {
     if (accent.empty()) {
         accent = ui::GOLD;
     }
-    if (!QColor::isValidColorName(QString::fromStdString(accent))) {
-        return; // a colour the toolkit rejects leaves every accent as it was
+    // A colour the toolkit rejects leaves every accent as it was.
+    if (QColor::isValidColorName(QString::fromStdString(accent))) {
+        _apply_accent(accent);
     }
+    const auto news = config->find("news");
+    _render_news(news != config->end() ? *news : documents::Json());
+}
+
+void LauncherApp::_apply_accent(const std::string& accent) {
     for (QPushButton* button : {dock->play_btn, nav->register_btn}) {
         ui::ButtonLook look = ui::button_look(ui::ButtonKind::solid);
         look.fill = accent;
@@ -121,7 +129,6 @@ void LauncherApp::_apply_remote_branding() {
             .arg(qss(ui::default_theme().progress.track), QString::fromStdString(accent)));
     nav->name_label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(QString::fromStdString(accent)));
-    // The news of the configuration are rendered by the news cards' code.
 }
 
 } // namespace brenmoor::launcher
