@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QPainter>
 #include <QThread>
 #include <cstdio>
@@ -71,6 +72,15 @@ documents::Json seed_news_pictures() {
     return news;
 }
 
+bool all_news_pictures_shown(const launcher::LauncherApp& window) {
+    for (const auto& [card, item] : window._news_cards) {
+        if (card->picture != nullptr && card->picture->pixmap().isNull()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool save(QWidget& widget, const QString& path) {
     const bool ok = widget.grab().save(path, "PNG");
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
@@ -102,7 +112,12 @@ int main(int argc, char** argv) {
 
     window.resize(1280, 800);
     window._render_news(seed_news_pictures());
-    settle(1500);
+    // The thumbnails are made on their own threads: wait for all of them.
+    QDeadlineTimer pictures_deadline(15000);
+    while (!pictures_deadline.hasExpired() && !all_news_pictures_shown(window)) {
+        settle(50);
+    }
+    settle(300);
     ok = save(window, folder + "/window-news.png") && ok;
     if (!window._news_cards.empty()) {
         window._open_news(window._news_cards.front().second);
