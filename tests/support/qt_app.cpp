@@ -5,11 +5,22 @@
 
 #include <QApplication>
 
+// The same suppressions as support/lsan_gui.supp, built in: CTest may not
+// hand the test its environment (a list-valued ENVIRONMENT property is split
+// by test discovery), and fontconfig's process-wide caches are no leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace brenmoor::testing {
 
 void ensure_qt_app() {
     if (QApplication::instance() != nullptr) {
         return;
+    }
+    // GUI tests run without a display unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     static int argc = 1;
     static char name[] = "brenmoor-gui-test";
