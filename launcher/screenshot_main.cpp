@@ -4,15 +4,21 @@
 // `make screenshot`). Settings come from APPDATA, which the make target
 // points at a throw-away folder.
 #include "launcher/gui/launcher_app.h"
+#include "launcher/gui/news_card.h"
+#include "shared/net.h"
 #include "shared/paths.h"
+#include "shared/platform/encoding.h"
 #include "shared/ui/confirm_dialog.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
+#include <QPainter>
 #include <QThread>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -28,6 +34,53 @@ void settle(int ms) {
     }
 }
 
+// Three news pictures cut from the packaged banner, tinted apart, written
+// straight into the picture cache so the cards show them without a server.
+documents::Json seed_news_pictures() {
+    const QImage banner(QString::fromStdString(
+        platform::path_to_utf8(paths::resource_path("assets", "banner.png"))));
+    const std::filesystem::path folder = paths::cache_dir() / "news";
+    std::filesystem::create_directories(folder);
+    const char* titles[] = {"Winter Veil Festival Begins", "Realm Maintenance on Thursday",
+                            "New Raid: The Frozen Vault"};
+    const char* dates[] = {"2026-12-14", "10/12/2026", "2026-12-01T10:00:00Z"};
+    const QColor tints[] = {QColor(40, 80, 160), QColor(160, 110, 30), QColor(30, 120, 90)};
+    documents::Json news = documents::Json::array();
+    for (int i = 0; i < 3; ++i) {
+        QImage picture = banner.isNull() ? QImage(900, 300, QImage::Format_RGB32)
+                                         : banner.copy(i * banner.width() / 4, 0,
+                                                       banner.width() / 2, banner.height() / 2);
+        if (banner.isNull()) {
+            picture.fill(tints[i]);
+        }
+        QPainter painter(&picture);
+        QColor tint = tints[i];
+        tint.setAlpha(90);
+        painter.fillRect(picture.rect(), tint);
+        painter.end();
+        const std::string name = "screenshot-news-" + std::to_string(i + 1) + ".png";
+        picture.save(QString::fromStdString(platform::path_to_utf8(folder / name)), "PNG");
+        news.push_back({{"title", titles[i]},
+                        {"date", dates[i]},
+                        {"body", "Gather in the capital for a week of events, quests and rewards. "
+                                 "The festival vendors return with their seasonal wares, and every "
+                                 "character who logs in receives a gift under the great tree. "
+                                 "Details of every event are on the website."},
+                        {"image", "http://127.0.0.1:8080/launcher/" + name},
+                        {"url", "http://127.0.0.1:8080/news"}});
+    }
+    return news;
+}
+
+bool all_news_pictures_shown(const launcher::LauncherApp& window) {
+    for (const auto& [card, item] : window._news_cards) {
+        if (card->picture != nullptr && card->picture->pixmap().isNull()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool save(QWidget& widget, const QString& path) {
     const bool ok = widget.grab().save(path, "PNG");
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
@@ -37,6 +90,7 @@ bool save(QWidget& widget, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    net::GlobalInit curl; // before any thread: the news pictures may fetch
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fputs("usage: brenmoor-screenshot OUTPUT_FOLDER\n", stderr);
@@ -55,6 +109,21 @@ int main(int argc, char** argv) {
     window.resize(1100, 700);
     settle(600);
     ok = save(window, folder + "/window-1100x700.png") && ok;
+
+    window.resize(1280, 800);
+    window._render_news(seed_news_pictures());
+    // The thumbnails are made on their own threads: wait for all of them.
+    QDeadlineTimer pictures_deadline(15000);
+    while (!pictures_deadline.hasExpired() && !all_news_pictures_shown(window)) {
+        settle(50);
+    }
+    settle(300);
+    ok = save(window, folder + "/window-news.png") && ok;
+    if (!window._news_cards.empty()) {
+        window._open_news(window._news_cards.front().second);
+    }
+    settle(600);
+    ok = save(window, folder + "/window-news-reader.png") && ok;
 
     const std::vector<ui::ReviewSection> sections = {
         {"INSTALL",

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     // --- news hooks: the news code hands over what the layout pass places ---
     void set_news_cards(std::vector<NewsCardSlot> cards, QLabel* empty_label);
     void set_news_reader(QWidget* reader, bool open);
+    // Re-places and re-wraps the open reader after each quality fit.
+    std::function<void()> _refit_news_reader;
 
     // --- widgets ---
     QFrame* hero_titles = nullptr;

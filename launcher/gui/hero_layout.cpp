@@ -69,8 +69,9 @@ void HeroArea::_fit_hero_quality() {
     const QSize now(std::max(MIN_FIT_SIDE, width()), std::max(MIN_FIT_SIDE, height()));
     _fit_banner(now);
     _layout_hero_chrome();
-    // The news reader re-places itself once it exists (its own code hooks in
-    // through set_news_reader and the layout pass raises it).
+    if (_news_open && _refit_news_reader) {
+        _refit_news_reader();
+    }
 }
 
 // --- layout pass --------------------------------------------------------------
@@ -132,8 +133,13 @@ void HeroArea::_layout_hero_chrome() {
             NewsCardSlot& slot = _news_cards[static_cast<std::size_t>(i)];
             apply_wrap(slot.title, slot.title_wrap, wrap);
             apply_wrap(slot.body, slot.body_wrap, wrap);
-            slot.card->setFixedWidth(static_cast<int>(cw));
-            slot.card->adjustSize(); // each card keeps its natural height
+            // Each card keeps its natural height at its new width: wrapped
+            // labels are measured at that width, not at a guessed one.
+            const int card_width = static_cast<int>(cw);
+            slot.card->setFixedWidth(card_width);
+            slot.card->resize(card_width, slot.card->hasHeightForWidth()
+                                              ? slot.card->heightForWidth(card_width)
+                                              : slot.card->sizeHint().height());
             ch = std::max(ch, slot.card->height());
             place(slot.card, SIDE_MARGIN + i * (cw + CARD_GAP), H - BOTTOM_MARGIN,
                   Anchor::bottom_left);

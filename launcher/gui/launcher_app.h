@@ -5,6 +5,8 @@
 #include "launcher/core/ui_port.h"
 #include "launcher/core/ui_task_queue.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -13,12 +15,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QMouseEvent;
 
 namespace brenmoor::launcher {
 
 class Dock;
 class HeroArea;
 class NavBar;
+class NewsCard;
+class NewsPictures;
+class NewsReader;
 
 // What the window calls beyond itself, injectable so tests can stand in.
 struct LauncherServices {
@@ -73,6 +83,39 @@ public:
     void _open_link(const std::string& key);
     void _play();
 
+    // --- news cards and reader (launcher_app_news.cpp) ---
+    void _build_news();
+    // Shows a news list (absent or not a list: empty). Unchanged lists are
+    // skipped; while the reader is open a changed one waits for its close.
+    void _render_news(const documents::Json& news);
+    // True when the screen position lies inside the widget, edges included.
+    static bool _pointer_in_widget(QPoint global, const QWidget* widget);
+    // The application-wide primary-button press: opens the card under it.
+    void _on_news_pointer(QPoint global);
+    void _open_news(const documents::Json& item);
+    void _fill_news_reader(const documents::Json& item);
+    void _place_news_reader();
+    void _sync_news_reader_size();
+    void _bind_article_image(const std::string& url, std::optional<QSize> size = std::nullopt);
+    void _show_article_image(const std::string& url);
+    static QImage _cover_news_image(const QImage& img, int width, int height);
+    void _close_news();
+    void _open_news_url();
+
+    std::vector<std::pair<NewsCard*, documents::Json>> _news_cards;
+    QLabel* _news_empty = nullptr;
+    std::optional<std::string> _news_sig;
+    std::optional<std::vector<documents::Json>> _news_pending;
+    std::vector<QPixmap> _news_photos;
+    // The generation and the decoded pictures, shared with fetch threads.
+    std::shared_ptr<NewsPictures> _news_pictures;
+    NewsReader* news_reader = nullptr;
+    bool _news_open = false;
+    std::optional<documents::Json> _news_open_item;
+    std::optional<QPixmap> _news_article_photo;
+    QImage _news_article_master; // the cover-cropped picture the photo is scaled from
+    std::optional<std::string> _news_article_url;
+
     NavBar* nav = nullptr;
     Dock* dock = nullptr;
     HeroArea* hero = nullptr;
@@ -83,6 +126,7 @@ protected:
 
 private:
     void connect_signals();
+    void _apply_accent(const std::string& accent);
     void report_error(const std::string& text);
 
     std::shared_ptr<LauncherState> _state;

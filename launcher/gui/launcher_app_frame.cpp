@@ -59,6 +59,7 @@ void LauncherApp::_build() {
     hero->_set_banner(paths::resource_path("assets", "banner.png"));
     _set_nav_logo(paths::resource_path("assets", "icon.png"));
     nav->on_link = [this](const std::string& key) { _open_link(key); };
+    _build_news();
 }
 
 void LauncherApp::_set_status(std::string_view key, std::string_view text, std::string_view color) {
@@ -106,9 +107,15 @@ void LauncherApp::_apply_remote_branding() {
     if (accent.empty()) {
         accent = ui::GOLD;
     }
-    if (!QColor::isValidColorName(QString::fromStdString(accent))) {
-        return; // a colour the toolkit rejects leaves every accent as it was
+    // A colour the toolkit rejects leaves every accent as it was.
+    if (QColor::isValidColorName(QString::fromStdString(accent))) {
+        _apply_accent(accent);
     }
+    const auto news = config->find("news");
+    _render_news(news != config->end() ? *news : documents::Json());
+}
+
+void LauncherApp::_apply_accent(const std::string& accent) {
     for (QPushButton* button : {dock->play_btn, nav->register_btn}) {
         ui::ButtonLook look = ui::button_look(ui::ButtonKind::solid);
         look.fill = accent;
@@ -121,7 +128,6 @@ void LauncherApp::_apply_remote_branding() {
                        "QProgressBar::chunk { background-color: %2; border-radius: 4px; }")
             .arg(qss(ui::default_theme().progress.track), QString::fromStdString(accent)));
     nav->name_label->setStyleSheet(ui::label_style_sheet(accent));
-    // The news of the configuration are rendered by the news cards' code.
 }
 
 } // namespace brenmoor::launcher

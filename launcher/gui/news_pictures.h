@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+// The news pictures shared between the UI thread and the image fetch
+// threads: the rendering generation and every picture decoded so far. Fetch
+// threads outlive the cards (and may outlive the window), so they hold this
+// through a shared_ptr, never the window itself.
+namespace brenmoor::launcher {
+
+inline constexpr int NEWS_THUMB_WIDTH = 360;
+inline constexpr int NEWS_THUMB_HEIGHT = 108;
+// A cached or downloaded picture smaller than this is taken for an error page.
+inline constexpr std::uintmax_t MIN_NEWS_PICTURE_BYTES = 256;
+inline constexpr double NEWS_PICTURE_TIMEOUT = 6.0;
+
+class NewsPictures {
+public:
+    // The decoded picture stored under the (trimmed) address, if any. Any thread.
+    std::optional<QImage> find(const std::string& url) const;
+    // Stores a decoded picture; a later one for the same address replaces it.
+    void store(const std::string& url, QImage image);
+
+    // The rendering generation: written by the UI thread, read by fetch threads.
+    std::atomic<int> _news_gen{0};
+
+private:
+    mutable std::mutex _mutex;
+    std::map<std::string, QImage> _news_pil;
+};
+
+// One image fetch: everything the thread needs, none of it a widget.
+struct NewsFetch {
+    std::string url;
+    int gen = 0;
+    std::shared_ptr<NewsPictures> pictures;
+    // The folder the pictures are cached in; called on the fetch thread
+    // (creating the per-user cache folder touches the disk).
+    std::function<std::filesystem::path()> cache_folder;
+    // Hands the finished thumbnail to the UI thread (through the UI task queue).
+    std::function<void(QImage thumbnail)> post_thumbnail;
+};
+
+// The 360 x 108 thumbnail: scaled with Lanczos until it covers the box, then
+// the centred box cut out.
+QImage news_thumbnail(const QImage& picture);
+
+// The body of an image fetch thread: the cached file when it holds 256 bytes
+// or more, else a download of the address alone (6 s) written to the cache;
+// the decoded picture goes into `pictures` whatever the generation; the
+// thumbnail is made and posted only while `gen` is still current. Every
+// failure ends the fetch silently.
+void _fetch_news_image(const NewsFetch& job);
+
+// Starts _fetch_news_image on a detached thread.
+void start_news_fetch(NewsFetch job);
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,148 @@
+// News pictures against a loopback server: fetched once and cached, kept
+// out of a newer rendering's cards, and shown in the reader when they arrive
+// for the open story.
+#include "launcher/gui/news_card.h"
+#include "launcher/gui/news_pictures.h"
+#include "launcher/gui/news_reader.h"
+#include "tests/launcher/gui/launcher_fixture.h"
+#include "tests/support/http_server.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace brenmoor::testing {
+namespace {
+
+using documents::Json;
+using launcher::LauncherApp;
+
+// A PNG of noise: well over the 256 bytes a picture must have.
+std::string png_bytes(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256));
+        }
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data.toStdString();
+}
+
+Json story(const std::string& title, const std::string& image) {
+    return Json{{"title", title}, {"date", "2026-09-21"}, {"body", "Text."}, {"image", image}};
+}
+
+bool has_picture(const QLabel* label) {
+    return label != nullptr && !label->pixmap().isNull();
+}
+
+class NewsPicturesTest : public LauncherWindowTest {
+protected:
+    // Pictures are cached in the per-user folder: keep it inside the test's.
+    ScopedEnv appdata{"APPDATA", _dir.path().string()};
+    HttpServer server;
+    std::atomic<bool> released{false};
+
+    // A route that answers only once the test releases it.
+    void route_held(const std::string& path, std::string body) {
+        server.route(path, [this, body](const httplib::Request&, httplib::Response& response) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!released && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            response.set_content(body, "image/png");
+        });
+    }
+
+    ~NewsPicturesTest() override { released = true; }
+};
+
+TEST_F(NewsPicturesTest, PictureIsFetchedOnceAndReusedFromTheCacheOnTheNextStart) {
+    server.route("/pics/Hall of Heroes (1).png", Reply::ok(png_bytes(720, 300), "image/png"));
+    const std::string url = server.url("/pics/Hall%20of%20Heroes%20(1).png") + "?v=2";
+    LauncherApp& first = open_window();
+    first._render_news(Json::array({story("One", url), story("Two", "None")}));
+    ASSERT_NE(first._news_cards[0].first->picture, nullptr);
+    EXPECT_EQ(first._news_cards[1].first->picture, nullptr);
+    ASSERT_TRUE(process_events_until(
+        [&] { return has_picture(first._news_cards[0].first->picture); }, 15000));
+    EXPECT_EQ(first._news_cards[0].first->picture->pixmap().size(), QSize(360, 108));
+    EXPECT_EQ(server.request_count("/pics/Hall of Heroes (1).png"), 1u);
+    const auto cached = _dir.path() / "BrenmoorVantor/cache/news/Hall_20of_20Heroes_20_1_.png";
+    EXPECT_TRUE(std::filesystem::exists(cached));
+
+    // The next start: the cached file serves without any request.
+    _app.reset();
+    LauncherApp& second = open_window();
+    second._render_news(Json::array({story("One", url)}));
+    ASSERT_TRUE(process_events_until(
+        [&] { return has_picture(second._news_cards[0].first->picture); }, 15000));
+    EXPECT_EQ(server.request_count("/pics/Hall of Heroes (1).png"), 1u);
+}
+
+TEST_F(NewsPicturesTest, SmallAnswersAreNotCachedAndLeaveTheStripEmpty) {
+    server.route("/tiny.png", Reply::ok(std::string(100, 'x'), "image/png"));
+    LauncherApp& app = open_window();
+    app._render_news(Json::array({story("One", server.url("/tiny.png"))}));
+    ASSERT_TRUE(
+        process_events_until([&] { return server.request_count("/tiny.png") == 1; }, 15000));
+    settle(200);
+    EXPECT_FALSE(has_picture(app._news_cards[0].first->picture));
+    EXPECT_FALSE(std::filesystem::exists(_dir.path() / "BrenmoorVantor/cache/news/tiny.png"));
+}
+
+TEST_F(NewsPicturesTest, PictureOfAnOlderRenderingGoesIntoTheStoreButOntoNoCard) {
+    route_held("/slow.png", png_bytes(400, 200));
+    server.route("/other.png", Reply::status_only(404));
+    const std::string slow = server.url("/slow.png");
+    LauncherApp& app = open_window();
+    app._render_news(Json::array({story("Old", slow)}));
+    app._render_news(Json::array({story("New", server.url("/other.png"))}));
+    released = true;
+    ASSERT_TRUE(
+        process_events_until([&] { return app._news_pictures->find(slow).has_value(); }, 15000));
+    settle(200);
+    EXPECT_FALSE(has_picture(app._news_cards[0].first->picture));
+    EXPECT_TRUE(app._news_photos.empty());
+}
+
+TEST_F(NewsPicturesTest, PictureArrivingForTheOpenStoryAppearsInTheReader) {
+    route_held("/story.png", png_bytes(800, 400));
+    const std::string url = server.url("/story.png");
+    LauncherApp& app = open_window();
+    app._render_news(Json::array({story("One", url)}));
+    app._open_news(app._news_cards[0].second);
+    EXPECT_FALSE(app.news_reader->picture_strip_shown());
+    released = true;
+    ASSERT_TRUE(
+        process_events_until([&] { return app.news_reader->picture_strip_shown(); }, 15000));
+    EXPECT_EQ(app._news_article_url, url);
+    ASSERT_TRUE(app._news_article_photo.has_value());
+    EXPECT_EQ(app._news_article_photo->size(), QSize(1232, 230));
+    EXPECT_EQ(app.news_reader->news_article_image->height(), 230);
+
+    // Reopening reuses the cut picture.
+    const qint64 cut = app._news_article_master.cacheKey();
+    app._close_news();
+    app._open_news(app._news_cards[0].second);
+    EXPECT_EQ(app._news_article_master.cacheKey(), cut);
+    EXPECT_TRUE(app.news_reader->picture_strip_shown());
+}
+
+TEST(NewsThumbnail, CoversTheBoxAndCutsItsCentre) {
+    QImage wide(1000, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const QImage thumb = launcher::news_thumbnail(wide);
+    EXPECT_EQ(thumb.size(), QSize(360, 108));
+    EXPECT_EQ(QColor(thumb.pixel(0, 0)).red(), 255);
+    EXPECT_EQ(QColor(thumb.pixel(359, 107)).red(), 255); // no black strip
+}
+
+} // namespace
+} // namespace brenmoor::testing
