@@ -95,13 +95,13 @@ std::vector<OptionSpec> all_options(const Command& command) {
 std::string command_help(const Command& command) {
     std::string text = "usage: " + std::string(PROGRAM) + " " + std::string(command.name) +
                        " [OPTIONS]\n\n" + std::string(command.description) + "\n\nOptions:\n";
-    for (const OptionSpec& spec : all_options(command)) {
-        std::string left = std::string(spec.name);
-        if (!spec.argument.empty()) {
-            left += " " + std::string(spec.argument);
+    for (const OptionSpec& option : all_options(command)) {
+        std::string left = std::string(option.name);
+        if (!option.argument.empty()) {
+            left += " " + std::string(option.argument);
         }
         left.resize(std::max<std::size_t>(left.size() + 2, 16), ' ');
-        text += "  " + left + std::string(spec.help) + "\n";
+        text += "  " + left + std::string(option.help) + "\n";
     }
     return text;
 }

@@ -14,9 +14,9 @@ namespace brenmoor::publish_tool {
 namespace {
 
 const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, std::string_view name) {
-    for (const OptionSpec& spec : specs) {
-        if (spec.name == name) {
-            return &spec;
+    for (const OptionSpec& option : specs) {
+        if (option.name == name) {
+            return &option;
         }
     }
     return nullptr;
@@ -74,11 +74,11 @@ Options parse_options(const std::vector<std::string>& args, const std::vector<Op
         }
         const auto equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const OptionSpec* spec = find_spec(specs, name);
-        if (spec == nullptr) {
+        const OptionSpec* option = find_spec(specs, name);
+        if (option == nullptr) {
             throw UsageError("unknown option " + name);
         }
-        if (spec->argument.empty()) {
+        if (option->argument.empty()) {
             if (equals != std::string::npos) {
                 throw UsageError(name + " takes no value");
             }
@@ -90,7 +90,7 @@ Options parse_options(const std::vector<std::string>& args, const std::vector<Op
         } else if (i + 1 < args.size()) {
             options.values[name] = args[++i];
         } else {
-            throw UsageError(name + " needs a value (" + std::string(spec->argument) + ")");
+            throw UsageError(name + " needs a value (" + std::string(option->argument) + ")");
         }
     }
     return options;

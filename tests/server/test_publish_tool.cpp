@@ -324,8 +324,8 @@ TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {
             << out;
         // Fetched the way the launcher fetches them.
         const std::string root = match[0].str();
-        for (const char* path : {"launcher.json", "md5.txt", "launcher/launcher.json",
-                                 "launcher/md5.txt"}) {
+        for (const char* path :
+             {"launcher.json", "md5.txt", "launcher/launcher.json", "launcher/md5.txt"}) {
             fetched[std::string("/") + path] = net::request_text({root + path}, 5).text;
         }
         fetched["/Patch-J.zip"] = net::request_bytes({root + "Patch-J.zip"}, 5).bytes;
