@@ -63,6 +63,13 @@ std::filesystem::path cache_dir() {
     return folder;
 }
 
+std::filesystem::path temporary_folder() {
+    if (auto temp = non_empty_env_path("TEMP"); !temp.empty()) {
+        return temp;
+    }
+    return std::filesystem::current_path();
+}
+
 std::filesystem::path client_settings_path() {
     return appdata_dir() / "settings.json";
 }

@@ -33,6 +33,10 @@ std::filesystem::path cache_dir();
 // appdata_dir()/settings.json; the folder is created, the file is not.
 std::filesystem::path client_settings_path();
 
+// The folder the launcher's own update is downloaded to: TEMP when set and
+// not empty, otherwise the current working folder.
+std::filesystem::path temporary_folder();
+
 // Packaged: server-config.json beside the executable. Otherwise
 // project_root()/server/server-config.json.
 std::filesystem::path server_config_path();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "launcher/core/game_control.h"
+#include "launcher/core/launcher_state.h"
+#include "launcher/core/time_limits.h"
+#include "launcher/core/ui_port.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+// Everything a background worker of the launcher works with. A worker keeps
+// its own copy: the shared pointers keep the state and the port alive for as
+// long as the thread runs, whatever happens to the window meanwhile.
+namespace brenmoor::launcher {
+
+// How the launcher replaces itself with a newer release.
+struct SelfUpdateHost {
+    // Only the packaged executable replaces itself; a dev or test build run
+    // from the build tree never does.
+    bool packaged = false;
+    // The running executable, links resolved: what the new one is copied over.
+    std::filesystem::path current_exe;
+    // Where the new executable and the hand-over script are written.
+    std::filesystem::path temporary_folder;
+    // Starts the hand-over script on its own, inheriting no handles, and
+    // returns at once. Throws when it cannot be started.
+    std::function<void(const std::filesystem::path& script)> start_script;
+};
+
+// The real launcher's host: build::PACKAGED, the executable's own path, the
+// system's temporary folder and the platform's script runner (cmd /c on
+// Windows, sh elsewhere).
+SelfUpdateHost system_self_update_host();
+
+struct WorkerContext {
+    std::shared_ptr<LauncherState> state;
+    std::shared_ptr<UiPort> port;
+    GameControl game;
+    TimeLimits limits;
+    // The per-user cache: the documents fetched at start and the branding images.
+    std::filesystem::path cache_folder;
+    SelfUpdateHost self_update;
+};
+
+// The context a real launcher runs with: real game control, real time
+// limits, paths::cache_dir() and the system's self-update host.
+WorkerContext system_worker_context(std::shared_ptr<LauncherState> state,
+                                    std::shared_ptr<UiPort> port);
+
+} // namespace brenmoor::launcher
