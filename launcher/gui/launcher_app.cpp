@@ -22,6 +22,7 @@ namespace brenmoor::launcher {
 namespace {
 
 constexpr int PUMP_INTERVAL_MS = 40;
+constexpr int BOOT_DELAY_MS = 200;
 constexpr int REALM_MONITOR_DELAY_MS = 400;
 
 std::string describe(const std::exception_ptr& error) {
@@ -91,6 +92,7 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     _pump_timer.setSingleShot(true);
     _pump_timer.start(PUMP_INTERVAL_MS);
     if (_services.background_work) {
+        QTimer::singleShot(BOOT_DELAY_MS, this, &LauncherApp::_boot);
         QTimer::singleShot(REALM_MONITOR_DELAY_MS, this, &LauncherApp::_start_realm_monitor);
     }
     // 8. The close request arrives in closeEvent.

@@ -100,6 +100,8 @@ public:
     void _pick_wow();
     // Repair: re-fetches every archive unless a run is active.
     void _repair();
+    // The start-up check: the cached documents now, the server's on a worker.
+    void _boot();
     void _start_realm_monitor();
 
     // --- news cards and reader (launcher_app_news.cpp) ---

@@ -1,6 +1,8 @@
-// LauncherApp's background work: Change, Repair and the realm monitor. The
+// LauncherApp's background work: the start-up check, Change, Repair and the
+// realm monitor. The
 // work itself lives in launcher/core; this file only starts it.
 #include "launcher/core/realm_monitor.h"
+#include "launcher/core/startup_worker.h"
 #include "launcher/core/update_run.h"
 #include "launcher/gui/launcher_app.h"
 #include "shared/platform/encoding.h"
@@ -43,6 +45,21 @@ void LauncherApp::_pick_wow() {
 
 void LauncherApp::_repair() {
     launcher::_repair(_workers);
+}
+
+void LauncherApp::_boot() {
+    const bool holds_busy = boot_from_cache(_workers);
+    try {
+        start_startup_worker(_workers, holds_busy);
+    } catch (const std::exception& error) {
+        // Without a thread there is no check: say so and let the player
+        // use Change or Repair, which start their own.
+        _set_detail("Failed to start updater. See details in a moment.", 0.0);
+        _sync_action_buttons();
+        QMessageBox::critical(this,
+                              QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
+                              QString::fromStdString(error.what()));
+    }
 }
 
 void LauncherApp::_start_realm_monitor() {
