@@ -10,7 +10,9 @@
 #include "shared/platform/files.h"
 #include "shared/text.h"
 
+#include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 namespace brenmoor::launcher {
 
@@ -140,6 +142,27 @@ std::filesystem::path self_update_script(const SelfUpdateHost& host) {
     return host.temporary_folder / SELF_UPDATE_SCRIPT;
 }
 
+std::string_view program_signature() {
+#ifdef _WIN32
+    return "MZ";
+#else
+    return "\x7F"
+           "ELF";
+#endif
+}
+
+bool is_program_for_this_system(const std::filesystem::path& file) {
+    const std::string_view signature = program_signature();
+    try {
+        const platform::FilePtr stream = platform::open_file(file, "rb");
+        std::string start(signature.size(), '\0');
+        return std::fread(start.data(), 1, start.size(), stream.get()) == start.size() &&
+               start == signature;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool _maybe_self_update(const WorkerContext& context) {
     const SelfUpdateHost& host = context.self_update;
     if (!host.packaged) {
@@ -179,6 +202,14 @@ bool _maybe_self_update(const WorkerContext& context) {
             });
     } catch (const std::exception& error) {
         port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
+        return false;
+    }
+    if (!is_program_for_this_system(self_update_download(host))) {
+        std::error_code ignored;
+        std::filesystem::remove(self_update_download(host), ignored);
+        port.set_detail("Launcher self-update skipped: " + announced.archive +
+                            " is not a program for this system",
+                        0.0);
         return false;
     }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // The launcher's own update: a newer release announced by the configuration
 // is downloaded with MD5 verification and swapped in by a small script once
@@ -42,6 +43,15 @@ std::filesystem::path self_update_download(const SelfUpdateHost& host);
 
 // Where the hand-over script is written.
 std::filesystem::path self_update_script(const SelfUpdateHost& host);
+
+// The first bytes of a program this system starts: "MZ" on Windows, the ELF
+// signature elsewhere.
+std::string_view program_signature();
+
+// Whether `file` begins with program_signature(). A release that matches its
+// MD5 but is not a program here (a Windows .exe announced to a Linux build,
+// or a page uploaded by mistake) must never replace the running launcher.
+bool is_program_for_this_system(const std::filesystem::path& file);
 
 // Runs on the start-up worker as its last step. True when the hand-over has
 // been started and the window is being destroyed; false when the launcher

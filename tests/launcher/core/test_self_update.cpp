@@ -84,7 +84,8 @@ protected:
             .value("auto_update", false);
     }
 
-    const std::string RELEASE = "MZ" + std::string(4998, 'r');
+    // A program for this system, as far as the launcher checks.
+    const std::string RELEASE = std::string(program_signature()) + std::string(4996, 'r');
 
     TempDir dir;
     HttpServer server;
@@ -291,6 +292,25 @@ TEST_F(SelfUpdateTest, AnMd5MismatchSkipsTheUpdateAndLeavesNothing) {
                         {"Launcher self-update skipped: MD5 mismatch from " + server.host() +
                              ": expected " + wrong + ", got " + md5_of(RELEASE),
                          "0"}}));
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    EXPECT_TRUE(started_scripts.empty());
+    EXPECT_TRUE(port->calls_of("destroy_window").empty());
+}
+
+TEST_F(SelfUpdateTest, AReleaseThatIsNotAProgramHereNeverReplacesTheLauncher) {
+    // The MD5 matches: the operator published the wrong file, or one built
+    // for another system.
+    const std::string page = "<html>maintenance</html>" + std::string(3000, ' ');
+    write_file(dir / "site" / "Brenmoor-Vantor.exe", page);
+    announce(newer(md5_of(page)));
+    state->_set_auto_update(true);
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(details().back(), (PortCall{"set_detail",
+                                          {"Launcher self-update skipped: Brenmoor-Vantor.exe is "
+                                           "not a program for this system",
+                                           "0"}}));
     EXPECT_TRUE(fs::is_empty(temporary_folder()));
     EXPECT_TRUE(started_scripts.empty());
     EXPECT_TRUE(port->calls_of("destroy_window").empty());
