@@ -92,9 +92,21 @@ void show_download_progress(UiPort& port, std::uint64_t done, std::uint64_t tota
 
 std::vector<std::string> script_lines(const SelfUpdateHost& host) {
 #ifdef _WIN32
-    return batch_update_script(self_update_download(host), host.current_exe);
+    return batch_update_script();
 #else
     return shell_update_script(self_update_download(host), host.current_exe);
+#endif
+}
+
+// What the script reads from its environment: the batch script its two
+// paths; the shell script has them quoted in its own text.
+ScriptEnvironment script_environment(const SelfUpdateHost& host) {
+#ifdef _WIN32
+    return batch_update_environment(self_update_download(host), host.current_exe,
+                                    self_update_script(host));
+#else
+    (void)host;
+    return {};
 #endif
 }
 
@@ -214,7 +226,7 @@ bool _maybe_self_update(const WorkerContext& context) {
     }
 
     write_script(host);
-    host.start_script(self_update_script(host));
+    host.start_script(self_update_script(host), script_environment(host));
     port.destroy_window();
     return true;
 }

@@ -1,23 +1,12 @@
 #include "launcher/core/update_script.h"
 
 #include "shared/platform/encoding.h"
+#include "shared/platform/environment.h"
+#include "shared/platform/process.h"
 
 namespace brenmoor::launcher {
 
 namespace {
-
-// A path for a double-quoted batch argument: "%" doubled so cmd keeps it
-// literally. Windows paths cannot hold a double quote.
-std::string batch_quoted(const std::filesystem::path& path) {
-    std::string quoted = "\"";
-    for (const char c : platform::path_to_utf8(path)) {
-        quoted += c;
-        if (c == '%') {
-            quoted += '%';
-        }
-    }
-    return quoted + "\"";
-}
 
 // A path for sh inside single quotes, where nothing is special but the quote
 // itself, written as '\''.
@@ -35,19 +24,25 @@ std::string shell_quoted(const std::string& text) {
 
 } // namespace
 
-std::vector<std::string> batch_update_script(const std::filesystem::path& new_exe,
-                                             const std::filesystem::path& current_exe) {
-    const std::string fresh = batch_quoted(new_exe);
-    const std::string current = batch_quoted(current_exe);
+std::vector<std::string> batch_update_script() {
+    const auto value = [](const char* variable) { return std::string("\"!") + variable + "!\""; };
     return {
         "@echo off",
-        "chcp 65001 >nul",
+        "setlocal EnableDelayedExpansion",
         "ping 127.0.0.1 -n 2 >nul",
-        "copy /Y " + fresh + " " + current,
-        "start \"\" " + current,
-        "del " + fresh,
-        "del \"%~f0\"",
+        "copy /Y " + value(UPDATE_NEW_VARIABLE) + " " + value(UPDATE_TARGET_VARIABLE),
+        "start \"\" " + value(UPDATE_TARGET_VARIABLE),
+        "del " + value(UPDATE_NEW_VARIABLE),
+        "del " + value(UPDATE_SCRIPT_VARIABLE),
     };
+}
+
+ScriptEnvironment batch_update_environment(const std::filesystem::path& new_exe,
+                                           const std::filesystem::path& current_exe,
+                                           const std::filesystem::path& script) {
+    return {{UPDATE_NEW_VARIABLE, platform::path_to_utf8(new_exe)},
+            {UPDATE_TARGET_VARIABLE, platform::path_to_utf8(current_exe)},
+            {UPDATE_SCRIPT_VARIABLE, platform::path_to_utf8(script)}};
 }
 
 std::vector<std::string> shell_update_script(const std::filesystem::path& new_exe,
@@ -65,6 +60,21 @@ std::vector<std::string> shell_update_script(const std::filesystem::path& new_ex
         "rm -f -- " + fresh,
         "rm -f -- \"$0\"",
     };
+}
+
+void start_update_script(const std::filesystem::path& script,
+                         const ScriptEnvironment& environment) {
+    // The launcher exits right after this; its own environment is the
+    // simplest way to hand the values to the child.
+    for (const auto& [name, value] : environment) {
+        platform::set_env(name, value);
+    }
+#ifdef _WIN32
+    platform::start_detached({"cmd", "/c", platform::path_to_utf8(script.filename())},
+                             script.parent_path());
+#else
+    platform::start_detached({"/bin/sh", platform::path_to_utf8(script)}, script.parent_path());
+#endif
 }
 
 } // namespace brenmoor::launcher

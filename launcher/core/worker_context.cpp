@@ -3,7 +3,6 @@
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
-#include "shared/platform/process.h"
 
 #include <brenmoor/build_config.h>
 
@@ -28,14 +27,7 @@ SelfUpdateHost system_self_update_host() {
     host.packaged = build::PACKAGED;
     host.current_exe = platform::executable_path();
     host.temporary_folder = paths::temporary_folder();
-    host.start_script = [](const std::filesystem::path& script) {
-#ifdef _WIN32
-        platform::start_detached({"cmd", "/c", platform::path_to_utf8(script)},
-                                 script.parent_path());
-#else
-        platform::start_detached({"/bin/sh", platform::path_to_utf8(script)}, script.parent_path());
-#endif
-    };
+    host.start_script = start_update_script;
     return host;
 }
 

@@ -4,6 +4,7 @@
 #include "launcher/core/launcher_state.h"
 #include "launcher/core/time_limits.h"
 #include "launcher/core/ui_port.h"
+#include "launcher/core/update_script.h"
 
 #include <filesystem>
 #include <functional>
@@ -23,14 +24,15 @@ struct SelfUpdateHost {
     std::filesystem::path current_exe;
     // Where the new executable and the hand-over script are written.
     std::filesystem::path temporary_folder;
-    // Starts the hand-over script on its own, inheriting no handles, and
-    // returns at once. Throws when it cannot be started.
-    std::function<void(const std::filesystem::path& script)> start_script;
+    // Starts the hand-over script on its own with the variables added to its
+    // environment, inheriting no handles, and returns at once. Throws when it
+    // cannot be started.
+    std::function<void(const std::filesystem::path& script, const ScriptEnvironment& environment)>
+        start_script;
 };
 
 // The real launcher's host: build::PACKAGED, the executable's own path, the
-// system's temporary folder and the platform's script runner (cmd /c on
-// Windows, sh elsewhere).
+// system's temporary folder and start_update_script.
 SelfUpdateHost system_self_update_host();
 
 struct WorkerContext {

@@ -1,5 +1,6 @@
 #include "shared/platform/environment.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <system_error>
@@ -13,6 +14,12 @@ std::optional<std::string> get_env(std::string_view name) {
         return std::nullopt;
     }
     return std::string(value);
+}
+
+void set_env(std::string_view name, std::string_view value) {
+    if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot set " + std::string(name));
+    }
 }
 
 std::filesystem::path home_dir() {

@@ -1,6 +1,9 @@
 #include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
 
+#include <cstdlib>
+#include <string>
+#include <system_error>
 #include <vector>
 #include <windows.h>
 
@@ -27,6 +30,18 @@ std::optional<std::string> get_env(std::string_view name) {
     std::vector<wchar_t> buffer(needed);
     DWORD written = GetEnvironmentVariableW(wide_name.c_str(), buffer.data(), needed);
     return path_to_utf8(std::filesystem::path(std::wstring(buffer.data(), written)));
+}
+
+void set_env(std::string_view name, std::string_view value) {
+    const std::wstring wide_name = widen(name);
+    const std::wstring wide_value = widen(value);
+    // The process's environment block is what CreateProcessW hands on; the
+    // C runtime keeps a copy of its own, refreshed for getenv's callers.
+    if (!SetEnvironmentVariableW(wide_name.c_str(), wide_value.c_str())) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "cannot set " + std::string(name));
+    }
+    _wputenv_s(wide_name.c_str(), wide_value.c_str());
 }
 
 std::filesystem::path home_dir() {

@@ -50,7 +50,11 @@ protected:
             .packaged = true,
             .current_exe = current_exe(),
             .temporary_folder = temporary_folder(),
-            .start_script = [this](const fs::path& script) { started_scripts.push_back(script); },
+            .start_script =
+                [this](const fs::path& script, const ScriptEnvironment& environment) {
+                    started_scripts.push_back(script);
+                    script_environments.push_back(environment);
+                },
         };
     }
 
@@ -94,6 +98,7 @@ protected:
     std::shared_ptr<FakeUiPort> port = std::make_shared<FakeUiPort>();
     WorkerContext context;
     std::vector<fs::path> started_scripts;
+    std::vector<ScriptEnvironment> script_environments;
 };
 
 // --- nothing to do ----------------------------------------------------------------
@@ -184,27 +189,16 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
     const std::string fresh = path_to_utf8(download);
     const std::string old = path_to_utf8(current);
 #ifdef _WIN32
-    // cmd doubles nothing by itself: every "%" of a path is written twice.
-    const auto batch = [](std::string path) {
-        for (std::size_t at = path.find('%'); at != std::string::npos;
-             at = path.find('%', at + 2)) {
-            path.insert(at, "%");
-        }
-        return "\"" + path + "\"";
-    };
+    // The paths come through the environment (see the started scripts).
+    (void)fresh;
+    (void)old;
     return "@echo off\r\n"
-           "chcp 65001 >nul\r\n"
+           "setlocal EnableDelayedExpansion\r\n"
            "ping 127.0.0.1 -n 2 >nul\r\n"
-           "copy /Y " +
-           batch(fresh) + " " + batch(old) +
-           "\r\n"
-           "start \"\" " +
-           batch(old) +
-           "\r\n"
-           "del " +
-           batch(fresh) +
-           "\r\n"
-           "del \"%~f0\"\r\n";
+           "copy /Y \"!BRENMOOR_UPDATE_NEW!\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
+           "start \"\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
+           "del \"!BRENMOOR_UPDATE_NEW!\"\r\n"
+           "del \"!BRENMOOR_UPDATE_SCRIPT!\"\r\n";
 #else
     // The quote in the folder name closes the quoting, is escaped and opens it again.
     const auto quoted = [](const std::string& path) {
@@ -256,6 +250,14 @@ TEST_F(SelfUpdateTest, AcceptedDownloadsVerifiesWritesTheScriptAndHandsOver) {
     EXPECT_EQ(read_file(download), RELEASE);
     EXPECT_EQ(read_file(script), expected_script(download, current_exe()));
     EXPECT_EQ(started_scripts, std::vector{script});
+#ifdef _WIN32
+    EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{
+                                       {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
+                                        {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
+                                        {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)}}});
+#else
+    EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{{}});
+#endif
     EXPECT_EQ(port->calls().back(), (PortCall{"destroy_window", {}}));
 }
 
@@ -343,7 +345,7 @@ TEST_F(SelfUpdateTest, WrongTypesAndAScriptThatWillNotStartThrow) {
     }
 
     announce(newer(md5_of(RELEASE)));
-    context.self_update.start_script = [](const fs::path&) {
+    context.self_update.start_script = [](const fs::path&, const ScriptEnvironment&) {
         throw std::runtime_error("sh: not found");
     };
     EXPECT_THROW(_maybe_self_update(context), std::runtime_error);

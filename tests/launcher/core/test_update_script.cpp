@@ -3,7 +3,6 @@
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -14,20 +13,27 @@ namespace {
 namespace fs = std::filesystem;
 using platform::path_from_utf8;
 
-TEST(BatchUpdateScript, LinesInOrderPercentDoubledUtf8CodePage) {
-    const fs::path fresh =
-        path_from_utf8("C:\\Users\\Jos\xC3\xA9 100%\\Temp\\Brenmoor-Vantor-new.exe");
-    const fs::path current = path_from_utf8("C:\\Games\\Brenmoor-Vantor.exe");
-    EXPECT_EQ(batch_update_script(fresh, current),
+TEST(BatchUpdateScript, PathsComeThroughTheEnvironmentExpandedLate) {
+    // Nothing of the paths is in the script: cmd would read accents in the
+    // console's code page and expand the "%".
+    EXPECT_EQ(batch_update_script(),
               (std::vector<std::string>{
                   "@echo off",
-                  "chcp 65001 >nul",
+                  "setlocal EnableDelayedExpansion",
                   "ping 127.0.0.1 -n 2 >nul",
-                  "copy /Y \"C:\\Users\\Jos\xC3\xA9 100%%\\Temp\\Brenmoor-Vantor-new.exe\" "
-                  "\"C:\\Games\\Brenmoor-Vantor.exe\"",
-                  "start \"\" \"C:\\Games\\Brenmoor-Vantor.exe\"",
-                  "del \"C:\\Users\\Jos\xC3\xA9 100%%\\Temp\\Brenmoor-Vantor-new.exe\"",
-                  "del \"%~f0\"",
+                  "copy /Y \"!BRENMOOR_UPDATE_NEW!\" \"!BRENMOOR_UPDATE_TARGET!\"",
+                  "start \"\" \"!BRENMOOR_UPDATE_TARGET!\"",
+                  "del \"!BRENMOOR_UPDATE_NEW!\"",
+                  "del \"!BRENMOOR_UPDATE_SCRIPT!\"",
+              }));
+    const std::string temp = "C:\\Users\\Jos\xC3\xA9 100%\\Temp\\";
+    EXPECT_EQ(batch_update_environment(path_from_utf8(temp + "Brenmoor-Vantor-new.exe"),
+                                       path_from_utf8("C:\\Games\\Brenmoor-Vantor.exe"),
+                                       path_from_utf8(temp + "brenmoor_update.bat")),
+              (ScriptEnvironment{
+                  {"BRENMOOR_UPDATE_NEW", temp + "Brenmoor-Vantor-new.exe"},
+                  {"BRENMOOR_UPDATE_TARGET", "C:\\Games\\Brenmoor-Vantor.exe"},
+                  {"BRENMOOR_UPDATE_SCRIPT", temp + "brenmoor_update.bat"},
               }));
 }
 
@@ -52,16 +58,12 @@ TEST(ShellUpdateScript, ReplacesStartsAndCleansUpWithAwkwardPaths) {
             out << line << '\n';
         }
     }
-    // The test's own command line quotes the script's path the way sh needs.
-    std::string quoted;
-    for (const char c : script.string()) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    const std::string command = "sh '" + quoted + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    start_update_script(script, {});
 
+    // The script deletes itself last, after starting the new launcher.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+    while ((fs::exists(script) || !fs::exists(marker)) &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(fs::exists(marker)) << "the replaced launcher was not started";
