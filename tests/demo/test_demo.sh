@@ -111,7 +111,7 @@ section "the stand-in game runs under the name Wow.exe and ends on TERM"
 "$out/bin/wine" "$wow" >/dev/null &
 game_pid=$!
 deadline=$((SECONDS + 10))
-until [ "$(cat "/proc/$game_pid/comm" 2>/dev/null)" = Wow.exe ] && grep -q starts "$game/Logs/stand-in.log" 2>/dev/null; do
+until [ "$(cat "/proc/$game_pid/comm" 2>/dev/null)" = Wow.exe ] && grep -q playing "$game/Logs/stand-in.log" 2>/dev/null; do
   [ $SECONDS -lt $deadline ] || { fail "the stand-in game never ran as Wow.exe"; break; }
   sleep 0.1
 done
@@ -178,11 +178,12 @@ grep -q "port $busy_port on 127.0.0.1 is in use" "$work/busy.log" || { cat "$wor
 [ ! -e "$DEMO_TEST_RESULT" ] || fail "the launcher started although the port was busy"
 
 section "the site answers while the launcher runs and stops after it"
+failures_before=$failures
 kill "$listener_pid"
 wait "$listener_pid" 2>/dev/null || true
 listener_pid=""
 QT_QPA_PLATFORM=offscreen "$demo" --out "$work/run" --port "$busy_port" --publish "$publish" \
-  --launcher "$work/fake-launcher" >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "the demo run failed"; }
+  --launcher "$work/fake-launcher" >"$work/run.log" 2>&1 || fail "the demo run failed"
 if [ -f "$DEMO_TEST_RESULT" ]; then
   grep -qx "APPDATA=$work/run/appdata" "$DEMO_TEST_RESULT" || fail "the launcher did not get the demo's APPDATA"
   grep -qx "BRENMOOR_WINE=$work/run/bin/wine" "$DEMO_TEST_RESULT" || fail "the launcher did not get the demo's Wine"
@@ -193,6 +194,10 @@ else
 fi
 if curl -fsS --max-time 2 -o /dev/null "$DEMO_TEST_SITE/launcher.json" 2>/dev/null; then
   fail "the demo site still answers after the launcher exited"
+fi
+if [ "$failures" -ne "$failures_before" ]; then
+  echo "The demo said:"
+  cat "$work/run.log"
 fi
 
 if [ "$failures" -ne 0 ]; then
