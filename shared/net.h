@@ -106,6 +106,11 @@ std::string resolve_url(std::string_view base, std::string_view reference);
 // characters stay as written, and the host is left alone.
 std::string encode_request_url(std::string_view url);
 
+// The last segment of the address's path, query and fragment left out: the
+// name a file published under that address goes by. "" when the path is
+// empty or ends with "/".
+std::string url_file_name(std::string_view url);
+
 // The host of the address followed by ":port" when the address names a port;
 // user information is left out.
 std::string url_host(std::string_view url);

@@ -228,6 +228,11 @@ std::string encode_request_url(std::string_view url) {
     return out;
 }
 
+std::string url_file_name(std::string_view url) {
+    const std::string path = split_uri(text::trim(url)).path;
+    return path.substr(path.rfind('/') + 1); // npos + 1 is 0: the whole path
+}
+
 std::string url_host(std::string_view url) {
     const UriParts parts = split_uri(url);
     if (!parts.authority) {

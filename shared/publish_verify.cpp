@@ -6,30 +6,12 @@
 #include "shared/publisher.h"
 #include "shared/text.h"
 
-#include <cerrno>
 #include <system_error>
 
 namespace brenmoor::publisher {
 namespace {
 
 using platform::path_to_utf8;
-
-std::string read_whole_file(const std::filesystem::path& path) {
-    platform::FilePtr file = platform::open_file(path, "rb");
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, got);
-        if (got < sizeof buffer) {
-            if (std::ferror(file.get())) {
-                throw std::system_error(errno, std::generic_category(),
-                                        "Cannot read " + path_to_utf8(path));
-            }
-            return bytes;
-        }
-    }
-}
 
 std::string string_member(const Json& map, const char* key) {
     const auto found = map.find(key);
@@ -83,7 +65,7 @@ private:
             return std::nullopt;
         }
         try {
-            return read_whole_file(path);
+            return platform::read_whole_file(path);
         } catch (const std::exception& failure) {
             problem(name + " cannot be read: " + failure.what());
             return std::nullopt;
@@ -101,7 +83,7 @@ private:
             return;
         }
         try {
-            const std::string copy = read_whole_file(path);
+            const std::string copy = platform::read_whole_file(path);
             if (root_copy && copy != *root_copy) {
                 problem(copy_name + " differs from " + name);
             }

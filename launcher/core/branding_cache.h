@@ -19,4 +19,9 @@ bool names_image(std::string_view value);
 // is shown and never downloaded again.
 bool cached_image_usable(const std::filesystem::path& file);
 
+// Whether `file` starts like a PNG, JPEG, GIF, BMP or WebP image. The core
+// has no image decoder: this stands in for "the file decodes", and the window
+// keeps its built-in image when a file that passes still fails to load.
+bool looks_like_image(const std::filesystem::path& file);
+
 } // namespace brenmoor::launcher

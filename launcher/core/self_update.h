@@ -1,25 +1,64 @@
 #pragma once
 
 #include "launcher/core/worker_context.h"
+#include "shared/defaults.h"
+#include "shared/net.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 // The launcher's own update: a newer release announced by the configuration
 // is downloaded with MD5 verification and swapped in by a small script once
 // the launcher has exited.
 namespace brenmoor::launcher {
 
-// The new executable's name in the temporary folder.
+// The new executable's name in the temporary folder on Windows.
 inline constexpr const char* SELF_UPDATE_DOWNLOAD = "Brenmoor-Vantor-new.exe";
-// The hand-over script's name in the temporary folder.
+// The hand-over script's name in the temporary folder: a batch file for cmd
+// on Windows, a shell script for sh elsewhere.
+#ifdef _WIN32
 inline constexpr const char* SELF_UPDATE_SCRIPT = "brenmoor_update.bat";
+#else
+inline constexpr const char* SELF_UPDATE_SCRIPT = "brenmoor_update.sh";
+#endif
+
+// The configuration's `launcherUpdate` as the check reads it.
+struct AnnouncedUpdate {
+    std::string version = "0";
+    std::string archive = std::string(defaults::DEFAULT_LAUNCHER_ARCHIVE);
+    std::string md5; // "" when none is published
+    net::UrlList urls;
+};
+
+// `launcherUpdate` read with its fallbacks for absent or empty values.
+// Throws std::runtime_error for a value of the wrong type (a `version` that
+// is not text, for instance): the start-up worker reports those.
+AnnouncedUpdate announced_update(const defaults::LauncherConfig& config);
+
+// Where the new executable is downloaded: SELF_UPDATE_DOWNLOAD on Windows;
+// elsewhere the running executable's own name followed by "-new", since a
+// native build is no ".exe".
+std::filesystem::path self_update_download(const SelfUpdateHost& host);
+
+// Where the hand-over script is written.
+std::filesystem::path self_update_script(const SelfUpdateHost& host);
+
+// The first bytes of a program this system starts: "MZ" on Windows, the ELF
+// signature elsewhere.
+std::string_view program_signature();
+
+// Whether `file` begins with program_signature(). A release that matches its
+// MD5 but is not a program here (a Windows .exe announced to a Linux build,
+// or a page uploaded by mistake) must never replace the running launcher.
+bool is_program_for_this_system(const std::filesystem::path& file);
 
 // Runs on the start-up worker as its last step. True when the hand-over has
 // been started and the window is being destroyed; false when the launcher
-// goes on unchanged (no newer release, no published MD5, declined, or the
-// download failed, each shown as the player expects). Throws for failures
-// the start-up worker reports (the script cannot be written or started, an
-// announced version that is not text).
+// goes on unchanged (not packaged, no newer release, no published MD5,
+// declined, or the download failed, each shown as the player expects).
+// Throws for failures the start-up worker reports (the script cannot be
+// written or started, a configuration value of the wrong type).
 bool _maybe_self_update(const WorkerContext& context);
 
 } // namespace brenmoor::launcher

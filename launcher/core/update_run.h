@@ -25,8 +25,9 @@ void start_update_worker(const WorkerContext& context);
 
 // What follows the file dialog of Change: stores the executable, saves the
 // settings, shows the path and starts a run unless one is already active
-// (that run goes on with the game root it began with). UI thread. Throws
-// when the settings cannot be saved; the choice stays in memory.
+// (that run goes on with the game root it began with). UI thread. When the
+// settings cannot be saved the player is told, and the choice holds for this
+// session.
 void choose_wow(const WorkerContext& context, const std::filesystem::path& wow_exe);
 
 // Whether Change should ask before taking this file: its name, ignoring case,

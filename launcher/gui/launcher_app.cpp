@@ -22,6 +22,8 @@ namespace brenmoor::launcher {
 namespace {
 
 constexpr int PUMP_INTERVAL_MS = 40;
+constexpr int BOOT_DELAY_MS = 200;
+constexpr int REALM_MONITOR_DELAY_MS = 400;
 
 std::string describe(const std::exception_ptr& error) {
     try {
@@ -40,6 +42,8 @@ LauncherServices default_services() {
     services.open_url = [](const std::string& url) {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     };
+    services.choose_game_file = choose_game_file;
+    services.background_work = true;
     return services;
 }
 
@@ -65,6 +69,15 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
                      describe(error).c_str());
     });
     _port = std::make_shared<LauncherPort>(this, ui_queue);
+    _workers = WorkerContext{
+        .state = _state,
+        .port = _port,
+        .game = _services.game,
+        .limits = _services.limits,
+        // Beside settings.json, in the per-user folder.
+        .cache_folder = _state->settings.path().parent_path() / "cache",
+        .self_update = system_self_update_host(),
+    };
     // 4. The contents.
     _build();
     connect_signals();
@@ -74,10 +87,14 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     if (_state->_wow_selected()) {
         _set_detail("Checking game files...");
     }
-    // 7. The pump; it re-arms itself after each pass. The start-up check and
-    // the realm monitor are started by their own code at 200 and 400 ms.
+    // 7. The pump; it re-arms itself after each pass. Then the start-up check
+    // and the realm monitor, once the window has had time to appear.
     _pump_timer.setSingleShot(true);
     _pump_timer.start(PUMP_INTERVAL_MS);
+    if (_services.background_work) {
+        QTimer::singleShot(BOOT_DELAY_MS, this, &LauncherApp::_boot);
+        QTimer::singleShot(REALM_MONITOR_DELAY_MS, this, &LauncherApp::_start_realm_monitor);
+    }
     // 8. The close request arrives in closeEvent.
 }
 
@@ -89,16 +106,8 @@ void LauncherApp::connect_signals() {
     // mirroring the setting into the box does not save it again.
     connect(dock->auto_update_var, &QCheckBox::clicked, this, &LauncherApp::_toggle_auto_update);
     connect(dock->play_btn, &QPushButton::clicked, this, &LauncherApp::_play);
-    connect(dock->change_btn, &QPushButton::clicked, this, [this] {
-        if (_services.pick_wow) {
-            _services.pick_wow();
-        }
-    });
-    connect(dock->repair_btn, &QPushButton::clicked, this, [this] {
-        if (_services.repair) {
-            _services.repair();
-        }
-    });
+    connect(dock->change_btn, &QPushButton::clicked, this, &LauncherApp::_pick_wow);
+    connect(dock->repair_btn, &QPushButton::clicked, this, &LauncherApp::_repair);
 }
 
 // --- UI task queue ------------------------------------------------------------

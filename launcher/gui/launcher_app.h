@@ -4,6 +4,7 @@
 #include "launcher/core/launcher_state.h"
 #include "launcher/core/ui_port.h"
 #include "launcher/core/ui_task_queue.h"
+#include "launcher/core/worker_context.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -35,13 +36,22 @@ struct LauncherServices {
     GameControl game = system_game_control();
     // Opens an http(s) address in the default browser.
     std::function<void(const std::string& url)> open_url;
-    // The Change and Repair actions of the update run; PLAY falls back on
-    // pick_wow when no game is selected. Empty until the update run is wired.
-    std::function<void()> pick_wow;
-    std::function<void()> repair;
+    // The file dialog of Change: the chosen file, or nothing when the player
+    // cancels. Empty: Change does nothing.
+    std::function<std::optional<std::filesystem::path>(QWidget* parent)> choose_game_file;
+    // Whether the window starts its background work: the start-up check
+    // 200 ms and the realm monitor 400 ms after it is built. Off in tests
+    // that drive the window alone.
+    bool background_work = false;
+    // How long the workers wait for the player and the server.
+    TimeLimits limits;
 };
 
-// The services of a real launcher: the system browser and game control.
+// The native file dialog of Change, titled "Select Wow.exe".
+std::optional<std::filesystem::path> choose_game_file(QWidget* parent);
+
+// The services of a real launcher: the system browser, game control, the
+// native file dialog and the background work.
 LauncherServices default_services();
 
 // The launcher's main window and the owner of its state. Background threads
@@ -82,6 +92,17 @@ public:
     // --- actions (launcher_app_actions.cpp) ---
     void _open_link(const std::string& key);
     void _play();
+
+    // --- background work (launcher_app_workers.cpp) ---
+    // What every worker started by this window works with.
+    const WorkerContext& workers() const { return _workers; }
+    // Change: the file dialog, then the update run for the chosen game.
+    void _pick_wow();
+    // Repair: re-fetches every archive unless a run is active.
+    void _repair();
+    // The start-up check: the cached documents now, the server's on a worker.
+    void _boot();
+    void _start_realm_monitor();
 
     // --- news cards and reader (launcher_app_news.cpp) ---
     void _build_news();
@@ -132,6 +153,7 @@ private:
     std::shared_ptr<LauncherState> _state;
     LauncherServices _services;
     std::shared_ptr<UiPort> _port;
+    WorkerContext _workers;
     QTimer _pump_timer;
     bool _closing_without_steps = false;
     bool _closed = false;

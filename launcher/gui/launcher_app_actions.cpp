@@ -21,9 +21,7 @@ void LauncherApp::_play() {
         return;
     }
     if (!_state->_wow_selected()) {
-        if (_services.pick_wow) {
-            _services.pick_wow();
-        }
+        _pick_wow();
         return;
     }
     const QString caption = QString::fromUtf8(MESSAGE_CAPTION.data());

@@ -74,21 +74,19 @@ bool holds_line(const fs::path& path, std::string_view line) {
     return content && *content == line;
 }
 
-// Two targets are one file when their resolved paths compare equal the way
-// the system compares paths: Windows ignores letter case.
-std::string system_path_key(const fs::path& resolved) {
-    std::string key = path_to_utf8(resolved);
-#ifdef _WIN32
-    key = text::to_lower(key);
-#endif
-    return key;
-}
-
 fs::path resolved(const fs::path& path) {
     return fs::weakly_canonical(fs::absolute(path));
 }
 
 } // namespace
+
+std::string same_file_key(const fs::path& path) {
+    std::string key = path_to_utf8(resolved(path));
+#ifdef _WIN32
+    key = text::to_lower(key);
+#endif
+    return key;
+}
 
 bool is_locale_folder(std::string_view name) {
     if (std::find(KNOWN_LOCALES.begin(), KNOWN_LOCALES.end(), name) != KNOWN_LOCALES.end()) {
@@ -172,7 +170,7 @@ std::vector<fs::path> write_realmlist(const fs::path& game_root, std::string_vie
     std::vector<fs::path> current;
     for (const fs::path& target : targets) {
         const fs::path file = resolved(target);
-        if (!seen.insert(system_path_key(file)).second) {
+        if (!seen.insert(same_file_key(file)).second) {
             continue;
         }
         fs::create_directories(file.parent_path());

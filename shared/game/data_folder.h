@@ -49,6 +49,11 @@ std::string realmlist_line(std::string_view value);
 std::vector<std::filesystem::path> pending_realmlists(const std::filesystem::path& game_root,
                                                       std::string_view realmlist_value);
 
+// Equal for two paths that name the same file: the path with links resolved,
+// compared as the system compares paths (ignoring letter case on Windows).
+// write_realmlist writes each such file once.
+std::string same_file_key(const std::filesystem::path& path);
+
 // Writes the realmlist line (and a line break) into every target that does not
 // already hold it, creating Data and, when there is no target, Data/enUS and
 // Data/enGB. Returns every target now holding the line, written or not.

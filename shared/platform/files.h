@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // File operations whose safe form differs between Windows and POSIX.
@@ -16,6 +17,10 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Opens the file with an fopen() mode; throws std::system_error naming the
 // path when it cannot be opened.
 FilePtr open_file(const std::filesystem::path& path, const char* mode);
+
+// The file's whole content as bytes. Throws std::system_error naming the
+// path when it cannot be opened or read.
+std::string read_whole_file(const std::filesystem::path& path);
 
 // Renames `from` over `to`, replacing an existing file in one step. On
 // Windows this also works while another handle has `to` open for reading.

@@ -145,5 +145,21 @@ TEST(UrlHost, NamesHostAndPortWithoutCredentials) {
     }
 }
 
+TEST(UrlFileName, LastPathSegmentWithoutQueryOrFragment) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://127.0.0.1:8443/launcher/logo.png", "logo.png"},
+        {"http://h/img/banner.jpg?v=2#top", "banner.jpg"},
+        {"  http://h/a b.png  ", "a b.png"},
+        {"logo.png", "logo.png"},
+        {"branding/logo.png", "logo.png"},
+        {"http://h/folder/", ""},
+        {"https://h", ""},
+        {"http://h?x=/y.png", ""},
+    };
+    for (const auto& [url, expected] : cases) {
+        EXPECT_EQ(url_file_name(url), expected) << "url " << url;
+    }
+}
+
 } // namespace
 } // namespace brenmoor::net

@@ -1,4 +1,5 @@
 #include "shared/paths.h"
+#include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,6 +27,22 @@ TEST(AppdataDir, UsesAppdataWhenSet) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "cache"));
     EXPECT_EQ(client_settings_path(), folder / "settings.json");
     EXPECT_FALSE(std::filesystem::exists(folder / "settings.json"));
+}
+
+TEST(TemporaryFolder, TempWhenSetOtherwiseTheWorkingFolder) {
+    TempDir dir;
+    // A Windows user name with accents ends up in TEMP.
+    const std::string temp = platform::path_to_utf8(dir.path()) + "/J\xC3\xB6hn D\xC5\x93/Temp";
+    {
+        ScopedEnv set("TEMP", temp);
+        EXPECT_EQ(temporary_folder(), platform::path_from_utf8(temp));
+    }
+    testing::ScopedCwd cwd(dir.path());
+    for (const std::optional<std::string>& unset :
+         {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        ScopedEnv cleared("TEMP", unset);
+        EXPECT_TRUE(std::filesystem::equivalent(temporary_folder(), dir.path()));
+    }
 }
 
 TEST(AppdataDir, FallsBackWhenAppdataUnsetOrEmpty) {

@@ -41,7 +41,10 @@ protected:
             }
             launched.push_back(exe);
         };
-        services.pick_wow = [this] { ++picker_opened; };
+        services.choose_game_file = [this](QWidget*) -> std::optional<std::filesystem::path> {
+            ++picker_opened;
+            return picked_file;
+        };
         _app = std::make_unique<launcher::LauncherApp>(_state, std::move(services));
         _app->show();
         settle();
@@ -61,6 +64,7 @@ protected:
     bool game_running = false;
     std::string launch_error;
     int picker_opened = 0;
+    std::optional<std::filesystem::path> picked_file; // what the file dialog returns
 };
 
 } // namespace brenmoor::testing

@@ -259,6 +259,37 @@ TEST_F(PlayTest, DoesNothingWhileBusyOrNotReady) {
     EXPECT_EQ(picker_opened, 0);
 }
 
+TEST_F(LauncherWindowTest, ChangeAsksBeforeTakingAFileNotNamedWowExe) {
+    LauncherApp& app = open_window();
+    // A server that publishes nothing, and no review: the run only writes
+    // the realmlist into the temporary game folder.
+    _state->set_remote(defaults::merge_over_defaults({{"files", documents::Json::array()}}));
+    _state->_set_auto_update(true);
+    picked_file = _dir / "World of Warcraft" / "WowClassic.exe";
+    write_file(*picked_file, "MZ");
+
+    std::vector<SeenBox> seen;
+    {
+        ModalAnswerer answerer(click_box_button(seen, QMessageBox::No));
+        app._pick_wow();
+    }
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].caption, "Brenmoor-Vantor");
+    EXPECT_EQ(seen[0].text, "That file is not Wow.exe. Use it anyway?");
+    EXPECT_EQ(_state->settings.wow_exe(), "");
+
+    {
+        ModalAnswerer answerer(click_box_button(seen, QMessageBox::Yes));
+        app._pick_wow();
+    }
+    EXPECT_EQ(_state->settings.wow_exe(), picked_file->string());
+    // The update run started for the new game and ends on its own.
+    const QString shown = QString::fromStdString(picked_file->string());
+    EXPECT_TRUE(process_events_until(
+        [&] { return !_state->busy && label_text(app, "path_var") == shown; }, 20000));
+    EXPECT_EQ(label_text(app, "path_var"), shown);
+}
+
 TEST_F(LauncherWindowTest, ClosingSavesTheSettingsAndStopsTheRealmMonitor) {
     LauncherApp& app = open_window();
     _state->settings.update([](documents::Json& doc) { doc["installed"]["x.zip"] = "present"; });

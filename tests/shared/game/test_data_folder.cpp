@@ -166,6 +166,21 @@ TEST_F(GameFolder, LinkedLocaleFoldersCountOnce) {
     EXPECT_EQ(read_file(realmlist("enUS")), FILE_CONTENT);
 }
 
+TEST_F(GameFolder, TargetsDifferingOnlyInLetterCaseAreOneFileWhereTheSystemSaysSo) {
+    write_file(realmlist("enUS"), "set realmlist old.example");
+    const fs::path spelled_otherwise = root() / "DATA" / "ENUS" / "REALMLIST.WTF";
+#ifdef _WIN32
+    // Windows compares paths ignoring case, so these name one file and the
+    // realmlist is written to it once.
+    EXPECT_EQ(same_file_key(realmlist("enUS")), same_file_key(spelled_otherwise));
+#else
+    EXPECT_NE(same_file_key(realmlist("enUS")), same_file_key(spelled_otherwise));
+#endif
+    // Links resolved: the same file reached through "." and ".." is one too.
+    EXPECT_EQ(same_file_key(realmlist("enUS")),
+              same_file_key(data() / "enUS" / ".." / "enUS" / "." / "realmlist.wtf"));
+}
+
 TEST_F(GameFolder, ExtraMpqFilesFollowTheKeepList) {
     fs::create_directories(data() / "Old.mpq");
     fs::create_directories(data() / "enUS");

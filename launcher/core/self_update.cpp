@@ -1,0 +1,222 @@
+// The launcher's own update: the announced release checked against our
+// version, the player's consent, the verified download and the hand-over.
+#include "launcher/core/self_update.h"
+
+#include "launcher/core/auto_update.h"
+#include "launcher/core/mirrors.h"
+#include "launcher/core/update_script.h"
+#include "launcher/core/update_text.h"
+#include "shared/platform/encoding.h"
+#include "shared/platform/files.h"
+#include "shared/text.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+namespace brenmoor::launcher {
+
+namespace {
+
+using documents::Json;
+
+const Json* member(const Json& map, const char* key) {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : &*found;
+}
+
+[[noreturn]] void wrong_type(const char* key, const char* expected, const Json& value) {
+    throw std::runtime_error(std::string("launcherUpdate.") + key + " must be " + expected +
+                             ", not " + value.type_name());
+}
+
+// A text value, or `fallback` when it is absent or empty.
+std::string text_or(const Json& update, const char* key, std::string fallback) {
+    const Json* value = member(update, key);
+    if (value == nullptr || documents::is_empty_value(*value)) {
+        return fallback;
+    }
+    if (!value->is_string()) {
+        wrong_type(key, "text", *value);
+    }
+    return value->get<std::string>();
+}
+
+net::UrlList address_list(const Json& update) {
+    const Json* value = member(update, "urls");
+    if (value == nullptr || documents::is_empty_value(*value)) {
+        return {};
+    }
+    if (!value->is_array()) {
+        wrong_type("urls", "a list of addresses", *value);
+    }
+    net::UrlList urls;
+    for (const Json& url : *value) {
+        if (!url.is_string()) {
+            wrong_type("urls", "a list of addresses", url);
+        }
+        urls.push_back(url.get<std::string>());
+    }
+    return urls;
+}
+
+// The review of a launcher update: one line, whatever the archive is called,
+// since the player knows the launcher by this name.
+ConfirmRequest review_request(const std::string& version, bool auto_update) {
+    return ConfirmRequest{
+        .title = "Launcher update",
+        .subtitle = "A new launcher (" + version + ") is available. Install it now? The app " +
+                    "will restart.",
+        .sections = {ui::ReviewSection{
+            .title = "INSTALL",
+            .color = std::string(ui::OK),
+            .items = {"Brenmoor-Vantor.exe  \xE2\x86\x92  v" + version}, // "  →  "
+        }},
+        .confirm_text = "Update launcher",
+        .cancel_text = "Not now",
+        .checkbox_text = "Automatically Update",
+        .checkbox_value = auto_update,
+    };
+}
+
+void show_download_progress(UiPort& port, std::uint64_t done, std::uint64_t total,
+                            const std::string& host) {
+    std::string detail = "Downloading launcher update from " + host + "... " + format_bytes(done);
+    double progress = 0.3; // no total announced: somewhere past the start
+    if (total > 0) {
+        detail += " / " + format_bytes(total);
+        progress = static_cast<double>(done) / static_cast<double>(total);
+    }
+    port.set_detail(detail, progress);
+}
+
+std::vector<std::string> script_lines(const SelfUpdateHost& host) {
+#ifdef _WIN32
+    return batch_update_script(self_update_download(host), host.current_exe);
+#else
+    return shell_update_script(self_update_download(host), host.current_exe);
+#endif
+}
+
+// One command per line, each line ended by the platform's line end, the
+// last one too; any earlier script is replaced whole.
+void write_script(const SelfUpdateHost& host) {
+    std::string content;
+    for (const std::string& line : script_lines(host)) {
+        content += line;
+        content += '\n';
+    }
+    platform::write_file_atomically(self_update_script(host),
+                                    text::with_platform_line_ends(std::move(content)));
+}
+
+} // namespace
+
+AnnouncedUpdate announced_update(const defaults::LauncherConfig& config) {
+    AnnouncedUpdate announced;
+    const Json* update = member(config, "launcherUpdate");
+    if (update == nullptr || documents::is_empty_value(*update)) {
+        return announced;
+    }
+    if (!update->is_object()) {
+        throw std::runtime_error(std::string("launcherUpdate must be a map, not ") +
+                                 update->type_name());
+    }
+    announced.version = text_or(*update, "version", announced.version);
+    announced.archive = text_or(*update, "archive", announced.archive);
+    announced.md5 = text_or(*update, "md5", "");
+    announced.urls = address_list(*update);
+    return announced;
+}
+
+std::filesystem::path self_update_download(const SelfUpdateHost& host) {
+#ifdef _WIN32
+    return host.temporary_folder / SELF_UPDATE_DOWNLOAD;
+#else
+    return host.temporary_folder /
+           platform::path_from_utf8(platform::path_to_utf8(host.current_exe.filename()) + "-new");
+#endif
+}
+
+std::filesystem::path self_update_script(const SelfUpdateHost& host) {
+    return host.temporary_folder / SELF_UPDATE_SCRIPT;
+}
+
+std::string_view program_signature() {
+#ifdef _WIN32
+    return "MZ";
+#else
+    return "\x7F"
+           "ELF";
+#endif
+}
+
+bool is_program_for_this_system(const std::filesystem::path& file) {
+    const std::string_view signature = program_signature();
+    try {
+        const platform::FilePtr stream = platform::open_file(file, "rb");
+        std::string start(signature.size(), '\0');
+        return std::fread(start.data(), 1, start.size(), stream.get()) == start.size() &&
+               start == signature;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool _maybe_self_update(const WorkerContext& context) {
+    const SelfUpdateHost& host = context.self_update;
+    if (!host.packaged) {
+        return false;
+    }
+    LauncherState& state = *context.state;
+    UiPort& port = *context.port;
+    const ConfigSnapshot config = state.remote();
+    const AnnouncedUpdate announced = announced_update(*config);
+    if (version_tuple(announced.version) <= version_tuple(defaults::LAUNCHER_VERSION)) {
+        return false;
+    }
+    const net::UrlList urls =
+        net::expand_file_urls(announced.archive, announced.urls, _mirrors(*config));
+    // Without a published MD5 nothing could tell the real release from a
+    // damaged or forged one, so such an announcement is ignored.
+    if (urls.empty() || announced.md5.empty()) {
+        return false;
+    }
+
+    if (!state._auto_enabled()) {
+        const ConfirmResult answer =
+            port.confirm(review_request(announced.version, false), context.limits.review);
+        _set_auto_update(state, port, answer.checked);
+        if (!answer.ok) {
+            port.set_detail("Launcher update skipped.", 0.0);
+            return false;
+        }
+    }
+
+    port.set_detail("Updating launcher to " + announced.version + "...", 0.2);
+    try {
+        net::download_file(
+            urls, self_update_download(host), announced.md5,
+            [&port](std::uint64_t done, std::uint64_t total, const std::string& host_name) {
+                show_download_progress(port, done, total, host_name);
+            });
+    } catch (const std::exception& error) {
+        port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
+        return false;
+    }
+    if (!is_program_for_this_system(self_update_download(host))) {
+        std::error_code ignored;
+        std::filesystem::remove(self_update_download(host), ignored);
+        port.set_detail("Launcher self-update skipped: " + announced.archive +
+                            " is not a program for this system",
+                        0.0);
+        return false;
+    }
+
+    write_script(host);
+    host.start_script(self_update_script(host));
+    port.destroy_window();
+    return true;
+}
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,339 @@
+#include "launcher/core/update_run.h"
+
+#include "launcher/core/archive_target.h"
+#include "launcher/core/auto_update.h"
+#include "launcher/core/mirrors.h"
+#include "launcher/core/update_plan.h"
+#include "shared/game/data_folder.h"
+#include "shared/game/extract.h"
+#include "shared/game/install_state.h"
+#include "shared/platform/encoding.h"
+#include "shared/text.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace brenmoor::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::path_from_utf8;
+using platform::path_to_utf8;
+
+constexpr std::array<FileKind, 3> KINDS = {FileKind::patches, FileKind::addons, FileKind::client};
+
+bool path_exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+// One run from its first status to its last. Holds the configuration and
+// hash list taken when the run began, so every step sees the same ones.
+class UpdateRun {
+public:
+    explicit UpdateRun(const WorkerContext& context)
+        : _context(context), _state(*context.state), _port(*context.port), _config(_state.remote()),
+          _hashes(_state.hashes()) {}
+
+    // Steps 1 to 18. Throws for a failure nothing below handles.
+    void run();
+
+private:
+    enum class Review { go_on, stop };
+
+    void announce_checking();
+    bool check_executable();
+    void post_statuses(const KindCounts& counts, StatusText (*status)(const KindCount&));
+    Review ask_consent(const std::vector<ui::ReviewSection>& sections);
+    Review make_room_for_changes();
+    void install_all();
+    void install(const FileEntry& entry, std::size_t index, std::size_t count,
+                 const fs::path& temporary_folder);
+    void record_installed(const std::string& archive, const std::string& value);
+    void finish(bool planned_anything);
+
+    const WorkerContext& _context;
+    LauncherState& _state;
+    UiPort& _port;
+    const ConfigSnapshot _config;
+    const HashSnapshot _hashes;
+    bool _force = false;
+    fs::path _root;
+    UpdatePlan _plan;
+};
+
+void UpdateRun::announce_checking() {
+    _state.busy = true;
+    _state.ready = false;
+    _force = _state._force_repair;
+    _port.sync_action_buttons();
+    for (const char* key : {"patches", "addons", "client", "realmlist"}) {
+        _port.set_status(key, "Checking...", ui::WARN);
+    }
+}
+
+bool UpdateRun::check_executable() {
+    const std::string exe = _state.settings.wow_exe();
+    if (exe.empty() || !path_exists(path_from_utf8(exe))) {
+        _port.set_status("game", "Select Wow.exe", ui::WARN);
+        _port.set_status("client", "Select Wow.exe", ui::WARN);
+        _port.set_detail("Select your Wow.exe to install patches.", 0.0);
+        return false;
+    }
+    _root = game::game_root_from_exe(path_from_utf8(exe));
+    _port.set_path_line(exe);
+    _port.set_status("game", path_to_utf8(_root.filename()), ui::OK);
+    _port.set_detail("Comparing local files with the server...", 0.08);
+    return true;
+}
+
+void UpdateRun::post_statuses(const KindCounts& counts, StatusText (*status)(const KindCount&)) {
+    for (FileKind kind : KINDS) {
+        const StatusText shown = status(counts[static_cast<std::size_t>(kind)]);
+        _port.set_status(std::string(status_key(kind)), shown.text, shown.color);
+    }
+}
+
+UpdateRun::Review UpdateRun::ask_consent(const std::vector<ui::ReviewSection>& sections) {
+    _port.set_detail("Waiting for your confirmation...", 0.15);
+    ConfirmRequest request;
+    request.title = "Review changes";
+    request.subtitle = std::string(_force ? "Repair will replace these files."
+                                          : "These files will be installed, modified, or moved.") +
+                       " Nothing is applied until you confirm.";
+    request.sections = sections;
+    request.checkbox_value = _state._auto_enabled();
+    const ConfirmResult answer = _port.confirm(request, _context.limits.review);
+    _set_auto_update(_state, _port, answer.checked);
+    if (!answer.ok) {
+        _port.set_detail("Updates were skipped. Confirm them or Repair to play.", 0.0);
+        _port.set_ready(false);
+        return Review::stop;
+    }
+    return Review::go_on;
+}
+
+UpdateRun::Review UpdateRun::make_room_for_changes() {
+    if (!_context.game.is_wow_running()) {
+        return Review::go_on;
+    }
+    const bool close =
+        _port.ask_yes_no("World of Warcraft is running. Close it now so files can be updated?",
+                         _context.limits.game_question);
+    if (!close) {
+        _port.set_detail("Close Wow.exe, then press Repair to finish updates.", 0.0);
+        _port.set_status("patches", "Waiting for Wow.exe", ui::WARN);
+        return Review::stop;
+    }
+    _context.game.close_wow();
+    std::this_thread::sleep_for(_context.limits.close_settle);
+    if (_context.game.is_wow_running()) {
+        _port.show_error(std::string(MESSAGE_CAPTION),
+                         "Wow.exe is still running. Close it and try again.");
+        return Review::stop;
+    }
+    return Review::go_on;
+}
+
+void UpdateRun::record_installed(const std::string& archive, const std::string& value) {
+    // From planning on the settings document's own map is the record, so an
+    // archive installed now is kept even if a later step fails.
+    _state.settings.update([&](Json& settings) {
+        if (!settings["installed"].is_object()) {
+            settings["installed"] = Json::object();
+        }
+        settings["installed"][archive] = value;
+    });
+}
+
+void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t count,
+                        const fs::path& temporary_folder) {
+    const double before = static_cast<double>(index - 1);
+    const double whole = static_cast<double>(count);
+    const std::optional<std::string> expected = published_md5(entry, *_hashes);
+    _port.set_detail("Downloading " + entry.archive + " (" + std::to_string(index) + "/" +
+                         std::to_string(count) + ")...",
+                     before / whole);
+
+    fs::path target;
+    try {
+        // The name comes from the server: it must stay one file inside the
+        // temporary folder, or the download is refused like a failed one.
+        target = archive_target(temporary_folder, entry.archive);
+        const net::UrlList addresses =
+            net::expand_file_urls(entry.archive, entry.urls, _mirrors(*_config));
+        UiPort& port = _port;
+        const std::string archive = entry.archive;
+        net::download_file(
+            addresses, target, expected,
+            [&port, archive, before, whole](std::uint64_t done, std::uint64_t total,
+                                            const std::string& host) {
+                std::string text = archive + "  from " + host + "  " + format_bytes(done);
+                double progress = before / whole;
+                if (total > 0) {
+                    text += " / " + format_bytes(total);
+                    progress =
+                        (before + static_cast<double>(done) / static_cast<double>(total)) / whole;
+                }
+                port.set_detail(text, progress);
+            });
+    } catch (const std::exception& error) {
+        if (!entry.optional) {
+            throw std::runtime_error("Failed to download " + entry.archive + ": " + error.what());
+        }
+        _port.set_detail("Skipped optional " + entry.archive + ": " + error.what());
+        KindCount& kind = count_of(_plan.counts, entry.kind);
+        kind.needed = std::max(0, kind.needed - 1);
+        return;
+    }
+
+    _port.set_detail("Installing " + entry.archive + "...", (before + 0.8) / whole);
+    {
+        const WriteGate::Pass pass = _state.game_writes.enter();
+        game::extract_archive(target, _root, entry.destination);
+    }
+    record_installed(entry.archive, expected.value_or("installed"));
+    KindCount& kind = count_of(_plan.counts, entry.kind);
+    ++kind.ready;
+    kind.needed = std::max(0, kind.needed - 1);
+    std::error_code ignored;
+    fs::remove(target, ignored);
+}
+
+void UpdateRun::install_all() {
+    const fs::path temporary_folder = _root / UPDATE_TEMP_FOLDER;
+    if (!_plan.fetch.empty()) {
+        fs::create_directories(temporary_folder);
+    }
+    const std::size_t count = std::max<std::size_t>(_plan.fetch.size(), 1);
+    for (std::size_t index = 1; index <= _plan.fetch.size(); ++index) {
+        install(_plan.fetch[index - 1], index, count, temporary_folder);
+    }
+    std::error_code ignored;
+    fs::remove_all(temporary_folder, ignored);
+}
+
+void UpdateRun::finish(bool planned_anything) {
+    _state.settings.save();
+    const std::string realmlist = run_realmlist(*_config);
+    {
+        const WriteGate::Pass pass = _state.game_writes.enter();
+        if (clean_data_folder_enabled(*_config)) {
+            game::clean_data_folder(_root, data_keep_files(*_config));
+        }
+        const auto written = game::write_realmlist(_root, realmlist);
+        _port.set_status("realmlist", std::to_string(written.size()) + " locale(s)", ui::OK);
+    }
+    post_statuses(_plan.counts, final_status);
+    _port.set_detail(planned_anything ? "Ready to play."
+                                      : "Ready to play. Patches and addons already match the "
+                                        "server.",
+                     1.0);
+    _port.set_ready(true);
+}
+
+void UpdateRun::run() {
+    announce_checking();
+    if (!check_executable()) {
+        return;
+    }
+
+    // Planning.
+    const std::vector<FileEntry> entries = file_entries(*_config);
+    _plan = plan_updates(_root, entries, *_hashes, _state.settings.snapshot()["installed"], _force);
+    _state.settings.update([&](Json& settings) { settings["installed"] = _plan.installed; });
+    _state.settings.save();
+    post_statuses(_plan.counts, planned_status);
+
+    // What else would change, and the review of it all.
+    const std::vector<fs::path> foreign =
+        clean_data_folder_enabled(*_config)
+            ? game::extra_mpq_files(_root, data_keep_files(*_config))
+            : std::vector<fs::path>{};
+    const std::string realmlist = run_realmlist(*_config);
+    const std::vector<fs::path> pending = game::pending_realmlists(_root, realmlist);
+    const bool has_actions = !_plan.fetch.empty() || !foreign.empty() || !pending.empty();
+    if (has_actions && !_state._auto_enabled()) {
+        const auto sections = _change_sections(_root, _plan.fetch, foreign, pending, realmlist);
+        if (ask_consent(sections) == Review::stop) {
+            return;
+        }
+    }
+    if (!has_actions) {
+        _port.set_detail("Patches and addons already match the server.", 0.7);
+    } else if (make_room_for_changes() == Review::stop) {
+        return;
+    }
+
+    install_all();
+    finish(!_plan.fetch.empty());
+}
+
+} // namespace
+
+void _run_updates(const WorkerContext& context) {
+    LauncherState& state = *context.state;
+    UiPort& port = *context.port;
+    try {
+        UpdateRun(context).run();
+    } catch (const std::exception& error) {
+        state.ready = false;
+        port.set_detail(error.what(), 0.0);
+        port.sync_action_buttons();
+        port.show_error("Update failed", error.what());
+    } catch (...) {
+        state.ready = false;
+        port.set_detail("The update stopped for an unknown reason.", 0.0);
+        port.sync_action_buttons();
+        port.show_error("Update failed", "The update stopped for an unknown reason.");
+    }
+    state.busy = false;
+    state._force_repair = false;
+    port.sync_action_buttons();
+}
+
+void start_update_worker(const WorkerContext& context) {
+    std::thread([context] { _run_updates(context); }).detach();
+}
+
+bool needs_not_wow_confirmation(const fs::path& chosen) {
+    return !text::iequals(path_to_utf8(chosen.filename()), "wow.exe");
+}
+
+void choose_wow(const WorkerContext& context, const fs::path& wow_exe) {
+    LauncherState& state = *context.state;
+    UiPort& port = *context.port;
+    const std::string stored = path_to_utf8(wow_exe);
+    state.settings.update([&](Json& settings) { settings["wow_exe"] = stored; });
+    try {
+        state.settings.save();
+    } catch (const std::exception& error) {
+        // The choice holds for this session; the player learns why it will
+        // not be remembered.
+        port.show_error(std::string(MESSAGE_CAPTION),
+                        std::string("Your settings could not be saved: ") + error.what());
+    }
+    port.set_path_line(stored);
+    state.ready = false;
+    port.set_detail("Checking game files...", 0.0);
+    if (state.claim_busy()) {
+        start_update_worker(context);
+    }
+    port.sync_action_buttons();
+}
+
+bool _repair(const WorkerContext& context) {
+    LauncherState& state = *context.state;
+    if (!state._wow_selected() || !state.claim_busy()) {
+        return false;
+    }
+    state.ready = false;
+    state._force_repair = true;
+    context.port->sync_action_buttons();
+    context.port->set_detail("Repairing game files...", 0.0);
+    start_update_worker(context);
+    return true;
+}
+
+} // namespace brenmoor::launcher

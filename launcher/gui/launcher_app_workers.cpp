@@ -1,0 +1,71 @@
+// LauncherApp's background work: the start-up check, Change, Repair and the
+// realm monitor. The
+// work itself lives in launcher/core; this file only starts it.
+#include "launcher/core/realm_monitor.h"
+#include "launcher/core/startup_worker.h"
+#include "launcher/core/update_run.h"
+#include "launcher/gui/launcher_app.h"
+#include "shared/platform/encoding.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <thread>
+
+namespace brenmoor::launcher {
+
+std::optional<std::filesystem::path> choose_game_file(QWidget* parent) {
+    const QString chosen = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Select Wow.exe"), QString(),
+        QStringLiteral("World of Warcraft (Wow.exe wow.exe);;Executable (*.exe)"));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return platform::path_from_utf8(chosen.toStdString());
+}
+
+void LauncherApp::_pick_wow() {
+    if (!_services.choose_game_file) {
+        return;
+    }
+    const std::optional<std::filesystem::path> chosen = _services.choose_game_file(this);
+    if (!chosen) {
+        return;
+    }
+    if (needs_not_wow_confirmation(*chosen)) {
+        const auto answer = QMessageBox::question(
+            this, QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
+            QStringLiteral("That file is not Wow.exe. Use it anyway?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            return;
+        }
+    }
+    choose_wow(_workers, *chosen);
+}
+
+void LauncherApp::_repair() {
+    launcher::_repair(_workers);
+}
+
+void LauncherApp::_boot() {
+    const bool holds_busy = boot_from_cache(_workers);
+    try {
+        start_startup_worker(_workers, holds_busy);
+    } catch (const std::exception& error) {
+        // Without a thread there is no check: say so and let the player
+        // use Change or Repair, which start their own.
+        _set_detail("Failed to start updater. See details in a moment.", 0.0);
+        _sync_action_buttons();
+        QMessageBox::critical(this,
+                              QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
+                              QString::fromStdString(error.what()));
+    }
+}
+
+void LauncherApp::_start_realm_monitor() {
+    // The thread holds the state and the port, never the window; it ends at
+    // the next pause after the close sets the stop event.
+    std::thread([state = _state, port = _port] { _realm_loop(*state, *port); }).detach();
+}
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,364 @@
+#include "launcher/core/self_update.h"
+#include "launcher/core/update_text.h"
+#include "shared/hashing.h"
+#include "shared/platform/encoding.h"
+#include "tests/support/fake_ui_port.h"
+#include "tests/support/http_server.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace brenmoor::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using documents::Json;
+using platform::path_from_utf8;
+using platform::path_to_utf8;
+using testing::FakeUiPort;
+using testing::HttpServer;
+using testing::PortCall;
+using testing::read_file;
+using testing::Reply;
+using testing::TempDir;
+using testing::write_file;
+using namespace std::chrono_literals;
+
+std::string md5_of(const std::string& bytes) {
+    hashing::Md5 md5;
+    md5.update(bytes.data(), bytes.size());
+    return md5.hex_digest();
+}
+
+#ifdef _WIN32
+constexpr const char* EXE_NAME = "Brenmoor-Vantor.exe";
+#else
+constexpr const char* EXE_NAME = "brenmoor-launcher";
+#endif
+
+class SelfUpdateTest : public ::testing::Test {
+protected:
+    SelfUpdateTest() {
+        write_file(dir / "site" / "Brenmoor-Vantor.exe", RELEASE);
+        server.serve_folder(dir / "site");
+        fs::create_directories(temporary_folder());
+        context.state = state;
+        context.port = port;
+        context.limits.review = 5s;
+        context.self_update = SelfUpdateHost{
+            .packaged = true,
+            .current_exe = current_exe(),
+            .temporary_folder = temporary_folder(),
+            .start_script = [this](const fs::path& script) { started_scripts.push_back(script); },
+        };
+    }
+
+    // A user name with an accent, a quote and a "%" in both folders: the
+    // hand-over must survive all three.
+    fs::path temporary_folder() const { return dir / path_from_utf8("tmp J\xC3\xB6ns 100%"); }
+    fs::path current_exe() const {
+        return dir / path_from_utf8("install J\xC3\xB6ns' games") / EXE_NAME;
+    }
+
+    // The configuration announces `update` from this server.
+    void announce(const Json& update) {
+        state->set_remote(defaults::merge_over_defaults(
+            {{"baseUrl", server.base_url()}, {"mirrors", Json::array()}}));
+        auto config = *state->remote();
+        config["launcherUpdate"] = update;
+        state->set_remote(config);
+    }
+
+    Json newer(const std::string& md5) const {
+        return {{"version", "2.0.0"},
+                {"archive", "Brenmoor-Vantor.exe"},
+                {"md5", md5},
+                {"urls", Json::array()}};
+    }
+
+    std::vector<PortCall> details() const { return port->calls_of("set_detail"); }
+
+    bool saved_auto_update() const {
+        return documents::load_json(state->settings.path(), Json::object())
+            .value("auto_update", false);
+    }
+
+    // A program for this system, as far as the launcher checks.
+    const std::string RELEASE = std::string(program_signature()) + std::string(4996, 'r');
+
+    TempDir dir;
+    HttpServer server;
+    std::shared_ptr<LauncherState> state =
+        std::make_shared<LauncherState>(dir / "appdata" / "settings.json");
+    std::shared_ptr<FakeUiPort> port = std::make_shared<FakeUiPort>();
+    WorkerContext context;
+    std::vector<fs::path> started_scripts;
+};
+
+// --- nothing to do ----------------------------------------------------------------
+
+TEST_F(SelfUpdateTest, OnlyThePackagedLauncherUpdatesItself) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    context.self_update.packaged = false;
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_TRUE(port->calls().empty());
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), 0u);
+}
+
+TEST_F(SelfUpdateTest, OnlyANewerVersionIsOffered) {
+    const std::pair<std::optional<std::string>, bool> versions[] = {
+        {"1.1.0", false},  {"1.1.1", true}, {"1.10", true},        {"1.1.0.9", false},
+        {"v2-beta", true}, {"", false},     {std::nullopt, false},
+    };
+    for (const auto& [version, offered] : versions) {
+        Json update = newer(md5_of(RELEASE));
+        if (version) {
+            update["version"] = *version;
+        } else {
+            update.erase("version");
+        }
+        announce(update);
+        port = std::make_shared<FakeUiPort>();
+        context.port = port;
+
+        EXPECT_FALSE(_maybe_self_update(context)); // unanswered: not now
+
+        EXPECT_EQ(port->confirm_requests().size(), offered ? 1u : 0u) << version.value_or("absent");
+    }
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), 0u);
+}
+
+TEST_F(SelfUpdateTest, AnAnnouncementWithoutMd5IsIgnoredSilently) {
+    announce(newer(""));
+    state->_set_auto_update(true);
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_TRUE(port->calls().empty());
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), 0u);
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+}
+
+// --- the player's answer ------------------------------------------------------------
+
+TEST_F(SelfUpdateTest, DeclinedWithTheBoxTickedSavesAutomaticUpdating) {
+    Json update = newer(md5_of(RELEASE));
+    update["archive"] = "Launcher-2.exe"; // the review names the launcher all the same
+    announce(update);
+    port->script_confirm({.ok = false, .checked = true});
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    const auto requests = port->confirm_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const ConfirmRequest& review = requests[0];
+    EXPECT_EQ(review.title, "Launcher update");
+    EXPECT_EQ(review.subtitle,
+              "A new launcher (2.0.0) is available. Install it now? The app will restart.");
+    ASSERT_EQ(review.sections.size(), 1u);
+    EXPECT_EQ(review.sections[0].title, "INSTALL");
+    EXPECT_EQ(review.sections[0].color, ui::OK);
+    EXPECT_EQ(review.sections[0].items,
+              std::vector<std::string>{"Brenmoor-Vantor.exe  \xE2\x86\x92  v2.0.0"});
+    EXPECT_EQ(review.confirm_text, "Update launcher");
+    EXPECT_EQ(review.cancel_text, "Not now");
+    EXPECT_EQ(review.checkbox_text, "Automatically Update");
+    EXPECT_FALSE(review.checkbox_value);
+
+    EXPECT_TRUE(saved_auto_update());
+    EXPECT_EQ(port->calls_of("show_auto_update"),
+              (std::vector<PortCall>{{"show_auto_update", {"true"}}}));
+    EXPECT_EQ(details(),
+              (std::vector<PortCall>{{"set_detail", {"Launcher update skipped.", "0"}}}));
+    EXPECT_EQ(server.request_count("/Launcher-2.exe"), 0u);
+    EXPECT_TRUE(started_scripts.empty());
+}
+
+// --- the hand-over ------------------------------------------------------------------
+
+std::string expected_script(const fs::path& download, const fs::path& current) {
+    const std::string fresh = path_to_utf8(download);
+    const std::string old = path_to_utf8(current);
+#ifdef _WIN32
+    // cmd doubles nothing by itself: every "%" of a path is written twice.
+    const auto batch = [](std::string path) {
+        for (std::size_t at = path.find('%'); at != std::string::npos;
+             at = path.find('%', at + 2)) {
+            path.insert(at, "%");
+        }
+        return "\"" + path + "\"";
+    };
+    return "@echo off\r\n"
+           "chcp 65001 >nul\r\n"
+           "ping 127.0.0.1 -n 2 >nul\r\n"
+           "copy /Y " +
+           batch(fresh) + " " + batch(old) +
+           "\r\n"
+           "start \"\" " +
+           batch(old) +
+           "\r\n"
+           "del " +
+           batch(fresh) +
+           "\r\n"
+           "del \"%~f0\"\r\n";
+#else
+    // The quote in the folder name closes the quoting, is escaped and opens it again.
+    const auto quoted = [](const std::string& path) {
+        std::string text = "'";
+        for (const char c : path) {
+            text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return text + "'";
+    };
+    return "#!/bin/sh\n"
+           "sleep 1\n"
+           "cp -f -- " +
+           quoted(fresh) + " " + quoted(old + ".new") + " && chmod +x -- " + quoted(old + ".new") +
+           " && mv -f -- " + quoted(old + ".new") + " " + quoted(old) +
+           "\n"
+           "nohup " +
+           quoted(old) +
+           " >/dev/null 2>&1 &\n"
+           "rm -f -- " +
+           quoted(fresh) +
+           "\n"
+           "rm -f -- \"$0\"\n";
+#endif
+}
+
+TEST_F(SelfUpdateTest, AcceptedDownloadsVerifiesWritesTheScriptAndHandsOver) {
+    announce(newer(md5_of(RELEASE)));
+    port->script_confirm({.ok = true, .checked = false});
+    const fs::path script = temporary_folder() / SELF_UPDATE_SCRIPT;
+    write_file(script, std::string(10000, '#')); // an earlier, longer one
+
+    EXPECT_TRUE(_maybe_self_update(context));
+
+    EXPECT_FALSE(saved_auto_update());
+    const auto shown = details();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), (PortCall{"set_detail", {"Updating launcher to 2.0.0...", "0.2"}}));
+    EXPECT_EQ(shown.back(), (PortCall{"set_detail",
+                                      {"Downloading launcher update from " + server.host() +
+                                           "... 4.9 KB / 4.9 KB",
+                                       "1"}}));
+
+    const fs::path download = self_update_download(context.self_update);
+#ifdef _WIN32
+    EXPECT_EQ(download, temporary_folder() / "Brenmoor-Vantor-new.exe");
+#else
+    EXPECT_EQ(download, temporary_folder() / "brenmoor-launcher-new");
+#endif
+    EXPECT_EQ(read_file(download), RELEASE);
+    EXPECT_EQ(read_file(script), expected_script(download, current_exe()));
+    EXPECT_EQ(started_scripts, std::vector{script});
+    EXPECT_EQ(port->calls().back(), (PortCall{"destroy_window", {}}));
+}
+
+TEST_F(SelfUpdateTest, AutomaticUpdatingSkipsTheReviewAndShowsProgressWithoutATotal) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    server.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE).without_length());
+
+    EXPECT_TRUE(_maybe_self_update(context));
+
+    EXPECT_TRUE(port->confirm_requests().empty());
+    EXPECT_EQ(
+        details().back(),
+        (PortCall{"set_detail",
+                  {"Downloading launcher update from " + server.host() + "... 4.9 KB", "0.3"}}));
+    EXPECT_EQ(started_scripts.size(), 1u);
+}
+
+TEST_F(SelfUpdateTest, AnMd5MismatchSkipsTheUpdateAndLeavesNothing) {
+    const std::string wrong(32, '0');
+    Json update = newer(wrong);
+    // The built-in site comes first and refuses at once, so the mismatch at
+    // this server is the last error, the one the player is shown.
+    update["urls"] =
+        Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/Brenmoor-Vantor.exe"});
+    announce(update);
+    state->_set_auto_update(true);
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), 1u);
+    EXPECT_EQ(details().back(),
+              (PortCall{"set_detail",
+                        {"Launcher self-update skipped: MD5 mismatch from " + server.host() +
+                             ": expected " + wrong + ", got " + md5_of(RELEASE),
+                         "0"}}));
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    EXPECT_TRUE(started_scripts.empty());
+    EXPECT_TRUE(port->calls_of("destroy_window").empty());
+}
+
+TEST_F(SelfUpdateTest, AReleaseThatIsNotAProgramHereNeverReplacesTheLauncher) {
+    // The MD5 matches: the operator published the wrong file, or one built
+    // for another system.
+    const std::string page = "<html>maintenance</html>" + std::string(3000, ' ');
+    write_file(dir / "site" / "Brenmoor-Vantor.exe", page);
+    announce(newer(md5_of(page)));
+    state->_set_auto_update(true);
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(details().back(), (PortCall{"set_detail",
+                                          {"Launcher self-update skipped: Brenmoor-Vantor.exe is "
+                                           "not a program for this system",
+                                           "0"}}));
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    EXPECT_TRUE(started_scripts.empty());
+    EXPECT_TRUE(port->calls_of("destroy_window").empty());
+}
+
+// --- failures the start-up worker reports ----------------------------------------------
+
+TEST_F(SelfUpdateTest, WrongTypesAndAScriptThatWillNotStartThrow) {
+    state->_set_auto_update(true);
+    const auto newer_with = [&](const char* key, Json value) {
+        Json update = newer(md5_of(RELEASE));
+        update[key] = std::move(value);
+        return update;
+    };
+    const std::pair<Json, const char*> announcements[] = {
+        {newer_with("version", 2), "launcherUpdate.version must be text, not number"},
+        {newer_with("md5", Json::array({1})), "launcherUpdate.md5 must be text, not array"},
+        {newer_with("urls", "http://127.0.0.1/x"),
+         "launcherUpdate.urls must be a list of addresses, not string"},
+        {"2.0.0", "launcherUpdate must be a map, not string"},
+    };
+    for (const auto& [update, message] : announcements) {
+        announce(update);
+        try {
+            _maybe_self_update(context);
+            ADD_FAILURE() << "no failure for " << update.dump();
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+
+    announce(newer(md5_of(RELEASE)));
+    context.self_update.start_script = [](const fs::path&) {
+        throw std::runtime_error("sh: not found");
+    };
+    EXPECT_THROW(_maybe_self_update(context), std::runtime_error);
+    EXPECT_TRUE(port->calls_of("destroy_window").empty());
+}
+
+TEST(AnnouncedUpdate, EmptyValuesTakeTheirFallbacks) {
+    const AnnouncedUpdate none = announced_update(defaults::merge_over_defaults(
+        {{"launcherUpdate",
+          {{"version", ""}, {"archive", nullptr}, {"md5", ""}, {"urls", nullptr}}}}));
+    EXPECT_EQ(none.version, "0");
+    EXPECT_EQ(none.archive, "Brenmoor-Vantor.exe");
+    EXPECT_EQ(none.md5, "");
+    EXPECT_TRUE(none.urls.empty());
+}
+
+} // namespace
+} // namespace brenmoor::launcher

@@ -1,0 +1,557 @@
+#include "launcher/core/branding_cache.h"
+#include "launcher/core/startup_worker.h"
+#include "shared/platform/encoding.h"
+#include "tests/support/fake_ui_port.h"
+#include "tests/support/http_server.h"
+#include "tests/support/temp_dir.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+
+namespace brenmoor::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using documents::Json;
+using testing::FakeUiPort;
+using testing::HttpServer;
+using testing::PortCall;
+using testing::read_file;
+using testing::Reply;
+using testing::TempDir;
+using testing::write_file;
+using namespace std::chrono_literals;
+
+const std::string SITE_MD5 = "Patch-Z.zip 0123456789abcdef0123456789abcdef\n";
+const std::string CACHED_MD5 = "Patch-Z.zip fedcba9876543210fedcba9876543210\n";
+
+PortCall detail(std::string text, std::string progress) {
+    return {"set_detail", {std::move(text), std::move(progress)}};
+}
+PortCall status(std::string key, std::string text, std::string_view color) {
+    return {"set_status", {std::move(key), std::move(text), std::string(color)}};
+}
+const PortCall SYNC{"sync_action_buttons", {}};
+const PortCall BRANDING{"apply_branding", {}};
+const PortCall FETCHING = detail("Fetching server configuration...", "none");
+const PortCall CHECKING = detail("Checking game files...", "0");
+const PortCall RUNNING = detail("Checking game files...", "0.05");
+const PortCall FAILED = detail("Failed to start updater. See details in a moment.", "0");
+
+// What the player sees, in order: posts and branding images are left out
+// (the branding thread runs on its own schedule).
+std::vector<PortCall> screen(const FakeUiPort& port) {
+    std::vector<PortCall> shown;
+    for (const PortCall& call : port.calls()) {
+        if (call.method != "post" && call.method != "show_branding_image" &&
+            call.method != "show_error") {
+            shown.push_back(call);
+        }
+    }
+    return shown;
+}
+
+// The address of a port nothing listens on any more: fetches fail at once.
+std::string closed_address() {
+    const HttpServer gone;
+    return gone.base_url();
+}
+
+std::optional<std::string> published_md5(const LauncherState& state) {
+    return hashing::lookup_md5(*state.hashes(), "Patch-Z.zip");
+}
+
+class StartupWorkerTest : public ::testing::Test {
+protected:
+    StartupWorkerTest() {
+        server.serve_folder(site());
+        context.state = state;
+        context.port = port;
+        context.limits.document_fetch = 5s;
+        context.cache_folder = dir / "cache";
+    }
+
+    fs::path site() const { return dir / "site"; }
+    fs::path cached(const char* name) const { return dir / "cache" / name; }
+
+    // A configuration served from `base` with no mirrors and no branding
+    // images, so nothing but the documents is fetched.
+    static Json config_at(const std::string& base, const Json& extra = Json::object()) {
+        const Json config = {{"baseUrl", base},
+                             {"mirrors", Json::array()},
+                             {"branding", {{"logo", "None"}, {"banner", "None"}}}};
+        return documents::deep_merge(config, extra);
+    }
+
+    void publish(const Json& config, const std::string& md5 = SITE_MD5) {
+        write_file(site() / "launcher.json", config.dump(2));
+        write_file(site() / "md5.txt", md5);
+    }
+
+    // The launcher starts out pointed at `base`, as a cached configuration
+    // would point it.
+    void start_at(const std::string& base, const Json& extra = Json::object()) {
+        state->set_remote(defaults::merge_over_defaults(config_at(base, extra)));
+    }
+
+    void select_game() {
+        const fs::path exe = dir / "game" / "Wow.exe";
+        write_file(exe, "MZ");
+        state->settings.update(
+            [&](Json& settings) { settings["wow_exe"] = platform::path_to_utf8(exe); });
+    }
+
+    // Stand-ins for the update run and the self-update check. The run clears
+    // `busy` at its end, as the real one does.
+    StartupSteps fake_steps() {
+        return StartupSteps{
+            .run_updates =
+                [this](const WorkerContext&) {
+                    ++runs;
+                    busy_in_run = state->busy.load();
+                    ready_in_run = state->ready.load();
+                    if (run_failure) {
+                        throw std::runtime_error(run_failure);
+                    }
+                    state->busy = false;
+                },
+            .self_update =
+                [this](const WorkerContext&) {
+                    ++self_update_checks;
+                    if (self_update_failure) {
+                        self_update_failure();
+                    }
+                    return false;
+                },
+        };
+    }
+
+    void run_worker(bool boot_holds_busy = false) {
+        _worker_start(context, boot_holds_busy, fake_steps());
+    }
+
+    TempDir dir;
+    HttpServer server;
+    std::shared_ptr<LauncherState> state =
+        std::make_shared<LauncherState>(dir / "appdata" / "settings.json");
+    std::shared_ptr<FakeUiPort> port = std::make_shared<FakeUiPort>();
+    WorkerContext context;
+
+    std::atomic<int> runs{0};
+    std::atomic<int> self_update_checks{0};
+    std::atomic<bool> busy_in_run{false};
+    std::atomic<bool> ready_in_run{true};
+    const char* run_failure = nullptr;
+    std::function<void()> self_update_failure;
+};
+
+// --- with a server ------------------------------------------------------------
+
+TEST_F(StartupWorkerTest, FetchesCachesAndRunsTheUpdateWithAGame) {
+    select_game();
+    start_at(server.base_url());
+    write_file(site() / "art" / "logo.png", "\x89PNG\r\n\x1a\n" + std::string(3000, 'p'));
+    // "Æ" shows that the cached copy escapes what is not ASCII.
+    publish(config_at(server.base_url(), {{"serverName", "Brenmoor \xC3\x86rin"},
+                                          {"branding", {{"logo", server.url("/art/logo.png")}}}}));
+    state->ready = true;
+
+    run_worker();
+
+    EXPECT_EQ(screen(*port), (std::vector{SYNC, CHECKING, FETCHING, BRANDING, RUNNING}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(busy_in_run);
+    EXPECT_FALSE(ready_in_run);
+    EXPECT_EQ(self_update_checks, 1);
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+
+    EXPECT_EQ(state->remote()->at("serverName"), "Brenmoor \xC3\x86rin");
+    EXPECT_EQ(state->remote()->at("realmlist"), defaults::default_launcher_config()["realmlist"]);
+    EXPECT_EQ(published_md5(*state), "0123456789abcdef0123456789abcdef");
+    const std::string cached_config = read_file(cached("launcher.json"));
+    EXPECT_NE(cached_config.find("\"Brenmoor \\u00c6rin\""), std::string::npos) << cached_config;
+    EXPECT_EQ(documents::load_json(cached("launcher.json"), Json::object()), *state->remote());
+    EXPECT_EQ(read_file(cached("md5.txt")), SITE_MD5);
+
+    // The branding thread the worker started caches and shows the logo.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (port->calls_of("show_branding_image").empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(port->calls_of("show_branding_image"),
+              (std::vector<PortCall>{
+                  {"show_branding_image", {"logo", cached("logo.png").generic_string()}}}));
+}
+
+TEST_F(StartupWorkerTest, WithoutAGameTheWorkerAsksForOneAndStillChecksItsOwnUpdate) {
+    start_at(server.base_url());
+    publish(config_at(server.base_url(), {{"serverName", "Fetched"}}));
+    state->ready = true;
+
+    run_worker();
+
+    EXPECT_EQ(screen(*port),
+              (std::vector{FETCHING, BRANDING, status("game", "Select Wow.exe", ui::WARN),
+                           status("patches", "Waiting", ui::MUTED),
+                           status("addons", "Waiting", ui::MUTED),
+                           status("client", "Select Wow.exe", ui::WARN),
+                           status("realmlist", "Waiting", ui::MUTED),
+                           detail("Select your Wow.exe to continue.", "0"), SYNC}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(self_update_checks, 1);
+    EXPECT_FALSE(state->busy);
+    EXPECT_FALSE(state->ready);
+    EXPECT_EQ(state->remote()->at("serverName"), "Fetched");
+}
+
+TEST_F(StartupWorkerTest, BaseTriedFirstAndAMirrorsTrailingSlashNotDoubled) {
+    const HttpServer base; // answers 404 to everything
+    const std::string mirror = server.base_url() + "/";
+    start_at(base.base_url(), {{"mirrors", Json::array({mirror})}});
+    publish(config_at(base.base_url(),
+                      {{"mirrors", Json::array({mirror})}, {"serverName", "From mirror"}}));
+
+    run_worker();
+
+    for (const char* path :
+         {"/launcher.json", "/launcher/launcher.json", "/md5.txt", "/launcher/md5.txt"}) {
+        EXPECT_EQ(base.request_count(path), 1u) << path;
+    }
+    for (const char* path : {"/launcher.json", "/md5.txt"}) {
+        EXPECT_EQ(server.request_count(path), 1u) << path;
+        EXPECT_EQ(server.last_target(path), path);
+    }
+    EXPECT_EQ(state->remote()->at("serverName"), "From mirror");
+    EXPECT_EQ(published_md5(*state), "0123456789abcdef0123456789abcdef");
+}
+
+TEST_F(StartupWorkerTest, AnEmptyConfigurationBodyCountsAsNoAnswer) {
+    start_at(server.base_url(), {{"serverName", "Before"}});
+    publish(config_at(server.base_url(), {{"serverName", "Never"}}));
+    server.route("/launcher.json", Reply::ok("", "application/json"));
+
+    run_worker();
+
+    EXPECT_EQ(state->remote()->at("serverName"), "Before");
+    EXPECT_FALSE(fs::exists(cached("launcher.json")));
+    // The hash list is a document of its own and still arrives.
+    EXPECT_EQ(published_md5(*state), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(screen(*port).back(), SYNC);
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+}
+
+TEST_F(StartupWorkerTest, TopLevelsThatAreNoObject) {
+    struct Case {
+        const char* body;
+        bool built_in; // false: the earlier configuration stays and nothing is cached
+    };
+    const Case cases[] = {
+        {"[1, 2]", false}, {"\"text\"", false}, {"5", false}, {"true", false}, {"{oops", false},
+        {"null", true},    {"false", true},     {"0", true},  {"\"\"", true},  {"[]", true},
+    };
+    for (const Case& c : cases) {
+        start_at(server.base_url(), {{"serverName", "Before"}});
+        fs::remove(cached("launcher.json"));
+        write_file(site() / "launcher.json", c.body);
+        write_file(site() / "md5.txt", SITE_MD5);
+
+        run_worker();
+
+        if (c.built_in) {
+            EXPECT_EQ(*state->remote(), defaults::default_launcher_config()) << c.body;
+            EXPECT_EQ(documents::load_json(cached("launcher.json"), Json::object()),
+                      defaults::default_launcher_config())
+                << c.body;
+        } else {
+            EXPECT_EQ(state->remote()->at("serverName"), "Before") << c.body;
+            EXPECT_FALSE(fs::exists(cached("launcher.json"))) << c.body;
+        }
+    }
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+}
+
+// --- offline ------------------------------------------------------------------
+
+TEST_F(StartupWorkerTest, OfflineTheCachedDocumentsServe) {
+    select_game();
+    const std::string offline = closed_address();
+    const std::string cached_config =
+        documents::format_json(config_at(offline, {{"serverName", "Cached Realm"}}));
+    write_file(cached("launcher.json"), cached_config);
+    write_file(cached("md5.txt"), CACHED_MD5);
+
+    const bool boot_holds_busy = boot_from_cache(context);
+    EXPECT_TRUE(boot_holds_busy);
+    EXPECT_TRUE(state->busy);
+    EXPECT_EQ(state->remote()->at("serverName"), "Cached Realm");
+    EXPECT_EQ(screen(*port), (std::vector{SYNC, CHECKING, BRANDING}));
+
+    run_worker(boot_holds_busy);
+
+    EXPECT_EQ(screen(*port),
+              (std::vector{SYNC, CHECKING, BRANDING, SYNC, CHECKING, FETCHING, BRANDING, RUNNING}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(busy_in_run);
+    EXPECT_EQ(self_update_checks, 1);
+    EXPECT_EQ(state->remote()->at("serverName"), "Cached Realm");
+    EXPECT_EQ(published_md5(*state), "fedcba9876543210fedcba9876543210");
+    EXPECT_EQ(read_file(cached("launcher.json")), cached_config);
+    EXPECT_EQ(read_file(cached("md5.txt")), CACHED_MD5);
+}
+
+TEST_F(StartupWorkerTest, BootPutsAUsableCacheInForceAndIgnoresTheRest) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> cache; // nothing: no cached file
+        bool applied;
+    };
+    const Case cases[] = {
+        {"no cache", std::nullopt, false},
+        {"not JSON", "{\"serverName\": ", false},
+        {"a list", "[1]", false},
+        {"not UTF-8", "{\"serverName\": \"\xFF\"}", false},
+        {"a map", "{\"serverName\": \"Cached\"}", true},
+    };
+    for (const Case& c : cases) {
+        state->set_remote(defaults::merge_over_defaults({{"serverName", "Before"}}));
+        fs::remove(cached("launcher.json"));
+        if (c.cache) {
+            write_file(cached("launcher.json"), *c.cache);
+        }
+        FakeUiPort& fresh_port = *(port = std::make_shared<FakeUiPort>());
+        context.port = port;
+
+        EXPECT_FALSE(boot_from_cache(context)) << c.name; // no game: nothing claimed
+
+        EXPECT_EQ(state->remote()->at("serverName"), c.applied ? "Cached" : "Before") << c.name;
+        EXPECT_EQ(screen(fresh_port), c.applied ? std::vector{BRANDING} : std::vector<PortCall>{})
+            << c.name;
+        EXPECT_FALSE(state->busy) << c.name;
+    }
+}
+
+TEST_F(StartupWorkerTest, BootLeavesARunningUpdateAlone) {
+    select_game();
+    ASSERT_TRUE(state->claim_busy()); // Change was quicker
+
+    EXPECT_FALSE(boot_from_cache(context));
+
+    EXPECT_TRUE(state->busy);
+    EXPECT_TRUE(screen(*port).empty());
+}
+
+// --- a game chosen while the documents are fetched ------------------------------
+
+TEST_F(StartupWorkerTest, AGameChosenDuringTheFetchIsCheckedUnlessChangeRunsAlready) {
+    for (const bool change_started_a_run : {false, true}) {
+        const std::string name = change_started_a_run ? "Change runs" : "no run yet";
+        state->settings.update([](Json& settings) { settings["wow_exe"] = ""; });
+        state->busy = false;
+        runs = 0;
+        port = std::make_shared<FakeUiPort>();
+        context.port = port;
+        start_at(server.base_url());
+        publish(config_at(server.base_url()));
+        // The player picks the game while launcher.json is on its way.
+        server.route("/launcher.json", [&](const httplib::Request&, httplib::Response& response) {
+            select_game();
+            if (change_started_a_run) {
+                state->claim_busy();
+            }
+            response.set_content(read_file(site() / "launcher.json"), "application/json");
+        });
+
+        run_worker();
+
+        EXPECT_EQ(self_update_checks > 0, true) << name;
+        if (change_started_a_run) {
+            EXPECT_EQ(runs, 0) << name;
+            EXPECT_TRUE(state->busy) << name << ": the run Change started still holds it";
+            EXPECT_EQ(screen(*port), (std::vector{FETCHING, BRANDING})) << name;
+        } else {
+            EXPECT_EQ(runs, 1) << name;
+            EXPECT_TRUE(busy_in_run) << name;
+            EXPECT_EQ(screen(*port), (std::vector{FETCHING, BRANDING, SYNC, RUNNING})) << name;
+        }
+    }
+}
+
+// --- failures -------------------------------------------------------------------
+
+struct ScriptWouldNotStart : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+TEST_F(StartupWorkerTest, FailuresEndInTheReportWithKindMessageAndPlace) {
+    struct Case {
+        const char* name;
+        bool game;
+        const char* run_failure;
+        bool self_update_fails;
+        bool cached_md5_unreadable;
+        std::vector<PortCall> shown;
+        std::vector<std::string> report_holds;
+    };
+    const Case cases[] = {
+        {"unreadable cached hash list",
+         false,
+         nullptr,
+         false,
+         true,
+         {FETCHING, SYNC, FAILED},
+         {"Kind: std::system_error", "Where: while reading the cached hash list"}},
+        {"the update run throws",
+         true,
+         "the update run is not built yet",
+         false,
+         false,
+         {SYNC, CHECKING, FETCHING, BRANDING, RUNNING, SYNC, FAILED},
+         {"Kind: std::runtime_error", "Message: the update run is not built yet",
+          "Where: while checking the game files"}},
+        {"the hand-over script cannot start",
+         true,
+         nullptr,
+         true,
+         false,
+         {SYNC, CHECKING, FETCHING, BRANDING, RUNNING, SYNC, FAILED},
+         {"ScriptWouldNotStart", "Message: sh is missing",
+          "Where: while checking for a launcher update"}},
+    };
+    for (const Case& c : cases) {
+        state->settings.update([](Json& settings) { settings["wow_exe"] = ""; });
+        if (c.game) {
+            select_game();
+        }
+        state->busy = false;
+        state->ready = true;
+        port = std::make_shared<FakeUiPort>();
+        context.port = port;
+        run_failure = c.run_failure;
+        self_update_failure = nullptr;
+        if (c.self_update_fails) {
+            self_update_failure = [] { throw ScriptWouldNotStart("sh is missing"); };
+        }
+        fs::remove_all(cached("md5.txt"));
+        if (c.cached_md5_unreadable) {
+            fs::create_directories(cached("md5.txt")); // exists, but no file to read
+        }
+        start_at(closed_address());
+
+        run_worker();
+
+        EXPECT_EQ(screen(*port), c.shown) << c.name;
+        const auto errors = port->calls_of("show_error");
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_EQ(errors[0].args[0], "Brenmoor-Vantor") << c.name;
+        for (const std::string& part : c.report_holds) {
+            EXPECT_NE(errors[0].args[1].find(part), std::string::npos)
+                << c.name << ": " << errors[0].args[1];
+        }
+        EXPECT_FALSE(state->busy) << c.name;
+        // The failure path leaves `ready` alone; only a game check resets it.
+        EXPECT_EQ(state->ready.load(), !c.game) << c.name;
+    }
+}
+
+// --- branding images --------------------------------------------------------------
+
+class CacheBrandingTest : public StartupWorkerTest {
+protected:
+    static std::string png(std::size_t size) {
+        std::string bytes = "\x89PNG\r\n\x1a\n";
+        bytes.resize(size, 'p');
+        return bytes;
+    }
+
+    void brand(const Json& branding) {
+        state->set_remote(
+            defaults::merge_over_defaults(config_at(server.base_url(), {{"branding", branding}})));
+    }
+
+    std::vector<PortCall> shown_images() const { return port->calls_of("show_branding_image"); }
+
+    PortCall shown(const char* which, const char* file) const {
+        return {"show_branding_image", {which, cached(file).generic_string()}};
+    }
+};
+
+TEST_F(CacheBrandingTest, DownloadsFromTheAddressThenTheMirrorsAndShowsBoth) {
+    write_file(site() / "art" / "logo.png", png(3000));
+    write_file(site() / "banner.jpg", "\xFF\xD8\xFF" + std::string(5000, 'j'));
+    // The logo at its own address; the banner's address is gone, so its file
+    // name is found under the mirror.
+    brand({{"logo", " " + server.url("/art/logo.png") + " "},
+           {"banner", server.url("/gone/banner.jpg")}});
+
+    _cache_branding(context);
+
+    EXPECT_EQ(shown_images(),
+              (std::vector{shown("logo", "logo.png"), shown("banner", "banner.png")}));
+    EXPECT_EQ(read_file(cached("logo.png")), png(3000));
+    EXPECT_EQ(read_file(cached("banner.png")).size(), 5003u);
+}
+
+TEST_F(CacheBrandingTest, ACachedImageFromTheSizeFloorOnIsNeverFetchedAgain) {
+    write_file(site() / "logo.png", png(4000));
+    brand({{"logo", server.url("/logo.png")}, {"banner", "None"}});
+
+    write_file(cached("logo.png"), png(MIN_BRANDING_IMAGE_BYTES));
+    _cache_branding(context);
+    EXPECT_EQ(server.request_count("/logo.png"), 0u);
+    EXPECT_EQ(shown_images(), std::vector{shown("logo", "logo.png")});
+
+    write_file(cached("logo.png"), png(MIN_BRANDING_IMAGE_BYTES - 1));
+    _cache_branding(context);
+    EXPECT_EQ(server.request_count("/logo.png"), 1u);
+    EXPECT_EQ(read_file(cached("logo.png")), png(4000));
+}
+
+TEST_F(CacheBrandingTest, PlaceholdersSmallBodiesAndNonImages) {
+    write_file(site() / "small.png", png(MIN_BRANDING_IMAGE_BYTES - 1));
+    write_file(site() / "page.png", "<html>" + std::string(3000, ' ') + "</html>");
+    for (const char* placeholder : {"None", ".", "/", "  "}) {
+        brand({{"logo", placeholder}, {"banner", placeholder}});
+        _cache_branding(context);
+    }
+    EXPECT_TRUE(shown_images().empty());
+
+    // Too small: dropped. Not an image: kept in the cache but not shown.
+    brand({{"logo", server.url("/small.png")}, {"banner", server.url("/page.png")}});
+    _cache_branding(context);
+    EXPECT_EQ(server.request_count("/small.png"), 1u);
+    EXPECT_FALSE(fs::exists(cached("logo.png")));
+    EXPECT_TRUE(fs::exists(cached("banner.png")));
+    EXPECT_TRUE(shown_images().empty());
+
+    // A missing image is no failure anyone hears of.
+    brand({{"logo", server.url("/missing.png")}, {"banner", "None"}});
+    _cache_branding(context);
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+}
+
+TEST(BrandingImageCheck, FileSignatures) {
+    const std::pair<std::string, bool> files[] = {
+        {"\x89PNG\r\n\x1a\n rest", true},
+        {std::string("\xFF\xD8\xFF\xE0", 4), true},
+        {"GIF89a...", true},
+        {"GIF87a...", true},
+        {"BM......", true},
+        {std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), true},
+        {std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16), false},
+        {"\x89PNG", false},
+        {"<!DOCTYPE html>", false},
+        {"", false},
+    };
+    TempDir dir;
+    for (const auto& [bytes, image] : files) {
+        write_file(dir / "image", bytes);
+        EXPECT_EQ(looks_like_image(dir / "image"), image) << bytes;
+    }
+    EXPECT_FALSE(looks_like_image(dir / "missing"));
+}
+
+} // namespace
+} // namespace brenmoor::launcher

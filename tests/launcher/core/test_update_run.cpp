@@ -1,0 +1,584 @@
+#include "launcher/core/update_run.h"
+#include "shared/hashing.h"
+#include "shared/platform/encoding.h"
+#include "tests/support/fake_ui_port.h"
+#include "tests/support/http_server.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_builder.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace brenmoor::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using documents::Json;
+using testing::FakeUiPort;
+using testing::PortCall;
+using namespace std::chrono_literals;
+
+constexpr const char* REALMLIST = "set realmlist 127.0.0.1";
+const std::string ARROW = "  \xE2\x86\x92  ";
+// The patches the test server publishes belong in Data; any other MPQ there
+// is foreign.
+const Json KEEP_FILES = {"patch-A.MPQ", "patch-B.MPQ", "patch-C.MPQ"};
+
+// A path as the review writes it: relative, in the platform's separators.
+std::string native(const char* relative) {
+    return fs::path(relative).make_preferred().string();
+}
+
+// A game folder, a served public folder and a launcher state around them.
+// Archives are published with their real MD5 unless a test says otherwise.
+class UpdateRunTest : public ::testing::Test {
+protected:
+    UpdateRunTest() {
+        fs::create_directories(root / "Data");
+        testing::write_file(root / "Wow.exe", "stand-in");
+        fs::create_directories(public_dir);
+        server.serve_folder(public_dir);
+        state = std::make_shared<LauncherState>(temp / "appdata" / "settings.json");
+        state->settings.update([&](Json& settings) {
+            settings["wow_exe"] = platform::path_to_utf8(root / "Wow.exe");
+        });
+    }
+
+    // Publishes an archive of `files` and returns its MD5.
+    std::string publish(const std::string& archive,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+        testing::write_zip(public_dir / archive, files);
+        const std::string md5 = hashing::md5_file(public_dir / archive);
+        hashes.push_back({archive, md5});
+        return md5;
+    }
+
+    // Puts the configuration with these `files` and the published hashes in force.
+    void configure(Json files, Json extra = Json::object()) {
+        Json document = {{"baseUrl", server.base_url()},
+                         {"mirrors", Json::array({server.base_url()})},
+                         {"realmlist", REALMLIST},
+                         {"dataKeepFiles", KEEP_FILES},
+                         {"files", std::move(files)}};
+        document.update(extra);
+        state->set_remote(defaults::merge_over_defaults(document));
+        hashing::HashList list;
+        for (const auto& [archive, md5] : hashes) {
+            list.set(archive, {md5, std::nullopt});
+        }
+        state->set_hashes(std::move(list));
+    }
+
+    // Every locale already names the server: no realmlist change pending.
+    void realmlists_in_place() {
+        testing::write_file(root / "Data" / "enUS" / "realmlist.wtf", std::string(REALMLIST));
+    }
+
+    WorkerContext context() {
+        WorkerContext context;
+        context.state = state;
+        context.port = port;
+        context.game.is_wow_running = [this] {
+            const int answer = running_answers.empty() ? 0 : running_answers.front();
+            if (!running_answers.empty()) {
+                running_answers.erase(running_answers.begin());
+            }
+            return answer != 0;
+        };
+        context.game.close_wow = [this] { ++close_calls; };
+        context.limits.review = 2s;
+        context.limits.game_question = 2s;
+        context.limits.close_settle = 1ms;
+        context.cache_folder = temp / "cache";
+        return context;
+    }
+
+    void run() { _run_updates(context()); }
+
+    std::vector<std::string> details() const {
+        std::vector<std::string> texts;
+        for (const PortCall& call : port->calls_of("set_detail")) {
+            // Download progress depends on chunking; the steps around it do not.
+            if (call.args[0].find("  from 127.0.0.1:") == std::string::npos) {
+                texts.push_back(call.args[0] + " @" + call.args[1]);
+            }
+        }
+        return texts;
+    }
+
+    std::vector<std::string> statuses() const {
+        std::vector<std::string> texts;
+        for (const PortCall& call : port->calls_of("set_status")) {
+            texts.push_back(call.args[0] + ": " + call.args[1]);
+        }
+        return texts;
+    }
+
+    std::string last_status(const std::string& key) const {
+        std::string text;
+        for (const PortCall& call : port->calls_of("set_status")) {
+            if (call.args[0] == key) {
+                text = call.args[1];
+            }
+        }
+        return text;
+    }
+
+    // Whether the run's last word on PLAY was "ready" (the window stores it).
+    bool ready_posted() const {
+        const auto calls = port->calls_of("set_ready");
+        return !calls.empty() && calls.back().args[0] == "true";
+    }
+
+    Json stored_settings() const {
+        return documents::load_json(temp / "appdata" / "settings.json", Json::object());
+    }
+
+    testing::TempDir temp;
+    fs::path root = temp / "Game";
+    fs::path public_dir = temp / "public";
+    testing::HttpServer server;
+    std::vector<std::pair<std::string, std::string>> hashes;
+    std::shared_ptr<LauncherState> state;
+    std::shared_ptr<FakeUiPort> port = std::make_shared<FakeUiPort>();
+    std::vector<int> running_answers; // successive is_wow_running answers; then false
+    int close_calls = 0;
+};
+
+Json entry(const char* archive, const char* destination, Json extra = Json::object()) {
+    Json value = {{"archive", archive}, {"destination", destination}};
+    value.update(extra);
+    return value;
+}
+
+// --- success -------------------------------------------------------------------
+
+TEST_F(UpdateRunTest, InstallsEveryKindAfterConsentAndRecordsIt) {
+    const std::string patch_md5 = publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    const std::string addon_md5 =
+        publish("Atlas.zip", {{"Atlas/Atlas.toc", "## Title: Atlas"}, {"Atlas/a.lua", "x"}});
+    publish("Tools.zip", {{"Tools/repair.txt", "tool"}});
+    testing::write_file(root / "Data" / "patch-Z.MPQ", "foreign");
+    configure({entry("patch-A.zip", "Data"), entry("Atlas.zip", "Interface\\AddOns"),
+               entry("Tools.zip", "Tools", {{"hashCheck", false}})});
+    port->script_confirm({true, false});
+
+    run();
+
+    EXPECT_EQ(details(), (std::vector<std::string>{
+                             "Comparing local files with the server... @0.08",
+                             "Waiting for your confirmation... @0.15",
+                             "Downloading patch-A.zip (1/3)... @0",
+                             "Installing patch-A.zip... @" + testing::progress_text(0.8 / 3),
+                             "Downloading Atlas.zip (2/3)... @" + testing::progress_text(1.0 / 3),
+                             "Installing Atlas.zip... @" + testing::progress_text(1.8 / 3),
+                             "Downloading Tools.zip (3/3)... @" + testing::progress_text(2.0 / 3),
+                             "Installing Tools.zip... @" + testing::progress_text(2.8 / 3),
+                             "Ready to play. @1",
+                         }));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{
+                              "patches: Checking...",
+                              "addons: Checking...",
+                              "client: Checking...",
+                              "realmlist: Checking...",
+                              "game: Game",
+                              "patches: 1 pending",
+                              "addons: 1 pending",
+                              "client: 1 pending",
+                              "realmlist: 2 locale(s)",
+                              "patches: Up to date",
+                              "addons: Up to date",
+                              "client: Up to date",
+                          }));
+
+    const auto requests = port->confirm_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Review changes");
+    EXPECT_EQ(requests[0].subtitle, "These files will be installed, modified, or moved. Nothing "
+                                    "is applied until you confirm.");
+    EXPECT_EQ(requests[0].confirm_text, "Apply updates");
+    EXPECT_EQ(requests[0].sections[0].items,
+              (std::vector<std::string>{
+                  "patch-A.zip" + ARROW + native("Data/patch-A.mpq") + "  (Patch, new)",
+                  "Atlas.zip" + ARROW + native("Interface/AddOns/Atlas") + "  (Addon, new)",
+                  "Tools.zip" + ARROW + "Tools  (Client, new)",
+              }));
+    EXPECT_EQ(requests[0].sections[2].items,
+              (std::vector<std::string>{native("Data/patch-Z.MPQ") + ARROW +
+                                        "Data/_brenmoor_backup/patch-Z.MPQ"}));
+    EXPECT_EQ(requests[0].sections[3].items,
+              (std::vector<std::string>{
+                  native("Data/enUS/realmlist.wtf") + ARROW + REALMLIST,
+                  native("Data/enGB/realmlist.wtf") + ARROW + REALMLIST,
+              }));
+
+    EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "mpq");
+    EXPECT_TRUE(fs::exists(root / "Interface" / "AddOns" / "Atlas" / "Atlas.toc"));
+    EXPECT_EQ(testing::read_file(root / "Tools" / "repair.txt"), "tool");
+    EXPECT_FALSE(fs::exists(root / "Data" / "patch-Z.MPQ"));
+    EXPECT_EQ(testing::read_file(root / "Data" / "_brenmoor_backup" / "patch-Z.MPQ"), "foreign");
+    EXPECT_EQ(testing::read_file(root / "Data" / "enGB" / "realmlist.wtf"),
+              std::string(REALMLIST) + "\n");
+    EXPECT_FALSE(fs::exists(root / UPDATE_TEMP_FOLDER));
+
+    const Json installed = stored_settings()["installed"];
+    EXPECT_EQ(
+        installed,
+        (Json{{"patch-A.zip", patch_md5}, {"Atlas.zip", addon_md5}, {"Tools.zip", "installed"}}));
+    EXPECT_TRUE(ready_posted());
+    EXPECT_FALSE(state->busy);
+    EXPECT_EQ(port->calls_of("set_ready"), (std::vector<PortCall>{{"set_ready", {"true"}}}));
+}
+
+TEST_F(UpdateRunTest, EverythingInPlaceAdoptsPublishedHashesWithoutReview) {
+    const std::string patch_md5 = publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    testing::write_file(root / "Data" / "patch-A.MPQ", "mpq");
+    fs::create_directories(root / "Interface" / "AddOns" / "Atlas");
+    realmlists_in_place();
+    // Atlas.zip has no published MD5; "" and a missing archive are not entries.
+    configure({entry("patch-A.zip", "Data"), entry("Atlas.zip", "Interface/AddOns"),
+               entry("", "Data"), Json{{"destination", "."}}});
+
+    run();
+
+    EXPECT_EQ(details(), (std::vector<std::string>{
+                             "Comparing local files with the server... @0.08",
+                             "Patches and addons already match the server. @0.7",
+                             "Ready to play. Patches and addons already match the server. @1",
+                         }));
+    EXPECT_EQ(last_status("client"), "None");
+    EXPECT_EQ(last_status("realmlist"), "1 locale(s)");
+    EXPECT_TRUE(port->confirm_requests().empty());
+    EXPECT_TRUE(port->calls_of("ask_yes_no").empty());
+    EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
+    EXPECT_EQ(stored_settings()["installed"],
+              (Json{{"patch-A.zip", patch_md5}, {"Atlas.zip", "present"}}));
+    EXPECT_TRUE(ready_posted());
+}
+
+TEST_F(UpdateRunTest, ChangedPublishedHashReplacesTheRecordedVersion) {
+    publish("patch-A.zip", {{"patch-A.MPQ", "new"}});
+    testing::write_file(root / "Data" / "patch-A.MPQ", "old");
+    realmlists_in_place();
+    state->settings.update([](Json& s) {
+        s["installed"] = {{"patch-A.zip", "0123456789abcdef0123456789abcdef"}};
+    });
+    configure({entry("patch-A.zip", "Data")});
+    port->script_confirm({true, false});
+
+    run();
+
+    const auto requests = port->confirm_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].sections[0].items.empty());
+    EXPECT_EQ(requests[0].sections[1].items,
+              (std::vector<std::string>{"patch-A.zip" + ARROW + native("Data/patch-A.MPQ") +
+                                        "  (Patch, existing file)"}));
+    EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "new");
+    EXPECT_EQ(stored_settings()["installed"]["patch-A.zip"], hashes[0].second);
+}
+
+TEST_F(UpdateRunTest, AutomaticUpdatingSkipsTheReviewButStillAsksAboutTheGame) {
+    publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    configure({entry("patch-A.zip", "Data")});
+    state->_set_auto_update(true);
+    running_answers = {1, 0};
+    port->script_yes_no(true);
+
+    run();
+
+    EXPECT_TRUE(port->confirm_requests().empty());
+    EXPECT_EQ(port->calls_of("ask_yes_no").size(), 1u);
+    EXPECT_EQ(close_calls, 1);
+    EXPECT_TRUE(fs::exists(root / "Data" / "patch-A.MPQ"));
+    EXPECT_TRUE(ready_posted());
+}
+
+// --- early ends ------------------------------------------------------------------
+
+TEST_F(UpdateRunTest, NoExecutableAsksForOne) {
+    state->settings.update([](Json& s) { s["wow_exe"] = ""; });
+    configure({entry("patch-A.zip", "Data")});
+
+    run();
+
+    EXPECT_EQ(details(), (std::vector<std::string>{"Select your Wow.exe to install patches. @0"}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{
+                              "patches: Checking...",
+                              "addons: Checking...",
+                              "client: Checking...",
+                              "realmlist: Checking...",
+                              "game: Select Wow.exe",
+                              "client: Select Wow.exe",
+                          }));
+    EXPECT_FALSE(state->ready);
+    EXPECT_FALSE(state->busy);
+}
+
+TEST_F(UpdateRunTest, ReviewDeclinedOrUnansweredAppliesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<ConfirmResult> answer; // none: the review timed out
+        bool auto_update_after;
+    };
+    const Case cases[] = {
+        {"declined with the box ticked", ConfirmResult{false, true}, true},
+        {"declined", ConfirmResult{false, false}, false},
+        {"left unanswered", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port = std::make_shared<FakeUiPort>();
+        state->_set_auto_update(false);
+        publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+        testing::write_file(root / "Data" / "patch-Z.MPQ", "foreign");
+        configure({entry("patch-A.zip", "Data")});
+        if (c.answer) {
+            port->script_confirm(*c.answer);
+        }
+
+        run();
+
+        EXPECT_EQ(details().back(), "Updates were skipped. Confirm them or Repair to play. @0");
+        EXPECT_EQ(last_status("patches"), "1 pending");
+        EXPECT_EQ(last_status("realmlist"), "Checking...");
+        EXPECT_EQ(port->calls_of("set_ready"), (std::vector<PortCall>{{"set_ready", {"false"}}}));
+        EXPECT_EQ(stored_settings()["auto_update"], c.auto_update_after);
+        EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
+        EXPECT_TRUE(fs::exists(root / "Data" / "patch-Z.MPQ"));
+        EXPECT_FALSE(fs::exists(root / "Data" / "enUS"));
+        EXPECT_FALSE(state->busy);
+    }
+}
+
+TEST_F(UpdateRunTest, GameKeptRunningStopsBeforeAnyChange) {
+    publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    configure({entry("patch-A.zip", "Data")});
+    port->script_confirm({true, false});
+    running_answers = {1};
+    port->script_yes_no(false);
+
+    run();
+
+    EXPECT_EQ(port->calls_of("ask_yes_no"),
+              (std::vector<PortCall>{
+                  {"ask_yes_no",
+                   {"World of Warcraft is running. Close it now so files can be updated?"}}}));
+    EXPECT_EQ(details().back(), "Close Wow.exe, then press Repair to finish updates. @0");
+    EXPECT_EQ(last_status("patches"), "Waiting for Wow.exe");
+    EXPECT_EQ(last_status("client"), "None");
+    EXPECT_EQ(close_calls, 0);
+    EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
+    EXPECT_FALSE(state->ready);
+    EXPECT_FALSE(state->busy);
+}
+
+TEST_F(UpdateRunTest, GameStillRunningAfterClosingIsReported) {
+    publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    configure({entry("patch-A.zip", "Data")});
+    port->script_confirm({true, false});
+    running_answers = {1, 1};
+    port->script_yes_no(true);
+
+    run();
+
+    EXPECT_EQ(close_calls, 1);
+    EXPECT_EQ(port->calls_of("show_error"),
+              (std::vector<PortCall>{
+                  {"show_error",
+                   {"Brenmoor-Vantor", "Wow.exe is still running. Close it and try again."}}}));
+    EXPECT_EQ(details().back(), "Waiting for your confirmation... @0.15");
+    EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
+    EXPECT_FALSE(state->ready);
+}
+
+TEST_F(UpdateRunTest, OnlyARealmlistChangeStillAsksAboutTheGame) {
+    configure(Json::array());
+    port->script_confirm({true, false});
+    running_answers = {1, 0};
+    port->script_yes_no(true);
+
+    run();
+
+    const auto requests = port->confirm_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].sections[0].items.empty());
+    EXPECT_EQ(requests[0].sections[3].items.size(), 2u);
+    EXPECT_EQ(close_calls, 1);
+    EXPECT_EQ(details().back(), "Ready to play. Patches and addons already match the server. @1");
+}
+
+// --- failures ----------------------------------------------------------------------
+
+TEST_F(UpdateRunTest, FailedDownloadKeepsEarlierInstallsAndChangesNothingElse) {
+    const std::string first_md5 = publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    testing::write_file(root / "Data" / "patch-Z.MPQ", "foreign");
+    publish("patch-C.zip", {{"patch-C.MPQ", "mpq"}});
+    configure(
+        {entry("patch-A.zip", "Data"), entry("patch-B.zip", "Data"), entry("patch-C.zip", "Data")});
+    state->_set_auto_update(true);
+
+    run();
+
+    const auto errors = port->calls_of("show_error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args[0], "Update failed");
+    EXPECT_EQ(errors[0].args[1].rfind("Failed to download patch-B.zip: ", 0), 0u)
+        << errors[0].args[1];
+    EXPECT_EQ(details().back(), errors[0].args[1] + " @0");
+    EXPECT_TRUE(fs::exists(root / "Data" / "patch-A.MPQ"));
+    // Recorded in the settings document; the next save writes it.
+    EXPECT_EQ(state->settings.snapshot()["installed"]["patch-A.zip"], first_md5);
+    EXPECT_EQ(server.request_count("/patch-C.zip"), 0u);
+    EXPECT_TRUE(fs::exists(root / "Data" / "patch-Z.MPQ"));
+    EXPECT_FALSE(fs::exists(root / "Data" / "enUS" / "realmlist.wtf"));
+    EXPECT_FALSE(state->ready);
+    EXPECT_FALSE(state->busy);
+    EXPECT_EQ(port->calls().back(), (PortCall{"sync_action_buttons", {}}));
+}
+
+TEST_F(UpdateRunTest, OptionalDownloadFailureIsSkippedAndTheRunSucceeds) {
+    // Two client entries: one in place, one optional that cannot be fetched.
+    configure({entry("Client.zip", "."), entry("Extras.zip", "Extras", {{"optional", true}})});
+    state->_set_auto_update(true);
+
+    run();
+
+    std::vector<std::string> skipped;
+    for (const auto& detail : details()) {
+        if (detail.rfind("Skipped optional Extras.zip: ", 0) == 0) {
+            skipped.push_back(detail);
+        }
+    }
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].find("@none"), std::string::npos) << "the bar is left as it was";
+    EXPECT_EQ(last_status("client"), "Up to date");
+    EXPECT_EQ(details().back(), "Ready to play. @1");
+    EXPECT_FALSE(stored_settings()["installed"].contains("Extras.zip"));
+    EXPECT_TRUE(ready_posted());
+}
+
+TEST_F(UpdateRunTest, OptionalArchiveThatCannotBeUnpackedFailsTheRun) {
+    testing::write_file(public_dir / "Broken.zip", "this is not a zip archive");
+    configure({entry("Broken.zip", "Extras", {{"optional", true}})});
+    state->_set_auto_update(true);
+
+    run();
+
+    ASSERT_EQ(port->calls_of("show_error").size(), 1u);
+    EXPECT_EQ(port->calls_of("show_error")[0].args[0], "Update failed");
+    EXPECT_FALSE(state->ready);
+    // The archive that failed stays for the next run to replace.
+    EXPECT_TRUE(fs::exists(root / UPDATE_TEMP_FOLDER / "Broken.zip"));
+}
+
+TEST_F(UpdateRunTest, ArchiveNamesThatAreNotPlainFileNamesNeverLeaveTheTemporaryFolder) {
+    // The server answers any path, so only the name check stands between the
+    // download and a file written above the game folder.
+    server.route("/evil.zip", testing::Reply::ok("payload"));
+    for (const char* name : {"../evil.zip", "..\\evil.zip", "/tmp/evil.zip", "C:evil.zip"}) {
+        SCOPED_TRACE(name);
+        port = std::make_shared<FakeUiPort>();
+        configure({entry(name, "Extras", {{"optional", true}})});
+        state->_set_auto_update(true);
+
+        run();
+
+        EXPECT_EQ(details()[1].rfind("Downloading ", 0), 0u);
+        EXPECT_EQ(details()[2].rfind(std::string("Skipped optional ") + name + ": ", 0), 0u)
+            << details()[2];
+        EXPECT_FALSE(fs::exists(root / "evil.zip"));
+        EXPECT_FALSE(fs::exists(temp / "evil.zip"));
+        EXPECT_TRUE(ready_posted());
+    }
+    port = std::make_shared<FakeUiPort>();
+    configure({entry("../evil.zip", "Extras")});
+    run();
+    ASSERT_EQ(port->calls_of("show_error").size(), 1u);
+    EXPECT_EQ(port->calls_of("show_error")[0].args[1].rfind("Failed to download ../evil.zip: ", 0),
+              0u);
+    EXPECT_FALSE(fs::exists(root / "evil.zip"));
+}
+
+TEST_F(UpdateRunTest, EntryThatIsNotAnObjectFailsTheRunWithAReadableText) {
+    configure({entry("patch-A.zip", "Data"), 42});
+
+    run();
+
+    EXPECT_EQ(
+        port->calls_of("show_error"),
+        (std::vector<PortCall>{
+            {"show_error",
+             {"Update failed", "File entry 2 of the server's configuration is not an object."}}}));
+    EXPECT_FALSE(state->busy);
+}
+
+// --- Repair, Change and one run at a time ------------------------------------------
+
+TEST_F(UpdateRunTest, RepairFetchesEverythingAgainWithTheRepairSubtitle) {
+    publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    publish("Client.zip", {{"Brenmoor.dll", "dll"}});
+    testing::write_file(root / "Data" / "patch-A.MPQ", "damaged");
+    testing::write_file(root / "Brenmoor.dll", "damaged");
+    realmlists_in_place();
+    configure({entry("patch-A.zip", "Data"), entry("Client.zip", ".", {{"hashCheck", false}})});
+    run(); // everything in place: nothing fetched
+    ASSERT_EQ(server.request_count("/patch-A.zip"), 0u);
+
+    port->script_confirm({true, false});
+    ASSERT_TRUE(_repair(context()));
+    for (int i = 0; i < 1000 && state->busy; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+
+    const auto requests = port->confirm_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].subtitle,
+              "Repair will replace these files. Nothing is applied until you confirm.");
+    EXPECT_EQ(requests[0].sections[1].items.size(), 2u);
+    EXPECT_EQ(server.request_count("/patch-A.zip"), 1u);
+    EXPECT_EQ(server.request_count("/Client.zip"), 1u);
+    EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "mpq");
+    EXPECT_EQ(testing::read_file(root / "Brenmoor.dll"), "dll");
+    EXPECT_FALSE(state->_force_repair);
+    EXPECT_TRUE(ready_posted());
+}
+
+TEST_F(UpdateRunTest, EntryWithoutHashCheckInPlaceIsNeverFetchedAgain) {
+    publish("Client.zip", {{"Brenmoor.dll", "dll"}});
+    testing::write_file(root / "Wow.exe", "old client");
+    realmlists_in_place();
+    state->settings.update([](Json& s) { s["installed"] = {{"Client.zip", "installed"}}; });
+    configure({entry("Client.zip", ".", {{"hashCheck", false}})});
+
+    run();
+
+    EXPECT_EQ(server.request_count("/Client.zip"), 0u);
+    EXPECT_EQ(stored_settings()["installed"]["Client.zip"], "installed");
+}
+
+TEST_F(UpdateRunTest, ASecondRunIsRefusedWhileOneIsActive) {
+    configure(Json::array());
+    ASSERT_TRUE(state->claim_busy()); // a run is active
+
+    EXPECT_FALSE(_repair(context()));
+    choose_wow(context(), root / "Wow.exe");
+
+    // Change stored the choice but started nothing: the active run keeps going.
+    EXPECT_TRUE(port->calls_of("set_status").empty());
+    EXPECT_TRUE(state->busy);
+    EXPECT_EQ(stored_settings()["wow_exe"], platform::path_to_utf8(root / "Wow.exe"));
+    EXPECT_EQ(port->calls_of("set_detail"),
+              (std::vector<PortCall>{{"set_detail", {"Checking game files...", "0"}}}));
+}
+
+TEST(ChooseWow, OnlyWowExeIsTakenWithoutAsking) {
+    EXPECT_FALSE(needs_not_wow_confirmation("/games/wow/Wow.exe"));
+    EXPECT_FALSE(needs_not_wow_confirmation("/games/wow/WOW.EXE"));
+    EXPECT_TRUE(needs_not_wow_confirmation("/games/wow/WowClassic.exe"));
+    EXPECT_TRUE(needs_not_wow_confirmation("/games/wow/Wow.exe.lnk"));
+}
+
+} // namespace
+} // namespace brenmoor::launcher
