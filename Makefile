@@ -26,14 +26,15 @@ dev: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
-# The launcher from the dev build, over its own per-user folder under build/
-# so a developer's real settings stay untouched. Needs a display; on a
-# headless machine prefix QT_QPA_PLATFORM=offscreen or use xvfb-run.
-RUN_APPDATA = $(CURDIR)/build/run-appdata
+# The whole launcher flow on one machine: a demo site published into
+# build/demo and served on 127.0.0.1:$(DEMO_PORT), a demo game folder and a
+# demo per-user folder, then the launcher from the dev build (scripts/demo).
+# Needs a display; on a headless machine prefix QT_QPA_PLATFORM=offscreen or
+# use xvfb-run.
+DEMO_PORT ?= 8080
 
 run: dev
-	mkdir -p $(RUN_APPDATA)
-	APPDATA=$(RUN_APPDATA) build/dev/launcher/brenmoor-launcher
+	scripts/demo --port $(DEMO_PORT)
 
 # PNGs of the window at 1280x800 and 1100x700 and of the review dialog,
 # rendered with Qt's offscreen platform into build/screenshots/.
