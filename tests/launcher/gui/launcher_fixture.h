@@ -45,6 +45,8 @@ protected:
             ++picker_opened;
             return picked_file;
         };
+        services.game.close_wow = [] {};
+        services.background_work = background_work;
         _app = std::make_unique<launcher::LauncherApp>(_state, std::move(services));
         _app->show();
         settle();
@@ -64,6 +66,7 @@ protected:
     bool game_running = false;
     std::string launch_error;
     int picker_opened = 0;
+    bool background_work = false; // start-up check and realm monitor on their timers
     std::optional<std::filesystem::path> picked_file; // what the file dialog returns
 };
 
