@@ -60,6 +60,7 @@ private:
     const HashSnapshot _hashes;
     bool _force = false;
     fs::path _root;
+    std::string _realmlist; // the line every realmlist file gets
     UpdatePlan _plan;
 };
 
@@ -216,13 +217,12 @@ void UpdateRun::install_all() {
 
 void UpdateRun::finish(bool planned_anything) {
     _state.settings.save();
-    const std::string realmlist = run_realmlist(*_config);
     {
         const WriteGate::Pass pass = _state.game_writes.enter();
         if (clean_data_folder_enabled(*_config)) {
             game::clean_data_folder(_root, data_keep_files(*_config));
         }
-        const auto written = game::write_realmlist(_root, realmlist);
+        const auto written = game::write_realmlist(_root, _realmlist);
         _port.set_status("realmlist", std::to_string(written.size()) + " locale(s)", ui::OK);
     }
     post_statuses(_plan.counts, final_status);
@@ -251,11 +251,11 @@ void UpdateRun::run() {
         clean_data_folder_enabled(*_config)
             ? game::extra_mpq_files(_root, data_keep_files(*_config))
             : std::vector<fs::path>{};
-    const std::string realmlist = run_realmlist(*_config);
-    const std::vector<fs::path> pending = game::pending_realmlists(_root, realmlist);
+    _realmlist = run_realmlist(*_config);
+    const std::vector<fs::path> pending = game::pending_realmlists(_root, _realmlist);
     const bool has_actions = !_plan.fetch.empty() || !foreign.empty() || !pending.empty();
     if (has_actions && !_state._auto_enabled()) {
-        const auto sections = _change_sections(_root, _plan.fetch, foreign, pending, realmlist);
+        const auto sections = _change_sections(_root, _plan.fetch, foreign, pending, _realmlist);
         if (ask_consent(sections) == Review::stop) {
             return;
         }
