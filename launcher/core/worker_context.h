@@ -45,9 +45,4 @@ struct WorkerContext {
     SelfUpdateHost self_update;
 };
 
-// The context a real launcher runs with: real game control, real time
-// limits, paths::cache_dir() and the system's self-update host.
-WorkerContext system_worker_context(std::shared_ptr<LauncherState> state,
-                                    std::shared_ptr<UiPort> port);
-
 } // namespace brenmoor::launcher

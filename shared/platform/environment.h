@@ -15,6 +15,9 @@ std::optional<std::string> get_env(std::string_view name);
 // Values are UTF-8. Throws std::system_error when the system refuses.
 void set_env(std::string_view name, std::string_view value);
 
+// Removes the variable; nothing happens when it is not set.
+void unset_env(std::string_view name);
+
 // The user's home folder (USERPROFILE on Windows, HOME or the password
 // database elsewhere); empty when none can be found.
 std::filesystem::path home_dir();

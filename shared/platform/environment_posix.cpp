@@ -22,6 +22,10 @@ void set_env(std::string_view name, std::string_view value) {
     }
 }
 
+void unset_env(std::string_view name) {
+    ::unsetenv(std::string(name).c_str());
+}
+
 std::filesystem::path home_dir() {
     if (auto home = get_env("HOME"); home && !home->empty()) {
         return std::filesystem::path(*home);

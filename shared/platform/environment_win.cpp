@@ -44,6 +44,12 @@ void set_env(std::string_view name, std::string_view value) {
     _wputenv_s(wide_name.c_str(), wide_value.c_str());
 }
 
+void unset_env(std::string_view name) {
+    const std::wstring wide_name = widen(name);
+    SetEnvironmentVariableW(wide_name.c_str(), nullptr);
+    _wputenv_s(wide_name.c_str(), L""); // an empty value removes it from the C runtime's copy
+}
+
 std::filesystem::path home_dir() {
     if (auto profile = get_env("USERPROFILE"); profile && !profile->empty()) {
         return path_from_utf8(*profile);

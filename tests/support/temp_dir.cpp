@@ -1,38 +1,23 @@
 #include "tests/support/temp_dir.h"
 
-#include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace brenmoor::testing {
 namespace {
 
 void set_env(const std::string& name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-    // Values are UTF-8 like every text here; the narrow calls would read
-    // them in the ANSI code page and garble anything beyond ASCII.
-    const std::wstring wide_name = platform::path_from_utf8(name).wstring();
-    const std::wstring wide_value = value ? platform::path_from_utf8(*value).wstring() : L"";
-    _wputenv_s(wide_name.c_str(), wide_value.c_str());
-    SetEnvironmentVariableW(wide_name.c_str(), value ? wide_value.c_str() : nullptr);
-#else
     if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
+        platform::set_env(name, *value);
     } else {
-        ::unsetenv(name.c_str());
+        platform::unset_env(name);
     }
-#endif
 }
 
 } // namespace
