@@ -1,7 +1,7 @@
 // brenmoor-bench download: one verified download, as the update run makes it.
 #include "bench/download.h"
 
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "bench/extract.h"
 #include "bench/startup.h"
 #include "shared/hashing.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 
 #include <cstdio>

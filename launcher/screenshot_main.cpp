@@ -5,7 +5,7 @@
 // points at a throw-away folder.
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/news_card.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/confirm_dialog.h"

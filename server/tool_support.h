@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/tool.h"
-#include "shared/publisher.h"
+#include "shared/publish/publisher.h"
 
 #include <filesystem>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/net.h"
+#include "shared/net/net.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/defaults.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 
 // Where the launcher fetches from: the site and its mirrors in order, and the
 // two documents' addresses under them.

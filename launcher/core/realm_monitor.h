@@ -2,7 +2,7 @@
 
 #include "launcher/core/launcher_state.h"
 #include "launcher/core/ui_port.h"
-#include "shared/realm_probe.h"
+#include "shared/net/realm_probe.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "launcher/core/worker_context.h"
 #include "shared/defaults.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 
 #include <filesystem>
 #include <string>

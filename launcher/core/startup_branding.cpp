@@ -3,7 +3,7 @@
 #include "launcher/core/branding_cache.h"
 #include "launcher/core/mirrors.h"
 #include "launcher/core/startup_worker.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 #include "shared/text.h"

@@ -3,7 +3,7 @@
 #include "launcher/core/update_text.h"
 #include "shared/defaults.h"
 #include "shared/hashing.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/ui/review_section.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "launcher/gui/news_pictures.h"
 
 #include "launcher/core/news.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 #include "shared/ui/imaging.h"

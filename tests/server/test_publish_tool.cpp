@@ -1,8 +1,8 @@
 #include "server/public_folder_server.h"
 #include "server/tool.h"
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
-#include "shared/publisher.h"
+#include "shared/publish/publisher.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

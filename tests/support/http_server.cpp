@@ -1,6 +1,6 @@
 #include "tests/support/http_server.h"
 
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 
 #include <algorithm>

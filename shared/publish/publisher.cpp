@@ -1,6 +1,6 @@
 // The publisher's configuration and what a tool prepares before a run: path
 // settings, file-name rules, the public folder scan and the payload.
-#include "shared/publisher.h"
+#include "shared/publish/publisher.h"
 
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"

@@ -1,4 +1,4 @@
-#include "shared/realm_probe.h"
+#include "shared/net/realm_probe.h"
 
 #include <atomic>
 #include <chrono>

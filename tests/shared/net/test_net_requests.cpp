@@ -1,4 +1,4 @@
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "tests/support/http_server.h"
 
 #include <gtest/gtest.h>

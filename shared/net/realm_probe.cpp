@@ -1,5 +1,5 @@
 // The realm probe: two TCP connection attempts in parallel, read as one state.
-#include "shared/realm_probe.h"
+#include "shared/net/realm_probe.h"
 
 #include "shared/platform/tcp_probe.h"
 

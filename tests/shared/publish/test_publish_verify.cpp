@@ -1,5 +1,5 @@
 #include "shared/platform/encoding.h"
-#include "shared/publisher.h"
+#include "shared/publish/publisher.h"
 #include "tests/support/temp_dir.h"
 
 #include <functional>

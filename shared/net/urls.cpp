@@ -1,6 +1,6 @@
 // Address lists: normalising, joining file names to mirror roots, and the
 // form in which an address is put on the wire.
-#include "shared/net.h"
+#include "shared/net/net.h"
 #include "shared/text.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Checking a published folder against its own documents: what a launcher
 // would find if it fetched everything now.
-#include "shared/file_hash_queue.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
-#include "shared/publisher.h"
+#include "shared/publish/file_hash_queue.h"
+#include "shared/publish/publisher.h"
 #include "shared/text.h"
 
 #include <system_error>

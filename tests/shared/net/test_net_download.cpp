@@ -1,6 +1,6 @@
 #include "shared/hashing.h"
-#include "shared/net.h"
-#include "shared/net_background_md5.h"
+#include "shared/net/background_md5.h"
+#include "shared/net/net.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,10 +1,10 @@
 // One publish run: hash the listed archives, copy the launcher, images and icon
 // into the public folder, and write md5.txt and launcher.json twice.
-#include "shared/file_hash_queue.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
-#include "shared/publisher.h"
+#include "shared/publish/file_hash_queue.h"
+#include "shared/publish/publisher.h"
 #include "shared/text.h"
 
 #include <atomic>

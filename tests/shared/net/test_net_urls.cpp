@@ -1,4 +1,4 @@
-#include "shared/net.h"
+#include "shared/net/net.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "shared/file_hash_queue.h"
 #include "shared/platform/encoding.h"
-#include "shared/publisher.h"
+#include "shared/publish/file_hash_queue.h"
+#include "shared/publish/publisher.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shared/net_background_md5.h"
+#include "shared/net/background_md5.h"
 
 namespace brenmoor::net::detail {
 

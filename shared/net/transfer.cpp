@@ -1,6 +1,6 @@
 // One GET request over libcurl: the request rules every fetch shares
 // (User-Agent, redirects, TLS verification, time-outs) and readable errors.
-#include "shared/net_transfer.h"
+#include "shared/net/transfer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 // Internal to the net module: one HTTP GET over libcurl with this system's
 // request rules, the body handed over piece by piece.
-#include "shared/net.h"
+#include "shared/net/net.h"
 
 #include <chrono>
 #include <curl/curl.h>

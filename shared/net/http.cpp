@@ -1,6 +1,6 @@
 // request_text and request_bytes: small resources fetched into memory.
-#include "shared/net.h"
-#include "shared/net_transfer.h"
+#include "shared/net/net.h"
+#include "shared/net/transfer.h"
 #include "shared/text.h"
 
 namespace brenmoor::net {

@@ -1,8 +1,8 @@
 // download_file: archives and the launcher streamed to disk, accepted only
 // when their MD5 matches the published one.
-#include "shared/net.h"
-#include "shared/net_background_md5.h"
-#include "shared/net_transfer.h"
+#include "shared/net/background_md5.h"
+#include "shared/net/net.h"
+#include "shared/net/transfer.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 #include "shared/text.h"

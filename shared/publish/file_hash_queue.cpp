@@ -1,4 +1,4 @@
-#include "shared/file_hash_queue.h"
+#include "shared/publish/file_hash_queue.h"
 
 #include "shared/hashing.h"
 
