@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci dev run screenshot assets bench clean format
+.PHONY: deps test test-windows build-ci dev run screenshot assets bench clean format windows
 
 deps:
 	scripts/install-deps
@@ -15,12 +15,24 @@ build-ci: deps
 test: build-ci
 	ctest --preset ci -j $(JOBS)
 	@if scripts/test-windows --available; then scripts/test-windows; \
-	else echo "mingw-w64 or Wine not installed: Windows tests skipped (make test-windows installs them)"; fi
+	else echo "mingw-w64 or Wine not installed: Windows tests, end-to-end run included, skipped (make test-windows installs them)"; fi
 
 # The Win32 code, cross-compiled and run under Wine.
 test-windows:
 	scripts/install-deps --windows
 	scripts/test-windows
+
+# The players' Windows launcher: one static Brenmoor-Vantor.exe and a zip of
+# it in build/windows/dist/, cross-built with mingw-w64. The first time on a
+# machine it builds the Windows libraries from Debian's sources (long, once).
+# PRESET=dev gives the dev settings (loopback addresses); WINDOWS_CMAKE_ARGS
+# passes settings to CMake, e.g. an operator's own addresses (README).
+PRESET ?= release
+WINDOWS_CMAKE_ARGS ?=
+
+windows:
+	scripts/install-deps --windows
+	scripts/build-windows-exe --preset $(PRESET) -- $(WINDOWS_CMAKE_ARGS)
 
 dev: deps
 	cmake --preset dev

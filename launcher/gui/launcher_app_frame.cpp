@@ -6,7 +6,7 @@
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
-#include "shared/paths.h"
+#include "shared/ui/assets.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -55,9 +55,9 @@ void LauncherApp::_build() {
     column->addWidget(hero, 1);
     column->addWidget(dock);
 
-    hero->_set_logo(paths::resource_path("assets", "logo.png"));
-    hero->_set_banner(paths::resource_path("assets", "banner.png"));
-    _set_nav_logo(paths::resource_path("assets", "icon.png"));
+    hero->_set_logo(ui::asset_path("logo.png"));
+    hero->_set_banner(ui::asset_path("banner.png"));
+    _set_nav_logo(ui::asset_path("icon.png"));
     nav->on_link = [this](const std::string& key) { _open_link(key); };
     _build_news();
 }

@@ -6,6 +6,7 @@
 #include "launcher/gui/launcher_app.h"
 #include "shared/paths.h"
 #include "shared/platform/single_instance.h"
+#include "shared/ui/assets.h"
 #include "shared/ui/style.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
 
     QApplication app(argc, argv);
     ui::install_font_substitutes();
-    ui::apply_dark_appearance(app, ui::load_theme(paths::resource_path("assets", "theme.json")));
+    ui::apply_dark_appearance(app, ui::load_asset_theme());
 
     auto state = std::make_shared<LauncherState>(settings_location());
     // Never deleted: the process ends below without tearing the window down.

@@ -45,8 +45,11 @@ Theme builtin_theme() {
 }
 
 Theme load_theme(const std::filesystem::path& path) {
+    return theme_from_document(documents::load_json(path, Json::object()));
+}
+
+Theme theme_from_document(const Json& document) {
     Theme theme = builtin_theme();
-    const Json document = documents::load_json(path, Json::object());
     const Json& button = group_of(document, "button");
     take_color(button, "fill", theme.button.fill);
     take_color(button, "hover", theme.button.hover);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/documents.h"
+
 #include <filesystem>
 #include <string>
 
@@ -43,6 +45,9 @@ Theme builtin_theme();
 // A missing or damaged file, or a value that is not "#RRGGBB", leaves the
 // built-in colour in place. Never throws.
 Theme load_theme(const std::filesystem::path& path);
+
+// The same from a parsed document (the embedded theme has no path to read).
+Theme theme_from_document(const documents::Json& document);
 
 // Whether the text is "#" followed by exactly six hexadecimal digits.
 bool is_hex_color(const std::string& text);

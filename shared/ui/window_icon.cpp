@@ -1,7 +1,7 @@
 #include "shared/ui/window_icon.h"
 
-#include "shared/paths.h"
 #include "shared/platform/encoding.h"
+#include "shared/ui/assets.h"
 #include "shared/ui/imaging.h"
 
 #include <QApplication>
@@ -18,24 +18,16 @@ QString qpath(const std::filesystem::path& path) {
     return QString::fromStdString(platform::path_to_utf8(path));
 }
 
-bool file_exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 } // namespace
 
 void apply_window_icon(QWidget* window) {
-    const auto ico = paths::resource_path("assets", "icon.ico");
-    const bool have_ico = file_exists(ico);
+    const auto ico = asset_path("icon.ico");
+    const bool have_ico = asset_exists("icon.ico");
     if (have_ico) {
         window->setWindowIcon(QIcon(qpath(ico)));
     }
 
-    auto png = paths::resource_path("assets", "icon.png");
-    if (!file_exists(png)) {
-        png = paths::resource_path("assets", "logo.png");
-    }
+    auto png = asset_path(asset_exists("icon.png") ? "icon.png" : "logo.png");
     const QImage image(qpath(png));
     if (!image.isNull()) {
         const QIcon small(
