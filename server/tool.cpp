@@ -41,15 +41,18 @@ const std::vector<Command>& commands() {
          "hash the archives and write launcher.json and md5.txt",
          "Hashes the listed archives, copies the launcher executable, logo, banner and\n"
          "site icon, and writes md5.txt and launcher.json into the public folder and\n"
-         "its launcher/ sub-folder. Saves launcherUpdate and lastPublished back into\n"
-         "the configuration.",
+         "its launcher/ sub-folder. With a signingKey in the configuration it also\n"
+         "writes the signed release (release.json and release.json.sig) there. Saves\n"
+         "launcherUpdate and lastPublished back into the configuration.",
          {JOBS_OPTION},
          run_publish},
         {"watch",
          "publish now and again every autoRefreshMinutes",
          "Publishes now, then again every autoRefreshMinutes while autoRefresh is true,\n"
-         "re-reading the configuration before each run. SIGINT or SIGTERM end it\n"
-         "between runs. Suited to a systemd service.",
+         "re-reading the configuration before each run. With a signingKey it also signs\n"
+         "the release again well before its signature expires (at half its lifetime),\n"
+         "also when autoRefresh is off. SIGINT or SIGTERM end it between runs. Suited\n"
+         "to a systemd service.",
          {JOBS_OPTION},
          run_watch},
         {"serve",
@@ -63,9 +66,20 @@ const std::vector<Command>& commands() {
          "check the published files against md5.txt",
          "Re-reads the published md5.txt and launcher.json, re-hashes every listed file\n"
          "and reports missing files, size or MD5 mismatches and unreadable documents.\n"
-         "Exits with status 1 when anything is wrong.",
+         "With a signingKey it also checks the signed release: its signature, its\n"
+         "expiry and the size and SHA-256 of every file. Exits with status 1 when\n"
+         "anything is wrong.",
          {JOBS_OPTION},
          run_verify},
+        {"keygen",
+         "make an Ed25519 key pair for signing releases",
+         "Makes a new Ed25519 key pair for signing releases. The private key is written\n"
+         "in PEM form to FILE (default: signing-key.pem beside the configuration),\n"
+         "readable by its owner only; the public key (base64) is printed and written to\n"
+         "FILE.pub. Never replaces an existing file. Name the private key in the\n"
+         "configuration's signingKey, and build launchers that trust the public key.",
+         {{"--out", "FILE", "where to write the private key"}},
+         run_keygen},
     };
     return table;
 }

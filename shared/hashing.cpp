@@ -92,26 +92,27 @@ const HashEntry* HashList::find(std::string_view name) const {
     return found == _index.end() ? nullptr : &_items[found->second].second;
 }
 
-// -- Md5 ----------------------------------------------------------------------
+// -- streamed digests ---------------------------------------------------------
 
-struct Md5::State {
+struct Digest::State {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     ~State() { EVP_MD_CTX_free(context); }
 };
 
-Md5::Md5() : _state(std::make_unique<State>()) {
-    if (_state->context == nullptr || EVP_DigestInit_ex(_state->context, EVP_md5(), nullptr) != 1) {
-        throw std::runtime_error("MD5 is not available in this build of OpenSSL");
+Digest::Digest(const void* evp_md, const char* name) : _state(std::make_unique<State>()) {
+    if (_state->context == nullptr ||
+        EVP_DigestInit_ex(_state->context, static_cast<const EVP_MD*>(evp_md), nullptr) != 1) {
+        throw std::runtime_error(std::string(name) + " is not available in this build of OpenSSL");
     }
 }
 
-Md5::~Md5() = default;
+Digest::~Digest() = default;
 
-void Md5::update(const void* data, std::size_t size) {
+void Digest::update(const void* data, std::size_t size) {
     EVP_DigestUpdate(_state->context, data, size);
 }
 
-std::string Md5::hex_digest() {
+std::string Digest::hex_digest() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(_state->context, digest, &length);
@@ -125,10 +126,16 @@ std::string Md5::hex_digest() {
     return out;
 }
 
+Md5::Md5() : Digest(EVP_md5(), "MD5") {
+}
+
+Sha256::Sha256() : Digest(EVP_sha256(), "SHA-256") {
+}
+
 // -- files and md5.txt ----------------------------------------------------------
 
-std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress,
-                     std::size_t chunk) {
+std::uint64_t hash_file(const std::filesystem::path& path, std::initializer_list<Digest*> digests,
+                        const ProgressCb& progress, std::size_t chunk) {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::uint64_t total = std::filesystem::file_size(path);
     platform::FilePtr file = platform::open_file(path, "rb");
@@ -137,12 +144,13 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
 
     std::vector<unsigned char> piece(chunk);
-    Md5 md5;
     std::uint64_t done = 0;
     for (;;) {
         const std::size_t got = std::fread(piece.data(), 1, piece.size(), file.get());
         if (got > 0) {
-            md5.update(piece.data(), got);
+            for (Digest* digest : digests) {
+                digest->update(piece.data(), got);
+            }
             done += got;
             if (progress) {
                 progress(done, total);
@@ -153,9 +161,15 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
                 throw std::system_error(errno, std::generic_category(),
                                         "Cannot read " + platform::path_to_utf8(path));
             }
-            break;
+            return done;
         }
     }
+}
+
+std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress,
+                     std::size_t chunk) {
+    Md5 md5;
+    hash_file(path, {&md5}, progress, chunk);
     return md5.hex_digest();
 }
 
