@@ -43,6 +43,14 @@ inline constexpr std::string_view ALL_FAILED_MESSAGE = "All download locations f
 
 using UrlList = std::vector<std::string>;
 
+// Where a redirect may lead. A launcher that checks signatures asked for an
+// address over HTTPS and keeps it there: a redirect to plain HTTP would hand
+// the rest of the transfer to anyone on the player's network.
+enum class Redirects {
+    any,        // http and https alike, as the address list's own rules allow
+    keep_https, // from an https address, only to https addresses
+};
+
 // Bytes written so far, the announced total (0 when the server names none)
 // and the host[:port] of the address in use. Runs on the downloading thread;
 // an exception thrown here fails the current address.
@@ -60,6 +68,7 @@ public:
         too_large,    // a body beyond MAX_RESPONSE_BYTES
         md5_mismatch, // the download's digest differs from the published one
         file,         // the temporary file or the destination could not be written
+        downgrade,    // a redirect from HTTPS to plain HTTP was refused
     };
 
     NetError(Reason reason, const std::string& message)
@@ -131,10 +140,13 @@ struct BytesResponse {
 // body declared as ISO-8859-1 is converted, anything else is taken as UTF-8).
 // Throws the last address's error when none succeeds, and NetError
 // "No download URLs provided" for an empty list.
-TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT);
+TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
+                          Redirects redirects = Redirects::any);
 
-// request_text for raw bytes (pictures).
-BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT);
+// request_text for raw bytes (pictures, and the documents of a signed
+// release, whose exact bytes are checked).
+BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
+                            Redirects redirects = Redirects::any);
 
 // Streams the first address that delivers an acceptable file into
 // `dest` + ".part" and renames it over `dest`; returns that address. With an
