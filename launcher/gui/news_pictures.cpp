@@ -30,7 +30,8 @@ std::optional<std::filesystem::path> cached_picture(const NewsFetch& job) {
     if (usable_cache_file(file)) {
         return file;
     }
-    const net::BytesResponse response = net::request_bytes({job.url}, NEWS_PICTURE_TIMEOUT);
+    const net::BytesResponse response =
+        net::request_bytes({job.url}, NEWS_PICTURE_TIMEOUT, job.redirects);
     if (response.bytes.size() < MIN_NEWS_PICTURE_BYTES) {
         return std::nullopt;
     }

@@ -46,6 +46,8 @@ protected:
         context.state = state;
         context.port = port;
         context.limits.review = 5s;
+        // Unsigned, as a build without trusted keys: today's behaviour, unchanged.
+        context.trusted_keys.clear();
         context.self_update = SelfUpdateHost{
             .packaged = true,
             .current_exe = current_exe(),
