@@ -116,6 +116,11 @@ struct ReleaseSigner {
 // of days from 1 to MAX_EXPIRY_DAYS.
 std::optional<ReleaseSigner> release_signer(const ServerConfig& config);
 
+// How many files are hashed at the same time unless the caller says: one per
+// core the machine has (at least one). MD5 cannot be split within a file, so
+// each core takes an archive of its own.
+unsigned default_hash_jobs();
+
 // Seams for tests and for the tool's options.
 struct PublishOptions {
     // Folder holding the packaged resources logo.png, banner.png, favicon.ico
@@ -123,11 +128,9 @@ struct PublishOptions {
     std::filesystem::path resource_dir;
     // The local time stamped into md5.txt and lastPublished.
     std::function<std::tm()> clock;
-    // Files hashed at the same time. One by default: MD5 is one core's work
-    // per file, and a second reader only pays on a host with a core to spare
-    // and the archives in its page cache (see bench/README.md). Log lines keep
-    // the list's order whatever the value.
-    unsigned hash_jobs = 1;
+    // Files hashed at the same time; log lines keep the list's order
+    // whatever the value.
+    unsigned hash_jobs = default_hash_jobs();
     // The time a signed release is published at (UTC); its expiry follows
     // from it. Empty: the system clock.
     std::function<release::Clock::time_point()> release_clock;
@@ -184,6 +187,7 @@ struct ReleaseCheck {
 // every file it lists and of every file md5.txt lists.
 // Logs "ok" or the problem for each listed file, in the list's order.
 VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log = {},
-                                  unsigned hash_jobs = 1, const ReleaseCheck& release = {});
+                                  unsigned hash_jobs = default_hash_jobs(),
+                                  const ReleaseCheck& release = {});
 
 } // namespace brenmoor::publisher
