@@ -239,7 +239,7 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive) {
 }
 
 std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& game_root,
-                                      std::string_view destination) {
+                                      std::string_view destination, const FileWriteGuard& guard) {
     const std::string normalized = normalize_destination(destination);
     const DestinationClass kind = extraction_destination_class(normalized);
     if (kind == DestinationClass::folder) {
@@ -248,6 +248,7 @@ std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& 
     }
 
     ZipReader archive(zip_path);
+    archive.guard_each_file(guard);
     const Entries entries = _zip_files(archive);
     switch (kind) {
     case DestinationClass::data:
