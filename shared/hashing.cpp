@@ -92,7 +92,7 @@ const HashEntry* HashList::find(std::string_view name) const {
     return found == _index.end() ? nullptr : &_items[found->second].second;
 }
 
-// -- streamed digests ---------------------------------------------------------
+// -- digests -------------------------------------------------------------------
 
 struct Digest::State {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -194,20 +194,24 @@ HashList parse_md5_txt(std::string_view text) {
     return hashes;
 }
 
-std::optional<std::string> lookup_md5(const HashList& hashes, std::string_view archive) {
+const HashEntry* lookup_entry(const HashList& hashes, std::string_view archive) {
     if (archive.empty() || hashes.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
-    const HashEntry* entry = hashes.find(archive);
+    if (const HashEntry* exact = hashes.find(archive)) {
+        return exact;
+    }
+    const auto& items = hashes.items();
+    auto match = std::find_if(items.begin(), items.end(), [&](const HashList::Item& item) {
+        return text::iequals(item.first, archive);
+    });
+    return match == items.end() ? nullptr : &match->second;
+}
+
+std::optional<std::string> lookup_md5(const HashList& hashes, std::string_view archive) {
+    const HashEntry* entry = lookup_entry(hashes, archive);
     if (entry == nullptr) {
-        const auto& items = hashes.items();
-        auto match = std::find_if(items.begin(), items.end(), [&](const HashList::Item& item) {
-            return text::iequals(item.first, archive);
-        });
-        if (match == items.end()) {
-            return std::nullopt;
-        }
-        entry = &match->second;
+        return std::nullopt;
     }
     std::string md5 = text::to_lower(text::trim(entry->md5));
     if (md5.empty()) {

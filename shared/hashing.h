@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-// The md5.txt format (the server's list of archive digests and sizes) and
-// MD5 digests of files and streams.
+// The md5.txt format (the server's list of archive digests and sizes), and
+// MD5 and SHA-256 digests of files and streams.
 namespace brenmoor::hashing {
 
 inline constexpr std::size_t MD5_CHUNK_SIZE = 1048576;
@@ -100,8 +100,12 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
 // format are skipped.
 HashList parse_md5_txt(std::string_view text);
 
-// The published MD5 for the archive (trimmed, lower case): the exact name
-// first, else the first name equal ignoring case; nothing when absent or empty.
+// The entry published for the archive: the exact name first, else the first
+// name equal ignoring case; null when there is none or the name is empty.
+const HashEntry* lookup_entry(const HashList& hashes, std::string_view archive);
+
+// The published MD5 for the archive (trimmed, lower case), found as
+// lookup_entry finds it; nothing when absent or empty.
 std::optional<std::string> lookup_md5(const HashList& hashes, std::string_view archive);
 
 // The md5.txt text for the entries, stamped with `generated_at` (local time)
