@@ -202,14 +202,16 @@ void save_cached_release(const fs::path& cache_folder, const VerifiedRelease& ve
                                     verified.manifest_bytes);
 }
 
-const release::SignedFile& signed_file_for(const release::Manifest* manifest,
-                                           std::string_view name) {
+void expect_signed_file(net::DownloadExpectation& expect, const release::Manifest* manifest,
+                        std::string_view name) {
     if (manifest == nullptr) {
         throw release::ReleaseError(Reason::not_listed, std::string(name) +
                                                             " cannot be checked: no signed release "
                                                             "from the server could be verified");
     }
-    return release::signed_entry(*manifest, name);
+    const release::SignedFile& signed_file = release::signed_entry(*manifest, name);
+    expect.sha256 = signed_file.sha256;
+    expect.size = signed_file.size;
 }
 
 std::uint64_t last_accepted_serial(const fs::path& cache_folder) {

@@ -71,13 +71,14 @@ std::optional<VerifiedRelease> load_cached_release(const std::filesystem::path& 
 void save_cached_release(const std::filesystem::path& cache_folder,
                          const VerifiedRelease& verified);
 
-// What a download of the release's file `name` must match when the launcher
-// checks signatures: its signed size and SHA-256 from `manifest`. Throws
+// Makes a download of the release's file `name` match what `manifest` signed
+// for it: its exact size (reading stops past it) and its SHA-256, beside
+// whatever `expect` already holds (the published MD5 stays checked). Throws
 // release::ReleaseError not_listed when the manifest does not list the file,
 // or when no release verified at all (`manifest` null): such a file is never
 // installed or run.
-const release::SignedFile& signed_file_for(const release::Manifest* manifest,
-                                           std::string_view name);
+void expect_signed_file(net::DownloadExpectation& expect, const release::Manifest* manifest,
+                        std::string_view name);
 
 // The highest serial accepted so far, 0 when none (or the file is damaged).
 std::uint64_t last_accepted_serial(const std::filesystem::path& cache_folder);

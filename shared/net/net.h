@@ -194,6 +194,8 @@ struct DownloadOptions {
     // Limits the connection attempt and each wait for data, in seconds.
     double timeout = DOWNLOAD_TIMEOUT;
     RateFloor rate_floor;
+    // Where a redirect may lead.
+    Redirects redirects = Redirects::any;
     // An upper bound for a file whose exact size is not known: reading stops
     // past it, as for an expected size.
     std::optional<std::uint64_t> max_size;

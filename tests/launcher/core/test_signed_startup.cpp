@@ -46,7 +46,8 @@ public:
         const Json config = {{"serverName", name},
                              {"baseUrl", base},
                              {"mirrors", Json::array({base})},
-                             {"branding", {{"logo", "None"}, {"banner", "None"}}}};
+                             {"branding", {{"logo", "None"}, {"banner", "None"}}},
+                             {"files", Json::array()}};
         write_file(folder / "launcher.json", config.dump(2));
         write_file(folder / "md5.txt", "Patch-Z.zip 0123456789abcdef0123456789abcdef 7\n");
         testing::sign_site(folder, key, DOCUMENTS, how);
@@ -194,6 +195,38 @@ TEST_F(SignedStartupTest, EveryFailedCheckKeepsTheReleaseVerifiedBefore) {
             << errors[0];
         EXPECT_EQ(port->calls_of("show_error")[0].args[0], "Brenmoor-Vantor");
     }
+}
+
+// The player is told once, in plain words, and PLAY still comes up: the
+// update run goes on with the release verified before.
+TEST_F(SignedStartupTest, AfterARefusalThePlayerCanStillPlay) {
+    write_file(dir / "game" / "Wow.exe", "MZ");
+    write_file(
+        dir / "appdata" / "settings.json",
+        Json{{"wow_exe", platform::path_to_utf8(dir / "game" / "Wow.exe")}, {"auto_update", true}}
+            .dump());
+    context.game.is_wow_running = [] { return false; };
+    context.game.close_wow = [] {};
+    publish("First Release", 5);
+    start();
+    publish("Second Release", 6);
+    write_file(site / "md5.txt", read_file(site / "md5.txt") + "\n");
+
+    state = std::make_shared<LauncherState>(dir / "appdata" / "settings.json");
+    port = std::make_shared<FakeUiPort>();
+    context.state = state;
+    context.port = port;
+    state->set_remote(defaults::merge_over_defaults(
+        {{"baseUrl", server.base_url()}, {"mirrors", Json::array()}}));
+    _worker_start(context, boot_from_cache(context),
+                  StartupSteps{.run_updates = default_startup_steps().run_updates,
+                               .self_update = [](const WorkerContext&) { return false; }});
+
+    EXPECT_EQ(errors_shown(),
+              std::vector<std::string>{refused("md5.txt differs from the signed release")});
+    EXPECT_EQ(server_name(), "First Release");
+    ASSERT_FALSE(port->calls_of("set_ready").empty());
+    EXPECT_EQ(port->calls_of("set_ready").back().args, std::vector<std::string>{"true"});
 }
 
 TEST_F(SignedStartupTest, AFirstMirrorServingTamperedDocumentsLosesToAGoodSecond) {
