@@ -393,7 +393,12 @@ TEST_F(SelfUpdateTest, WithTrustedKeysOnlyTheSignedExecutableReplacesTheLauncher
         if (row.reply) {
             server.route("/Brenmoor-Vantor.exe", *row.reply);
         }
-        announce(newer(md5_of(row.served)));
+        Json update = newer(md5_of(row.served));
+        // The built-in site first: it refuses at once, so this server's
+        // refusal is the one the player is shown.
+        update["urls"] =
+            Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/Brenmoor-Vantor.exe"});
+        announce(update);
         manifest.files.clear();
         if (row.listed) {
             manifest.files.push_back({"Brenmoor-Vantor.exe", release::describe_bytes(RELEASE)});

@@ -72,41 +72,44 @@ TEST_F(SignedUpdateRunTest, AnArchiveThatIsNotTheSignedOneIsRefusedAndTheGameKee
 
     struct Row {
         const char* what;
-        std::function<void(SignedUpdateRunTest&, const std::string& genuine)> serve;
+        std::function<void(const std::string& genuine)> serve;
         bool listed;
         std::string why;
     };
     const Row rows[] = {
         {"one byte changed",
-         [](SignedUpdateRunTest& test, const std::string& genuine) {
+         [this](const std::string& genuine) {
              std::string forged = genuine;
              forged[genuine.size() / 2] ^= 0x01;
-             test.server.route("/patch-A.zip", Reply::ok(forged));
-             test.publish_md5_of(forged);
+             server.route("/patch-A.zip", Reply::ok(forged));
+             publish_md5_of(forged);
          },
          true, "SHA-256 mismatch from "},
         // No length announced, then silence: only a download that stops
         // reading at the signed size fails before the time-out.
         {"longer than signed",
-         [](SignedUpdateRunTest& test, const std::string& genuine) {
+         [this](const std::string& genuine) {
              const std::string longer = genuine + std::string(256 * 1024, 'x');
-             test.server.route("/patch-A.zip", Reply::ok(longer).without_length().stall_after_bytes(
-                                                   genuine.size() + 128 * 1024));
-             test.publish_md5_of(longer);
+             server.route("/patch-A.zip", Reply::ok(longer).without_length().stall_after_bytes(
+                                              genuine.size() + 128 * 1024));
+             publish_md5_of(longer);
+             hashes.at(0).second.size.reset(); // a hash list without sizes: only the signed one
          },
          true, "Size mismatch from "},
         {"not in the release",
-         [](SignedUpdateRunTest& test, const std::string& genuine) {
-             test.server.route("/patch-A.zip", Reply::ok(genuine));
-         },
+         [this](const std::string& genuine) { server.route("/patch-A.zip", Reply::ok(genuine)); },
          false, "patch-A.zip is not part of the signed release"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         port = std::make_shared<FakeUiPort>();
         const std::string genuine = publish_patch("second release", row.listed);
-        row.serve(*this, genuine);
-        configure_signed({entry("patch-A.zip", "Data")});
+        row.serve(genuine);
+        // The built-in site first: it refuses at once, so this server's
+        // refusal is the one the player is shown.
+        configure_signed({entry(
+            "patch-A.zip", "Data",
+            {{"urls", Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/patch-A.zip"})}})});
         const auto started = std::chrono::steady_clock::now();
 
         run_signed();
