@@ -117,17 +117,34 @@ void HeroArea::build_title_panel() {
 // --- banner -----------------------------------------------------------------
 
 bool HeroArea::_set_banner(const std::filesystem::path& path) {
-    QImage image = decode(path);
+    QImage image = _banner_source(decode(path));
     if (image.isNull()) {
         return false;
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
+    _show_banner(std::move(image), QImage());
+    return true;
+}
+
+QImage HeroArea::_banner_source(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
+    }
+    QImage image = decoded.convertToFormat(QImage::Format_RGB32);
     if (std::max(image.width(), image.height()) > MAX_BANNER_SIDE) {
         image = imaging::resize(
             image, imaging::fit_within(image.size(), QSize(MAX_BANNER_SIDE, MAX_BANNER_SIDE)),
             imaging::Filter::bilinear);
     }
-    _banner_src = std::move(image);
+    return image;
+}
+
+QImage HeroArea::_min_banner_raster(const QImage& source) {
+    return imaging::cover_crop(source, MIN_BANNER_RASTER.width(), MIN_BANNER_RASTER.height());
+}
+
+void HeroArea::_show_banner(QImage source, QImage raster) {
+    _banner_src = std::move(source);
+    _banner_prepared = std::move(raster);
     // The raster on screen stays until the next fit replaces it.
     _banner_raster_size = QSize(0, 0);
     if (!_hero_fit_job->isActive()) {
@@ -136,7 +153,6 @@ bool HeroArea::_set_banner(const std::filesystem::path& path) {
             _layout_hero_chrome();
         }
     }
-    return true;
 }
 
 void HeroArea::_fit_banner(std::optional<QSize> size) {
@@ -152,7 +168,14 @@ void HeroArea::_fit_banner(std::optional<QSize> size) {
     }
     const QSize raster(std::max(MIN_BANNER_RASTER.width(), w),
                        std::max(MIN_BANNER_RASTER.height(), h));
-    banner_photo = imaging::cover_crop(*_banner_src, raster.width(), raster.height());
+    QImage photo = _banner_prepared.size() == raster
+                       ? std::move(_banner_prepared)
+                       : imaging::cover_crop(*_banner_src, raster.width(), raster.height());
+    _banner_prepared = QImage();
+    if (photo.isNull()) {
+        return; // no memory for the raster: the one on screen stays
+    }
+    banner_photo = std::move(photo);
     _banner_raster_size = raster;
     _banner_id = true;
     _ensure_vignette_photo();
@@ -222,13 +245,26 @@ void HeroArea::_position_vignette(int h) {
 // --- logo -------------------------------------------------------------------
 
 bool HeroArea::_set_logo(const std::filesystem::path& path) {
-    QImage image = decode(path);
-    if (image.isNull()) {
+    QImage fitted = _fitted_logo(decode(path));
+    if (fitted.isNull()) {
         return false;
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    _logo_place = imaging::fit_within(image.size(), LOGO_BOX);
-    logo_photo = imaging::resize(image, _logo_place, imaging::Filter::lanczos);
+    _show_logo(std::move(fitted));
+    return true;
+}
+
+QImage HeroArea::_fitted_logo(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
+    }
+    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
+    return imaging::resize(image, imaging::fit_within(image.size(), LOGO_BOX),
+                           imaging::Filter::lanczos);
+}
+
+void HeroArea::_show_logo(QImage fitted) {
+    _logo_place = fitted.size();
+    logo_photo = std::move(fitted);
     if (!_logo_id) {
         _logo_pos = LOGO_CORNER;
         _logo_id = true;
@@ -237,7 +273,6 @@ bool HeroArea::_set_logo(const std::filesystem::path& path) {
     if (_hero_chrome_ready) {
         _layout_hero_chrome();
     }
-    return true;
 }
 
 // --- painting ---------------------------------------------------------------

@@ -48,6 +48,19 @@ public:
     bool _set_banner(const std::filesystem::path& path);
     void _fit_banner(std::optional<QSize> size = std::nullopt);
     void _position_banner(int w, int h);
+    // A downloaded banner or logo, decoded and scaled off the UI thread by
+    // prepare_banner() and prepare_logo(): shown as _set_banner and _set_logo
+    // show a file, with nothing left to scale here. A raster that does not
+    // cover the surface is built anew by the next fit.
+    void _show_banner(QImage source, QImage raster);
+    void _show_logo(QImage fitted);
+    // The steps of loading, for any thread: the decoded banner as the hero
+    // keeps it (RGB, longer side at most 2560), the smallest raster a fit
+    // builds from it (2560 x 1440), and the logo fitted into 240 x 170. Null
+    // when the pixels cannot be allocated.
+    static QImage _banner_source(const QImage& decoded);
+    static QImage _min_banner_raster(const QImage& source);
+    static QImage _fitted_logo(const QImage& decoded);
     void _ensure_vignette_src();
     void _ensure_vignette_photo();
     void _position_vignette(int h);
@@ -77,6 +90,7 @@ public:
     std::optional<QImage> _banner_src;
     QImage banner_photo;
     QSize _banner_raster_size{0, 0};
+    QImage _banner_prepared; // a raster made off the UI thread for the next fit
     bool _banner_id = false; // the banner item exists
     QPoint _banner_pos;
     std::optional<QImage> _vignette_src;

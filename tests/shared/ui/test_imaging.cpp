@@ -169,5 +169,70 @@ TEST(CoverCrop, StripLeftByTruncationIsBlack) {
     EXPECT_EQ(out.pixel(0, 5), qRgb(255, 255, 255));
 }
 
+QImage noise(int w, int h, bool alpha) {
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y,
+                           qRgba((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256,
+                                 alpha ? (x * 7 + y) % 256 : 255));
+        }
+    }
+    return image;
+}
+
+TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
+    // Only the box is resampled; it must be exactly the box of the whole
+    // picture resampled, in both pass orders and with an unscaled axis.
+    struct Case {
+        QSize source;
+        QSize box;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {{97, 41}, {60, 60}, false}, // tall box from a wide picture: cut left and right
+        {{41, 97}, {90, 30}, false}, // cut top and bottom
+        {{200, 50}, {50, 50}, true}, // shrinking along x only, alpha
+        {{64, 64}, {64, 20}, false}, // x unscaled
+        {{3, 7}, {10, 10}, false},   // truncation leaves a black strip
+        {{500, 400}, {31, 17}, true},
+    };
+    for (const Case& c : cases) {
+        const QImage source = noise(c.source.width(), c.source.height(), c.alpha);
+        for (Filter filter : FILTERS) {
+            const double scale = std::max(static_cast<double>(c.box.width()) / c.source.width(),
+                                          static_cast<double>(c.box.height()) / c.source.height());
+            const QSize full(static_cast<int>(c.source.width() * scale),
+                             static_cast<int>(c.source.height() * scale));
+            const QImage whole = resize(source, full, filter);
+            QImage expected(c.box, whole.format());
+            expected.fill(Qt::black);
+            const QPoint corner(std::max(0, (full.width() - c.box.width()) / 2),
+                                std::max(0, (full.height() - c.box.height()) / 2));
+            for (int y = 0; y < c.box.height(); ++y) {
+                for (int x = 0; x < c.box.width(); ++x) {
+                    if (whole.rect().contains(corner + QPoint(x, y))) {
+                        expected.setPixel(x, y, whole.pixel(corner + QPoint(x, y)));
+                    }
+                }
+            }
+            EXPECT_EQ(cover_crop(source, c.box.width(), c.box.height(), filter), expected)
+                << c.source.width() << "x" << c.source.height() << " to " << c.box.width() << "x"
+                << c.box.height();
+        }
+    }
+}
+
+TEST(CoverCrop, ASliverCoversAWideBoxWithoutScalingItWhole) {
+    // 1 x 2560 scaled to cover 2560 x 1440 would be 2560 x 6553600 pixels
+    // (67 GB); only the box is ever made.
+    QImage sliver(1, 2560, QImage::Format_RGB32);
+    sliver.fill(qRgb(40, 80, 120));
+    const QImage out = cover_crop(sliver, 2560, 1440);
+    ASSERT_EQ(out.size(), QSize(2560, 1440));
+    EXPECT_EQ(out.pixel(0, 0), qRgb(40, 80, 120));
+    EXPECT_EQ(out.pixel(2559, 1439), qRgb(40, 80, 120));
+}
+
 } // namespace
 } // namespace brenmoor::imaging
