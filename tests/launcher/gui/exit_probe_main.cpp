@@ -8,6 +8,7 @@
 //                               closes; the file must still end up whole
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/launcher_main.h"
+#include "shared/net/net.h"
 
 #include <QTimer>
 #include <chrono>
@@ -51,6 +52,7 @@ void start_worker(LauncherApp& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const brenmoor::net::GlobalInit curl; // as the launcher's own main
     LaunchHooks hooks;
     hooks.after_show = [](LauncherApp& window) {
         start_worker(window);
