@@ -39,6 +39,11 @@ std::string drop_invalid_utf8(std::string_view bytes);
 // shown to the player, in progress lines and in messages alike.
 std::string format_bytes(std::uint64_t num);
 
+// The UTF-8 text with every letter in capitals, in every script (Unicode's
+// simple case mapping); invalid byte sequences are kept as they are. For
+// display only: names keep the ASCII rules above.
+std::string to_upper_utf8(std::string_view text);
+
 // The text with every LF turned into the platform's line end (CR LF on Windows).
 std::string with_platform_line_ends(std::string text);
 

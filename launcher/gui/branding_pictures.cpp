@@ -6,7 +6,7 @@
 
 namespace brenmoor::launcher {
 
-std::optional<PreparedLogo> prepare_logo(const std::filesystem::path& file) {
+std::optional<PreparedLogo> prepare_downloaded_logo(const std::filesystem::path& file) {
     const QImage decoded = imaging::read_picture(file);
     PreparedLogo logo{HeroArea::_fitted_logo(decoded), NavBar::_nav_logo_picture(decoded)};
     if (logo.hero.isNull() || logo.nav.isNull()) {
@@ -15,7 +15,7 @@ std::optional<PreparedLogo> prepare_logo(const std::filesystem::path& file) {
     return logo;
 }
 
-std::optional<PreparedBanner> prepare_banner(const std::filesystem::path& file) {
+std::optional<PreparedBanner> prepare_downloaded_banner(const std::filesystem::path& file) {
     QImage source = HeroArea::_banner_source(imaging::read_picture(file));
     if (source.isNull()) {
         return std::nullopt;

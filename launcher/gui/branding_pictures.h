@@ -22,9 +22,9 @@ struct PreparedBanner {
 
 // The logo in `file`, or nothing when it is no picture the reader accepts or
 // it cannot be scaled. Any thread.
-std::optional<PreparedLogo> prepare_logo(const std::filesystem::path& file);
+std::optional<PreparedLogo> prepare_downloaded_logo(const std::filesystem::path& file);
 
-// The banner in `file`, or nothing as for prepare_logo(). Any thread.
-std::optional<PreparedBanner> prepare_banner(const std::filesystem::path& file);
+// The banner in `file`, or nothing as for prepare_downloaded_logo(). Any thread.
+std::optional<PreparedBanner> prepare_downloaded_banner(const std::filesystem::path& file);
 
 } // namespace brenmoor::launcher

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brenmoor::launcher {
 namespace {
@@ -116,13 +117,8 @@ void HeroArea::build_title_panel() {
 
 // --- banner -----------------------------------------------------------------
 
-bool HeroArea::_set_banner(const std::filesystem::path& path) {
-    QImage image = _banner_source(decode(path));
-    if (image.isNull()) {
-        return false;
-    }
-    _show_banner(std::move(image), QImage());
-    return true;
+QImage HeroArea::prepare_banner(const std::filesystem::path& path) {
+    return _banner_source(decode(path));
 }
 
 QImage HeroArea::_banner_source(const QImage& decoded) {
@@ -142,7 +138,14 @@ QImage HeroArea::_min_banner_raster(const QImage& source) {
     return imaging::cover_crop(source, MIN_BANNER_RASTER.width(), MIN_BANNER_RASTER.height());
 }
 
-void HeroArea::_show_banner(QImage source, QImage raster) {
+bool HeroArea::_set_banner(const std::filesystem::path& path) {
+    return _show_banner(prepare_banner(path));
+}
+
+bool HeroArea::_show_banner(QImage source, QImage raster) {
+    if (source.isNull()) {
+        return false;
+    }
     _banner_src = std::move(source);
     _banner_prepared = std::move(raster);
     // The raster on screen stays until the next fit replaces it.
@@ -153,6 +156,7 @@ void HeroArea::_show_banner(QImage source, QImage raster) {
             _layout_hero_chrome();
         }
     }
+    return true;
 }
 
 void HeroArea::_fit_banner(std::optional<QSize> size) {
@@ -196,10 +200,7 @@ void HeroArea::_position_banner(int w, int h) {
 
 // --- vignette ---------------------------------------------------------------
 
-void HeroArea::_ensure_vignette_src() {
-    if (_vignette_src) {
-        return;
-    }
+QImage HeroArea::vignette_strip() {
     QImage strip(8, 512, QImage::Format_ARGB32);
     for (int y = 0; y < 512; ++y) {
         // Alpha rises from 0 at the top to 150 at the bottom along y^1.45.
@@ -209,7 +210,35 @@ void HeroArea::_ensure_vignette_src() {
             strip.setPixel(x, y, colour);
         }
     }
-    _vignette_src = std::move(strip);
+    return strip;
+}
+
+QImage HeroArea::vignette_raster(const QImage& strip) {
+    // Every row of the strip is one colour, so stretching it across 2560
+    // columns only repeats that colour: the bilinear scale is done on the
+    // height alone and each row is then filled, which gives the same pixels
+    // without resampling a million of them at start-up.
+    const QImage column = imaging::resize(strip, QSize(strip.width(), VIGNETTE_RASTER.height()),
+                                          imaging::Filter::bilinear);
+    QImage raster(VIGNETTE_RASTER, column.format());
+    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
+        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
+        auto* line = reinterpret_cast<QRgb*>(raster.scanLine(y));
+        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
+    }
+    return raster;
+}
+
+void HeroArea::_use_vignette_raster(QImage raster) {
+    if (raster.size() == VIGNETTE_RASTER) {
+        _vignette_made = std::move(raster);
+    }
+}
+
+void HeroArea::_ensure_vignette_src() {
+    if (!_vignette_src) {
+        _vignette_src = vignette_strip();
+    }
 }
 
 void HeroArea::_ensure_vignette_photo() {
@@ -217,19 +246,8 @@ void HeroArea::_ensure_vignette_photo() {
         return;
     }
     _ensure_vignette_src();
-    // Every row of the strip is one colour, so stretching it across 2560
-    // columns only repeats that colour: the bilinear scale is done on the
-    // height alone and each row is then filled, which gives the same pixels
-    // without resampling a million of them at start-up.
-    const QImage column =
-        imaging::resize(*_vignette_src, QSize(_vignette_src->width(), VIGNETTE_RASTER.height()),
-                        imaging::Filter::bilinear);
-    _vignette_photo = QImage(VIGNETTE_RASTER, column.format());
-    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
-        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
-        auto* line = reinterpret_cast<QRgb*>(_vignette_photo.scanLine(y));
-        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
-    }
+    _vignette_photo = _vignette_made.isNull() ? vignette_raster(*_vignette_src)
+                                              : std::exchange(_vignette_made, QImage());
     _vignette_size = VIGNETTE_RASTER;
     _vignette_id = true;
     _vignette_pos = QPoint(0, 0);
@@ -244,13 +262,8 @@ void HeroArea::_position_vignette(int h) {
 
 // --- logo -------------------------------------------------------------------
 
-bool HeroArea::_set_logo(const std::filesystem::path& path) {
-    QImage fitted = _fitted_logo(decode(path));
-    if (fitted.isNull()) {
-        return false;
-    }
-    _show_logo(std::move(fitted));
-    return true;
+QImage HeroArea::prepare_logo(const std::filesystem::path& path) {
+    return _fitted_logo(decode(path));
 }
 
 QImage HeroArea::_fitted_logo(const QImage& decoded) {
@@ -262,7 +275,14 @@ QImage HeroArea::_fitted_logo(const QImage& decoded) {
                            imaging::Filter::lanczos);
 }
 
-void HeroArea::_show_logo(QImage fitted) {
+bool HeroArea::_set_logo(const std::filesystem::path& path) {
+    return _show_logo(prepare_logo(path));
+}
+
+bool HeroArea::_show_logo(QImage fitted) {
+    if (fitted.isNull()) {
+        return false;
+    }
     _logo_place = fitted.size();
     logo_photo = std::move(fitted);
     if (!_logo_id) {
@@ -273,6 +293,7 @@ void HeroArea::_show_logo(QImage fitted) {
     if (_hero_chrome_ready) {
         _layout_hero_chrome();
     }
+    return true;
 }
 
 // --- painting ---------------------------------------------------------------

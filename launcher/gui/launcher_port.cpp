@@ -102,7 +102,7 @@ bool LauncherPort::show_branding_image(BrandingImage which, const std::filesyste
     // Decoded and scaled here, on the branding download thread: the UI thread
     // only swaps the finished pictures in.
     if (which == BrandingImage::logo) {
-        std::optional<PreparedLogo> logo = prepare_logo(file);
+        std::optional<PreparedLogo> logo = prepare_downloaded_logo(file);
         if (!logo) {
             return false;
         }
@@ -112,7 +112,7 @@ bool LauncherPort::show_branding_image(BrandingImage which, const std::filesyste
         });
         return true;
     }
-    std::optional<PreparedBanner> banner = prepare_banner(file);
+    std::optional<PreparedBanner> banner = prepare_downloaded_banner(file);
     if (!banner) {
         return false;
     }

@@ -110,13 +110,8 @@ void NavBar::open(const std::string& key) {
     }
 }
 
-bool NavBar::_set_nav_logo(const std::filesystem::path& path) {
-    QImage scaled = _nav_logo_picture(QImage(QString::fromStdString(platform::path_to_utf8(path))));
-    if (scaled.isNull()) {
-        return false;
-    }
-    _show_nav_logo(std::move(scaled));
-    return true;
+QImage NavBar::prepare_nav_logo(const std::filesystem::path& path) {
+    return _nav_logo_picture(QImage(QString::fromStdString(platform::path_to_utf8(path))));
 }
 
 QImage NavBar::_nav_logo_picture(const QImage& decoded) {
@@ -127,9 +122,17 @@ QImage NavBar::_nav_logo_picture(const QImage& decoded) {
                            imaging::Filter::lanczos);
 }
 
-void NavBar::_show_nav_logo(QImage scaled) {
-    _nav_logo_image = std::move(scaled);
+bool NavBar::_set_nav_logo(const std::filesystem::path& path) {
+    return _show_nav_logo(prepare_nav_logo(path));
+}
+
+bool NavBar::_show_nav_logo(QImage picture) {
+    if (picture.isNull()) {
+        return false;
+    }
+    _nav_logo_image = std::move(picture);
     nav_logo->setPixmap(QPixmap::fromImage(_nav_logo_image));
+    return true;
 }
 
 void NavBar::_set_realm_chip(const std::string& state, const std::string& label) {

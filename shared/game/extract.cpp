@@ -325,7 +325,8 @@ ExtractOptions::ExtractOptions() : free_space(available_space) {
 }
 
 std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& game_root,
-                                      std::string_view destination, const ExtractOptions& options) {
+                                      std::string_view destination, const FileWriteGuard& guard,
+                                      const ExtractOptions& options) {
     const std::string normalized = normalize_destination(destination);
     const DestinationClass kind = extraction_destination_class(normalized);
     if (kind == DestinationClass::folder) {
@@ -334,6 +335,7 @@ std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& 
     }
 
     ZipReader archive(zip_path);
+    archive.guard_each_file(guard);
     const Entries entries = _zip_files(archive);
     Plan plan;
     switch (kind) {

@@ -57,8 +57,9 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive);
 // when they would not fit on the disk. Entries are then streamed to disk,
 // each into a new file that replaces the old one only once complete, so no
 // file is ever left half-written, and a link planted at a target is replaced
-// rather than followed. Returns the paths written, in order (a path written
-// twice is listed twice).
+// rather than followed. Each file is written inside `guard` when one is
+// given. Returns the paths written, in order (a path written twice is listed
+// twice).
 // Throws UnsafeZipPath; ArchiveError for a damaged archive, a zip bomb or an
 // entry that inflates past its declared size; NotEnoughSpace;
 // std::system_error or std::filesystem::filesystem_error for I/O. Entries
@@ -66,6 +67,7 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive);
 std::vector<std::filesystem::path> extract_archive(const std::filesystem::path& zip_path,
                                                    const std::filesystem::path& game_root,
                                                    std::string_view destination,
+                                                   const FileWriteGuard& guard = {},
                                                    const ExtractOptions& options = {});
 
 } // namespace brenmoor::game

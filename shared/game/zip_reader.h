@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ struct ZipEntry {
     std::string name;        // UTF-8, as decoded from the archive
     std::uint64_t size = 0;  // its uncompressed size as the archive declares it
 };
+
+// Runs `write`, the writing of one whole file, and may hold it back or keep
+// the process from ending until it has returned. The launcher uses it so that
+// closing the window waits for the file being written, never for the rest of
+// the archive.
+using FileWriteGuard = std::function<void(const std::function<void()>& write)>;
 
 class ZipReader {
 public:
@@ -51,16 +58,21 @@ public:
     // the target is then as it was before.
     void copy_entry(const ZipEntry& entry, const std::filesystem::path& target);
 
+    // Every later copy_entry writes its file inside `guard`.
+    void guard_each_file(FileWriteGuard guard) { _guard = std::move(guard); }
+
     // The archive's own size in bytes.
     std::uint64_t archive_size() const;
 
 private:
+    void write_entry(const ZipEntry& entry, const std::filesystem::path& target);
     [[noreturn]] void fail(const std::string& what, const std::string& reason) const;
 
     std::filesystem::path _path;
     std::uint64_t _archive_size = 0;
     ::zip* _archive = nullptr;
     std::vector<char> _buffer;
+    FileWriteGuard _guard;
 };
 
 } // namespace brenmoor::game

@@ -471,7 +471,7 @@ TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWithTheFolderUnchange
         return std::uint64_t{5000};
     };
     try {
-        extract_archive(zip, game(), "Data", options);
+        extract_archive(zip, game(), "Data", {}, options);
         ADD_FAILURE() << "an archive larger than the free space was unpacked";
     } catch (const NotEnoughSpace& error) {
         EXPECT_EQ(std::string(error.what()), "Not enough free space to unpack " +
@@ -485,7 +485,7 @@ TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWithTheFolderUnchange
     // (the new one is written beside the old), as a Repair on a full disk.
     write_file(game() / "Data" / "Patch-Y.mpq", std::string(3000, 'o'));
     write_file(game() / "Data" / "Patch-Z.mpq", std::string(3000, 'o'));
-    extract_archive(zip, game(), "Data", options);
+    extract_archive(zip, game(), "Data", {}, options);
     EXPECT_EQ(read_file(game() / "Data" / "Patch-Z.mpq"), std::string(3000, 'z'));
 }
 
@@ -501,7 +501,7 @@ TEST_F(Extraction, ALinkPlantedAtATargetAfterTheCheckIsNotFollowed) {
         planted = testing::make_file_link(outside() / "victim.dll", game() / "fmod.dll");
         return std::numeric_limits<std::uint64_t>::max();
     };
-    extract_archive(zip, game(), ".", options);
+    extract_archive(zip, game(), ".", {}, options);
     if (!planted) {
         GTEST_SKIP() << "this system does not let tests make links";
     }
