@@ -145,13 +145,26 @@ TEST(CoverCrop, WideSourceIsCutEquallyLeftAndRight) {
     EXPECT_EQ(out.pixel(99, 50), qRgb(0, 0, 255));
 }
 
-TEST(CoverCrop, SmallSourceIsEnlargedToCover) {
-    QImage small(16, 9, QImage::Format_RGB32);
-    small.fill(qRgb(10, 200, 30));
-    const QImage out = cover_crop(small, 640, 360);
-    ASSERT_EQ(out.size(), QSize(640, 360));
-    EXPECT_EQ(out.pixel(0, 0), qRgb(10, 200, 30));
-    EXPECT_EQ(out.pixel(639, 359), qRgb(10, 200, 30));
+TEST(CoverCrop, AUniformSourceCoversTheWholeBox) {
+    struct Case {
+        QSize source;
+        QSize box;
+    };
+    const Case cases[] = {
+        // Enlarged to cover.
+        {{16, 9}, {640, 360}},
+        // A sliver scaled whole to cover 2560 x 1440 would be 2560 x 6553600
+        // pixels (67 GB); only the box is ever made.
+        {{1, 2560}, {2560, 1440}},
+    };
+    for (const Case& c : cases) {
+        QImage source(c.source, QImage::Format_RGB32);
+        source.fill(qRgb(10, 200, 30));
+        const QImage out = cover_crop(source, c.box.width(), c.box.height());
+        ASSERT_EQ(out.size(), c.box) << c.source.width() << "x" << c.source.height();
+        EXPECT_EQ(out.pixel(0, 0), qRgb(10, 200, 30));
+        EXPECT_EQ(out.pixel(c.box.width() - 1, c.box.height() - 1), qRgb(10, 200, 30));
+    }
 }
 
 TEST(CoverCrop, StripLeftByTruncationIsBlack) {
@@ -221,17 +234,6 @@ TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
                 << c.box.height();
         }
     }
-}
-
-TEST(CoverCrop, ASliverCoversAWideBoxWithoutScalingItWhole) {
-    // 1 x 2560 scaled to cover 2560 x 1440 would be 2560 x 6553600 pixels
-    // (67 GB); only the box is ever made.
-    QImage sliver(1, 2560, QImage::Format_RGB32);
-    sliver.fill(qRgb(40, 80, 120));
-    const QImage out = cover_crop(sliver, 2560, 1440);
-    ASSERT_EQ(out.size(), QSize(2560, 1440));
-    EXPECT_EQ(out.pixel(0, 0), qRgb(40, 80, 120));
-    EXPECT_EQ(out.pixel(2559, 1439), qRgb(40, 80, 120));
 }
 
 } // namespace
