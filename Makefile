@@ -16,11 +16,12 @@ test: build-ci
 	ctest --preset ci -j $(JOBS)
 	@if scripts/test-windows --available; then scripts/test-windows; \
 	else echo "mingw-w64 or Wine not installed: Windows tests skipped (make test-windows installs them)"; fi
-	scripts/install-deps --fuzz
-	scripts/fuzz --seconds $(CI_FUZZ_SECONDS) --jobs $(JOBS)
+	@if scripts/fuzz --available; then scripts/fuzz --seconds $(CI_FUZZ_SECONDS) --jobs $(JOBS); \
+	else echo "clang or its libFuzzer runtime not installed: fuzz targets skipped (make fuzz installs them)"; fi
 
 # Every parser of outside input under libFuzzer with ASan and UBSan, each
-# for FUZZ_SECONDS (make test runs each for CI_FUZZ_SECONDS). Findings land
+# for FUZZ_SECONDS (make test runs each for CI_FUZZ_SECONDS when clang is
+# installed, and says it skipped them when not). Findings land
 # in build/fuzz/findings/; see fuzz/README.md.
 FUZZ_SECONDS ?= 600
 CI_FUZZ_SECONDS ?= 10
