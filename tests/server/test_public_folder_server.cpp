@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <thread>
@@ -37,6 +38,7 @@ protected:
         server = std::make_unique<PublicFolderServer>(site, [this](const std::string& line) {
             const std::lock_guard lock(log_mutex);
             log.push_back(line);
+            log_changed.notify_all();
         });
         port = server->start("127.0.0.1", 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -45,12 +47,22 @@ protected:
 
     void TearDown() override { server->stop(); }
 
+    // The server writes its log line after the response has gone out, so a
+    // client may hold the answer before the line exists: wait for it.
+    bool logged(const std::string& line) {
+        std::unique_lock lock(log_mutex);
+        return log_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            return std::find(log.begin(), log.end(), line) != log.end();
+        });
+    }
+
     TempDir temp;
     std::filesystem::path site = temp / "public";
     std::unique_ptr<PublicFolderServer> server;
     std::unique_ptr<httplib::Client> client;
     int port = 0;
     std::mutex log_mutex;
+    std::condition_variable log_changed;
     std::vector<std::string> log;
 };
 
@@ -79,8 +91,7 @@ TEST_F(PublicFolderServerTest, ServesFilesWithLengthAndType) {
         EXPECT_EQ(response->get_header_value("Content-Length"), std::to_string(strlen(row.body)))
             << row.path;
     }
-    const std::lock_guard lock(log_mutex);
-    EXPECT_NE(std::find(log.begin(), log.end(), "127.0.0.1 GET /launcher.json 200"), log.end());
+    EXPECT_TRUE(logged("127.0.0.1 GET /launcher.json 200"));
 }
 
 TEST_F(PublicFolderServerTest, HeadSendsTheHeadersOnly) {
@@ -189,10 +200,7 @@ TEST_F(PublicFolderServerTest, ControlCharactersInLoggedPathsAreEscaped) {
     const auto response = client->Get("/a%0Ab%0D%1B[31m%7F.txt");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 404);
-    const std::lock_guard lock(log_mutex);
-    EXPECT_NE(
-        std::find(log.begin(), log.end(), "127.0.0.1 GET /a\\x0Ab\\x0D\\x1B[31m\\x7F.txt 404"),
-        log.end());
+    EXPECT_TRUE(logged("127.0.0.1 GET /a\\x0Ab\\x0D\\x1B[31m\\x7F.txt 404"));
 }
 
 #ifndef _WIN32
