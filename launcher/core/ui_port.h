@@ -21,6 +21,9 @@ struct ConfirmRequest {
     std::string title;
     std::string subtitle;
     std::vector<ui::ReviewSection> sections;
+    // A line under the sections, such as how much will be downloaded; ""
+    // shows none.
+    std::string summary;
     std::string confirm_text = "Apply updates";
     std::string cancel_text = "Not now";
     std::string checkbox_text = "Automatically Update"; // "" shows no check box
@@ -49,6 +52,9 @@ public:
 
     // The detail line and, when given, the progress bar (clamped to 0..1).
     virtual void set_detail(const std::string& text, std::optional<double> progress = {}) = 0;
+
+    // The transfer rate and time left beside the detail line; "" hides them.
+    virtual void set_transfer_rate(const std::string& text) = 0;
 
     // Stores `ready` and refreshes Play and Repair.
     virtual void set_ready(bool ready) = 0;

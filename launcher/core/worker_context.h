@@ -6,6 +6,7 @@
 #include "launcher/core/ui_port.h"
 #include "launcher/core/update_script.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,11 @@
 // its own copy: the shared pointers keep the state and the port alive for as
 // long as the thread runs, whatever happens to the window meanwhile.
 namespace brenmoor::launcher {
+
+// The largest launcher download accepted. A release is a few dozen MiB; the
+// cap stops a broken or hostile server from filling the player's disk, since
+// nothing publishes the executable's exact size.
+inline constexpr std::uint64_t SELF_UPDATE_MAX_BYTES = 256ull * 1024 * 1024;
 
 // How the launcher replaces itself with a newer release.
 struct SelfUpdateHost {
@@ -31,6 +37,8 @@ struct SelfUpdateHost {
     // cannot be started.
     std::function<void(const std::filesystem::path& script, const ScriptEnvironment& environment)>
         start_script;
+    // The largest download taken for a new executable; tests lower it.
+    std::uint64_t max_download_bytes = SELF_UPDATE_MAX_BYTES;
 };
 
 // The real launcher's host: build::PACKAGED, the executable's own path, the

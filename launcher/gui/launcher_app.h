@@ -88,6 +88,7 @@ public:
     void _set_status(std::string_view key, std::string_view text,
                      std::string_view color = ui::MUTED);
     void _set_detail(const std::string& text, std::optional<double> progress = std::nullopt);
+    void _set_transfer_rate(const std::string& text);
     void _set_realm_chip(const std::string& state, const std::string& label);
     bool _set_nav_logo(const std::filesystem::path& path);
     void _set_path_line(const std::string& text);

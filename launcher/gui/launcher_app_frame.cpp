@@ -75,6 +75,10 @@ void LauncherApp::_set_detail(const std::string& text, std::optional<double> pro
     dock->_set_detail(QString::fromStdString(text), progress);
 }
 
+void LauncherApp::_set_transfer_rate(const std::string& text) {
+    dock->_set_transfer_rate(QString::fromStdString(text));
+}
+
 void LauncherApp::_set_realm_chip(const std::string& state, const std::string& label) {
     nav->_set_realm_chip(state, label);
 }

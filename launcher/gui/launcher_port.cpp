@@ -78,6 +78,10 @@ void LauncherPort::set_detail(const std::string& text, std::optional<double> pro
     with_window([text, progress](LauncherApp& app) { app._set_detail(text, progress); });
 }
 
+void LauncherPort::set_transfer_rate(const std::string& text) {
+    with_window([text](LauncherApp& app) { app._set_transfer_rate(text); });
+}
+
 void LauncherPort::set_ready(bool ready) {
     with_window([ready](LauncherApp& app) { app._set_ready(ready); });
 }
@@ -136,7 +140,7 @@ ConfirmResult LauncherPort::confirm(const ConfirmRequest& request,
         ui::ConfirmDialog dialog(&app, qtext(request.title), qtext(request.subtitle),
                                  request.sections, qtext(request.confirm_text),
                                  qtext(request.cancel_text), qtext(request.checkbox_text),
-                                 request.checkbox_value);
+                                 request.checkbox_value, qtext(request.summary));
         dialog.exec();
         slot->give({dialog.ok(), dialog.checked()});
     });

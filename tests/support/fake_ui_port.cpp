@@ -97,6 +97,10 @@ void FakeUiPort::set_detail(const std::string& text, std::optional<double> progr
     record("set_detail", {text, progress_text(progress)});
 }
 
+void FakeUiPort::set_transfer_rate(const std::string& text) {
+    record("set_transfer_rate", {text});
+}
+
 void FakeUiPort::set_ready(bool ready) {
     record("set_ready", {ready ? "true" : "false"});
 }

@@ -48,6 +48,7 @@ public:
     void set_status(const std::string& key, const std::string& text,
                     std::string_view color = ui::MUTED) override;
     void set_detail(const std::string& text, std::optional<double> progress = {}) override;
+    void set_transfer_rate(const std::string& text) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
     void set_path_line(const std::string& text) override;

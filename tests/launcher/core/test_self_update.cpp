@@ -280,6 +280,41 @@ TEST_F(SelfUpdateTest, AutomaticUpdatingSkipsTheReviewAndShowsProgressWithoutATo
     EXPECT_EQ(started_scripts.size(), 1u);
 }
 
+TEST_F(SelfUpdateTest, ABrokenDownloadContinuesAtTheNextAddress) {
+    HttpServer first;
+    first.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE).drop_after_bytes(3000));
+    Json update = newer(md5_of(RELEASE));
+    update["urls"] = Json::array({first.url("/Brenmoor-Vantor.exe")});
+    announce(update);
+    state->_set_auto_update(true);
+
+    EXPECT_TRUE(_maybe_self_update(context));
+
+    EXPECT_EQ(server.last_header("/Brenmoor-Vantor.exe", "Range"), "bytes=3000-");
+    EXPECT_EQ(read_file(self_update_download(context.self_update)), RELEASE);
+    EXPECT_EQ(started_scripts.size(), 1u);
+}
+
+TEST_F(SelfUpdateTest, ADownloadBeyondTheCapIsRefusedAndLeavesNothing) {
+    Json update = newer(md5_of(RELEASE));
+    // The built-in site first, so that this server's refusal is the error shown.
+    update["urls"] =
+        Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/Brenmoor-Vantor.exe"});
+    announce(update);
+    state->_set_auto_update(true);
+    context.self_update.max_download_bytes = 4096;
+    server.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE).without_length());
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(details().back(), (PortCall{"set_detail",
+                                          {"Launcher self-update skipped: The download from " +
+                                               server.host() + " is larger than 4 KiB",
+                                           "0"}}));
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    EXPECT_TRUE(started_scripts.empty());
+}
+
 TEST_F(SelfUpdateTest, AnMd5MismatchSkipsTheUpdateAndLeavesNothing) {
     const std::string wrong(32, '0');
     Json update = newer(wrong);

@@ -112,6 +112,27 @@ TEST_F(LauncherWindowTest, SetDetailClampsProgressAndKeepsItWhenAbsent) {
     EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.0);
 }
 
+TEST_F(LauncherWindowTest, TransferRateShowsBesideTheDetailLineAndGoes) {
+    LauncherApp& app = open_window();
+    auto* rate = app.findChild<QLabel*>("transfer_rate");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_FALSE(rate->isVisible());
+
+    app._set_detail("Patch-J.zip  from host  1.0 MB / 2.0 MB", 0.5);
+    app._set_transfer_rate("1.0 MB/s \xC2\xB7 5 s left");
+    EXPECT_TRUE(rate->isVisible());
+    EXPECT_EQ(rate->text(), QString::fromUtf8("1.0 MB/s \xC2\xB7 5 s left"));
+    // Its own label: the detail text and the bar are left as they were.
+    EXPECT_EQ(label_text(app, "detail_var"), "Patch-J.zip  from host  1.0 MB / 2.0 MB");
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.5);
+    auto* detail = app.findChild<QLabel*>("detail_var");
+    EXPECT_EQ(rate->mapTo(&app, QPoint(0, 0)).y(), detail->mapTo(&app, QPoint(0, 0)).y());
+    EXPECT_GT(rate->mapTo(&app, QPoint(0, 0)).x(), detail->mapTo(&app, QPoint(0, 0)).x());
+
+    app._set_transfer_rate("");
+    EXPECT_FALSE(rate->isVisible());
+}
+
 TEST_F(LauncherWindowTest, RealmChipStylesAndTheCircleRule) {
     LauncherApp& app = open_window();
     auto* chip = app.findChild<QLabel*>("status_chip");

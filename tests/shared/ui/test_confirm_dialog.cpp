@@ -95,6 +95,27 @@ TEST_F(ConfirmDialogTest, ShowsSectionsWithBulletsAndDropsBlankItems) {
     EXPECT_TRUE(headings[4]->styleSheet().contains(QString::fromUtf8(TEXT.data())));
 }
 
+TEST_F(ConfirmDialogTest, SummaryStandsUnderTheSectionsOutsideTheScrollingList) {
+    auto without = open(FOUR_SECTIONS);
+    EXPECT_TRUE(texts(without.get(), "review_summary").isEmpty());
+
+    ConfirmDialog dialog(_parent.get(), "Review changes", "Nothing is applied until you confirm.",
+                         FOUR_SECTIONS, "Apply updates", "Not now", "Automatically Update", false,
+                         "Download: 1.2 GB");
+    dialog.show();
+    auto* summary = dialog.findChild<QLabel*>("review_summary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->text(), "Download: 1.2 GB");
+    // In view however long the list: not inside the scrolling body, and
+    // between it and the buttons.
+    auto* body = dialog.findChild<QWidget*>("review_body");
+    EXPECT_FALSE(body->isAncestorOf(summary));
+    auto* confirm = button(&dialog, "review_confirm");
+    const int summary_y = summary->mapTo(&dialog, QPoint(0, 0)).y();
+    EXPECT_GE(summary_y, body->mapTo(&dialog, QPoint(0, body->height())).y());
+    EXPECT_LT(summary_y, confirm->mapTo(&dialog, QPoint(0, 0)).y());
+}
+
 TEST_F(ConfirmDialogTest, NothingToShowSaysSoAndButtonsStillWork) {
     auto dialog = open({{"INSTALL", "", {" ", ""}}, {"MODIFY", "", {}}});
     EXPECT_EQ(texts(dialog.get(), "review_empty"), QStringList{"No file changes detected."});
