@@ -3,7 +3,9 @@
 #include "shared/platform/text_case.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 
 namespace brenmoor::text {
 namespace {
@@ -101,6 +103,33 @@ std::string_view trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+bool is_control_character(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool has_control_character(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), is_control_character);
+}
+
+std::string format_bytes(std::uint64_t num) {
+    static constexpr std::array<const char*, 4> UNITS = {"B", "KB", "MB", "GB"};
+    if (num < 1024) {
+        return std::to_string(num) + " B";
+    }
+    // Doubles hold every byte count a player meets exactly enough for one
+    // decimal; the division chain mirrors the display rule.
+    double value = static_cast<double>(num);
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < UNITS.size()) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f %s", value, UNITS[unit]);
+    return buffer;
 }
 
 std::string to_lower(std::string_view text) {

@@ -147,15 +147,15 @@ AnnouncedUpdate announced_update(const defaults::LauncherConfig& config) {
 
 std::filesystem::path self_update_download(const SelfUpdateHost& host) {
 #ifdef _WIN32
-    return host.temporary_folder / SELF_UPDATE_DOWNLOAD;
+    return host.temporary_folder() / SELF_UPDATE_DOWNLOAD;
 #else
-    return host.temporary_folder /
+    return host.temporary_folder() /
            platform::path_from_utf8(platform::path_to_utf8(host.current_exe.filename()) + "-new");
 #endif
 }
 
 std::filesystem::path self_update_script(const SelfUpdateHost& host) {
-    return host.temporary_folder / SELF_UPDATE_SCRIPT;
+    return host.temporary_folder() / SELF_UPDATE_SCRIPT;
 }
 
 std::string_view program_signature() {

@@ -12,7 +12,7 @@ SelfUpdateHost system_self_update_host() {
     SelfUpdateHost host;
     host.packaged = build::PACKAGED;
     host.current_exe = platform::executable_path();
-    host.temporary_folder = paths::temporary_folder();
+    host.temporary_folder = paths::temporary_folder;
     host.start_script = start_update_script;
     return host;
 }

@@ -30,8 +30,10 @@ struct SelfUpdateHost {
     bool packaged = false;
     // The running executable, links resolved: what the new one is copied over.
     std::filesystem::path current_exe;
-    // Where the new executable and the hand-over script are written.
-    std::filesystem::path temporary_folder;
+    // Where the new executable and the hand-over script are written; the same
+    // folder at every call. Called only once an update is to be downloaded,
+    // so a folder made for the run (on Linux) is made only then.
+    std::function<std::filesystem::path()> temporary_folder;
     // Starts the hand-over script on its own with the variables added to its
     // environment, inheriting no handles, and returns at once. Throws when it
     // cannot be started.

@@ -118,11 +118,14 @@ void HeroArea::build_title_panel() {
 // --- banner -----------------------------------------------------------------
 
 QImage HeroArea::prepare_banner(const std::filesystem::path& path) {
-    QImage image = decode(path);
-    if (image.isNull()) {
-        return image;
+    return _banner_source(decode(path));
+}
+
+QImage HeroArea::_banner_source(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
+    QImage image = decoded.convertToFormat(QImage::Format_RGB32);
     if (std::max(image.width(), image.height()) > MAX_BANNER_SIDE) {
         image = imaging::resize(
             image, imaging::fit_within(image.size(), QSize(MAX_BANNER_SIDE, MAX_BANNER_SIDE)),
@@ -131,15 +134,20 @@ QImage HeroArea::prepare_banner(const std::filesystem::path& path) {
     return image;
 }
 
+QImage HeroArea::_min_banner_raster(const QImage& source) {
+    return imaging::cover_crop(source, MIN_BANNER_RASTER.width(), MIN_BANNER_RASTER.height());
+}
+
 bool HeroArea::_set_banner(const std::filesystem::path& path) {
     return _show_banner(prepare_banner(path));
 }
 
-bool HeroArea::_show_banner(QImage source) {
+bool HeroArea::_show_banner(QImage source, QImage raster) {
     if (source.isNull()) {
         return false;
     }
     _banner_src = std::move(source);
+    _banner_prepared = std::move(raster);
     // The raster on screen stays until the next fit replaces it.
     _banner_raster_size = QSize(0, 0);
     if (!_hero_fit_job->isActive()) {
@@ -164,7 +172,14 @@ void HeroArea::_fit_banner(std::optional<QSize> size) {
     }
     const QSize raster(std::max(MIN_BANNER_RASTER.width(), w),
                        std::max(MIN_BANNER_RASTER.height(), h));
-    banner_photo = imaging::cover_crop(*_banner_src, raster.width(), raster.height());
+    QImage photo = _banner_prepared.size() == raster
+                       ? std::move(_banner_prepared)
+                       : imaging::cover_crop(*_banner_src, raster.width(), raster.height());
+    _banner_prepared = QImage();
+    if (photo.isNull()) {
+        return; // no memory for the raster: the one on screen stays
+    }
+    banner_photo = std::move(photo);
     _banner_raster_size = raster;
     _banner_id = true;
     _ensure_vignette_photo();
@@ -248,11 +263,14 @@ void HeroArea::_position_vignette(int h) {
 // --- logo -------------------------------------------------------------------
 
 QImage HeroArea::prepare_logo(const std::filesystem::path& path) {
-    QImage image = decode(path);
-    if (image.isNull()) {
-        return image;
+    return _fitted_logo(decode(path));
+}
+
+QImage HeroArea::_fitted_logo(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
     return imaging::resize(image, imaging::fit_within(image.size(), LOGO_BOX),
                            imaging::Filter::lanczos);
 }

@@ -48,10 +48,20 @@ public:
     bool _set_banner(const std::filesystem::path& path);
     // The two halves of each: decoding and scaling, which any thread may do,
     // and showing the result (null: changes nothing and returns false).
+    // `raster`, when given, is the banner's cover-crop made off the UI thread
+    // (_min_banner_raster); the next fit takes it when it is the size needed.
     static QImage prepare_logo(const std::filesystem::path& path);
     static QImage prepare_banner(const std::filesystem::path& path);
     bool _show_logo(QImage fitted);
-    bool _show_banner(QImage source);
+    bool _show_banner(QImage source, QImage raster = QImage());
+    // The scaling steps alone, for a picture decoded elsewhere (a downloaded
+    // one goes through the picture reader's limits): the banner as the hero
+    // keeps it (RGB, longer side at most 2560), the smallest raster a fit
+    // builds from it (2560 x 1440), and the logo fitted into 240 x 170. Any
+    // thread; null for a null picture or when the pixels cannot be allocated.
+    static QImage _banner_source(const QImage& decoded);
+    static QImage _min_banner_raster(const QImage& source);
+    static QImage _fitted_logo(const QImage& decoded);
     void _fit_banner(std::optional<QSize> size = std::nullopt);
     void _position_banner(int w, int h);
     void _ensure_vignette_src();
@@ -89,6 +99,7 @@ public:
     std::optional<QImage> _banner_src;
     QImage banner_photo;
     QSize _banner_raster_size{0, 0};
+    QImage _banner_prepared; // a raster made off the UI thread for the next fit
     bool _banner_id = false; // the banner item exists
     QPoint _banner_pos;
     std::optional<QImage> _vignette_src;

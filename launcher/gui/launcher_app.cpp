@@ -5,6 +5,7 @@
 #include "launcher/core/auto_update.h"
 #include "launcher/gui/dock.h"
 #include "launcher/gui/launcher_port.h"
+#include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 #include "shared/ui/window_icon.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdio>
@@ -170,9 +170,9 @@ void LauncherApp::_on_close() {
         _state->settings.save();
     } catch (const std::exception& error) {
         // The window closes all the same; the player learns what was not kept.
-        QMessageBox::warning(this, QString::fromUtf8(MESSAGE_CAPTION.data()),
-                             QStringLiteral("Your settings could not be saved: %1")
-                                 .arg(QString::fromStdString(error.what())));
+        ui::show_message(this, QMessageBox::Warning, QString::fromUtf8(MESSAGE_CAPTION.data()),
+                         QStringLiteral("Your settings could not be saved: %1")
+                             .arg(QString::fromStdString(error.what())));
     }
 }
 

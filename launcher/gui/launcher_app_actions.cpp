@@ -3,8 +3,7 @@
 #include "launcher/gui/launcher_app.h"
 #include "shared/net/net.h"
 #include "shared/platform/encoding.h"
-
-#include <QMessageBox>
+#include "shared/ui/message_box.h"
 
 namespace brenmoor::launcher {
 
@@ -28,13 +27,15 @@ void LauncherApp::_play() {
     const QString caption = QString::fromUtf8(MESSAGE_CAPTION.data());
     try {
         if (is_wow_running_within(_services.game, _services.limits.process_check)) {
-            QMessageBox::information(this, caption, QStringLiteral("Wow.exe is already running."));
+            ui::show_message(this, QMessageBox::Information, caption,
+                             QStringLiteral("Wow.exe is already running."));
             return;
         }
         _services.game.launch_wow(platform::path_from_utf8(_state->settings.wow_exe()));
         _set_detail("Launching World of Warcraft...", 1.0);
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, caption, QString::fromStdString(error.what()));
+        ui::show_message(this, QMessageBox::Critical, caption,
+                         QString::fromStdString(error.what()));
     }
 }
 

@@ -6,9 +6,9 @@
 #include "launcher/core/update_run.h"
 #include "launcher/gui/launcher_app.h"
 #include "shared/platform/encoding.h"
+#include "shared/ui/message_box.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace brenmoor::launcher {
 
@@ -31,11 +31,8 @@ void LauncherApp::_pick_wow() {
         return;
     }
     if (needs_not_wow_confirmation(*chosen)) {
-        const auto answer = QMessageBox::question(
-            this, QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
-            QStringLiteral("That file is not Wow.exe. Use it anyway?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
+        if (!ui::ask_yes_no(this, QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
+                            QStringLiteral("That file is not Wow.exe. Use it anyway?"))) {
             return;
         }
     }
@@ -55,9 +52,9 @@ void LauncherApp::_boot() {
         // use Change or Repair, which start their own.
         _set_detail("Failed to start updater. See details in a moment.", 0.0);
         _sync_action_buttons();
-        QMessageBox::critical(this,
-                              QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
-                              QString::fromStdString(error.what()));
+        ui::show_message(this, QMessageBox::Critical,
+                         QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
+                         QString::fromStdString(error.what()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "launcher/gui/launcher_app.h"
 #include "shared/paths.h"
 #include "shared/platform/single_instance.h"
+#include "shared/ui/message_box.h"
 #include "shared/ui/style.h"
 
 #include <QApplication>
@@ -25,8 +26,8 @@ void tell_already_running(int argc, char** argv) {
         return;
     }
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, QString::fromStdString(caption),
-                             QString::fromUtf8(ALREADY_RUNNING));
+    ui::show_message(nullptr, QMessageBox::Information, QString::fromStdString(caption),
+                     QString::fromUtf8(ALREADY_RUNNING));
 }
 
 std::filesystem::path settings_location() {

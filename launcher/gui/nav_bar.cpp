@@ -66,6 +66,7 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     status_chip->setAlignment(Qt::AlignCenter);
     status_chip->setFont(ui::ui_font(12));
     status_chip->setCursor(Qt::ArrowCursor);
+    status_chip->setTextFormat(Qt::PlainText);
     _set_realm_chip("checking", "Connecting...");
     row->addWidget(status_chip);
     row->addSpacing(12);
@@ -110,8 +111,14 @@ void NavBar::open(const std::string& key) {
 }
 
 QImage NavBar::prepare_nav_logo(const std::filesystem::path& path) {
-    const QImage image(QString::fromStdString(platform::path_to_utf8(path)));
-    return imaging::resize(image.convertToFormat(QImage::Format_ARGB32), QSize(28, 28),
+    return _nav_logo_picture(QImage(QString::fromStdString(platform::path_to_utf8(path))));
+}
+
+QImage NavBar::_nav_logo_picture(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
+    }
+    return imaging::resize(decoded.convertToFormat(QImage::Format_ARGB32), QSize(28, 28),
                            imaging::Filter::lanczos);
 }
 

@@ -26,6 +26,8 @@ public:
     // does not decode) and showing it (a null picture changes nothing).
     static QImage prepare_nav_logo(const std::filesystem::path& path);
     bool _show_nav_logo(QImage picture);
+    // The decoded picture scaled to 28 x 28 (any thread); null for a null one.
+    static QImage _nav_logo_picture(const QImage& decoded);
 
     // Restyles the realm chip for a state and shows the label after the circle.
     void _set_realm_chip(const std::string& state, const std::string& label);

@@ -121,10 +121,21 @@ void FakeUiPort::apply_branding() {
     record("apply_branding", {});
 }
 
-void FakeUiPort::show_branding_image(launcher::BrandingImage which,
+bool FakeUiPort::show_branding_image(launcher::BrandingImage which,
                                      const std::filesystem::path& file) {
     record("show_branding_image",
            {which == launcher::BrandingImage::logo ? "logo" : "banner", file.generic_string()});
+    std::function<bool(const std::filesystem::path&)> usable;
+    {
+        std::lock_guard lock(_mutex);
+        usable = _image_check;
+    }
+    return !usable || usable(file);
+}
+
+void FakeUiPort::script_image_check(std::function<bool(const std::filesystem::path&)> usable) {
+    std::lock_guard lock(_mutex);
+    _image_check = std::move(usable);
 }
 
 void FakeUiPort::show_auto_update(bool enabled) {

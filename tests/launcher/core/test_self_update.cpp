@@ -2,6 +2,7 @@
 #include "launcher/core/update_text.h"
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
+#include "shared/platform/process.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -51,7 +52,7 @@ protected:
         context.self_update = SelfUpdateHost{
             .packaged = true,
             .current_exe = current_exe(),
-            .temporary_folder = temporary_folder(),
+            .temporary_folder = [this] { return temporary_folder(); },
             .start_script =
                 [this](const fs::path& script, const ScriptEnvironment& environment) {
                     started_scripts.push_back(script);
@@ -196,7 +197,7 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
     (void)old;
     return "@echo off\r\n"
            "setlocal EnableDelayedExpansion\r\n"
-           "ping 127.0.0.1 -n 2 >nul\r\n"
+           "\"!BRENMOOR_UPDATE_PING!\" 127.0.0.1 -n 2 >nul\r\n"
            "copy /Y \"!BRENMOOR_UPDATE_NEW!\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
            "start \"\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
            "del \"!BRENMOOR_UPDATE_NEW!\"\r\n"
@@ -222,7 +223,8 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
            "rm -f -- " +
            quoted(fresh) +
            "\n"
-           "rm -f -- \"$0\"\n";
+           "rm -f -- \"$0\"\n"
+           "rmdir -- \"${0%/*}\" 2>/dev/null\n";
 #endif
 }
 
@@ -253,10 +255,12 @@ TEST_F(SelfUpdateTest, AcceptedDownloadsVerifiesWritesTheScriptAndHandsOver) {
     EXPECT_EQ(read_file(script), expected_script(download, current_exe()));
     EXPECT_EQ(started_scripts, std::vector{script});
 #ifdef _WIN32
-    EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{
-                                       {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
-                                        {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
-                                        {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)}}});
+    EXPECT_EQ(script_environments,
+              std::vector<ScriptEnvironment>{
+                  {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
+                   {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
+                   {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)},
+                   {"BRENMOOR_UPDATE_PING", path_to_utf8(platform::system_program("ping"))}}});
 #else
     EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{{}});
 #endif

@@ -57,6 +57,24 @@ const std::vector<ReviewSection> FOUR_SECTIONS = {
     {"REALMLIST", std::string(GOLD), {"set realmlist 127.0.0.1"}},
 };
 
+// An archive name, a path or a version comes from the server; markup in it
+// is shown as the characters it is, never as a link.
+TEST_F(ConfirmDialogTest, ServerTextIsShownLiterally) {
+    const std::string hostile = "<a href=\"https://evil.example/\">Patch-J.zip</a>";
+    auto dialog = std::make_unique<ConfirmDialog>(
+        _parent.get(), QString::fromStdString(hostile), QString::fromStdString("<b>" + hostile),
+        std::vector<ReviewSection>{{hostile, std::string(OK), {hostile}}}, "Apply updates",
+        "Not now", "Automatically Update", false);
+    dialog->show();
+    const auto labels = dialog->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+    EXPECT_TRUE(
+        texts(dialog.get(), "review_item").contains(QString::fromStdString("\u2022  " + hostile)));
+}
+
 TEST_F(ConfirmDialogTest, ShowsSectionsWithBulletsAndDropsBlankItems) {
     std::vector<ReviewSection> sections = FOUR_SECTIONS;
     sections.push_back({"EMPTY", "#FFFFFF", {"", "   "}});
