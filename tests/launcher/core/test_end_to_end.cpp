@@ -201,7 +201,7 @@ protected:
         context.self_update = SelfUpdateHost{
             .packaged = true,
             .current_exe = temp / "installed" / "brenmoor-launcher",
-            .temporary_folder = temp / "tmp",
+            .temporary_folder = [this] { return temp / "tmp"; },
             .start_script = [this](const fs::path&,
                                    const ScriptEnvironment&) { ++scripts_started; },
         };

@@ -57,8 +57,10 @@ public:
     }
 
     // One start of the launcher: a fresh state over the same per-user
-    // folder, the boot from the cache, then the worker.
-    void start() {
+    // folder, the boot from the cache, then the worker (with no update run
+    // unless `run_updates` is given).
+    static void no_update_run(const WorkerContext&) {}
+    void start(std::function<void(const WorkerContext&)> run_updates = no_update_run) {
         state = std::make_shared<LauncherState>(dir / "appdata" / "settings.json");
         port = std::make_shared<FakeUiPort>();
         context.state = state;
@@ -66,9 +68,8 @@ public:
         // Where the first start looks, as the built-in addresses would point.
         state->set_remote(defaults::merge_over_defaults(
             {{"baseUrl", server.base_url()}, {"mirrors", Json::array()}}));
-        boot_from_cache(context);
-        _worker_start(context, false,
-                      StartupSteps{.run_updates = [](const WorkerContext&) {},
+        _worker_start(context, boot_from_cache(context),
+                      StartupSteps{.run_updates = std::move(run_updates),
                                    .self_update = [](const WorkerContext&) { return false; }});
     }
 
@@ -212,15 +213,7 @@ TEST_F(SignedStartupTest, AfterARefusalThePlayerCanStillPlay) {
     publish("Second Release", 6);
     write_file(site / "md5.txt", read_file(site / "md5.txt") + "\n");
 
-    state = std::make_shared<LauncherState>(dir / "appdata" / "settings.json");
-    port = std::make_shared<FakeUiPort>();
-    context.state = state;
-    context.port = port;
-    state->set_remote(defaults::merge_over_defaults(
-        {{"baseUrl", server.base_url()}, {"mirrors", Json::array()}}));
-    _worker_start(context, boot_from_cache(context),
-                  StartupSteps{.run_updates = default_startup_steps().run_updates,
-                               .self_update = [](const WorkerContext&) { return false; }});
+    start(default_startup_steps().run_updates);
 
     EXPECT_EQ(errors_shown(),
               std::vector<std::string>{refused("md5.txt differs from the signed release")});
