@@ -58,49 +58,72 @@ fs::path archive_subfolder(const fs::path& folder, std::string_view name) {
     return place(folder, name);
 }
 
-void write_entry(ZipReader& archive, const ZipEntry& entry, const fs::path& path, Paths& written) {
-    fs::create_directories(path.parent_path());
-    archive.copy_entry(entry, path);
-    written.push_back(path);
-}
+// What the layout rules do with their decisions. Extraction creates the
+// folders and writes each entry as it is placed; a plan only records where
+// the entries would land. Both run the very same rules, so a release check
+// refuses exactly what a player's launcher would refuse.
+class Placement {
+public:
+    virtual ~Placement() = default;
+    // A folder the layout needs before its entries are placed.
+    virtual void folder(const fs::path& path) = 0;
+    // The entry goes to `path` (already checked by the containment rule).
+    virtual void entry(const ZipEntry& entry, const fs::path& path) = 0;
+    Paths written;
+};
 
-// Writes each entry directly into `folder` under its final component; folders
+class WritingPlacement final : public Placement {
+public:
+    explicit WritingPlacement(ZipReader& archive) : _archive(archive) {}
+    void folder(const fs::path& path) override { fs::create_directories(path); }
+    void entry(const ZipEntry& entry, const fs::path& path) override {
+        fs::create_directories(path.parent_path());
+        _archive.copy_entry(entry, path);
+        written.push_back(path);
+    }
+
+private:
+    ZipReader& _archive;
+};
+
+class PlanningPlacement final : public Placement {
+public:
+    void folder(const fs::path&) override {}
+    void entry(const ZipEntry&, const fs::path& path) override { written.push_back(path); }
+};
+
+// Places each entry directly into `folder` under its final component; folders
 // inside the archive are dropped, so a later entry of the same name wins.
-void write_flattened(ZipReader& archive, const Entries& entries, const fs::path& folder,
-                     Paths& written) {
+void place_flattened(Placement& out, const Entries& entries, const fs::path& folder) {
     const fs::path base = resolved_path(folder);
     for (const ZipEntry& entry : entries) {
-        write_entry(archive, entry, place(base, final_component(entry.name)), written);
+        out.entry(entry, place(base, final_component(entry.name)));
     }
 }
 
-Paths _extract_into(ZipReader& archive, const Entries& entries, const fs::path& target) {
-    fs::create_directories(target);
+void _extract_into(Placement& out, const Entries& entries, const fs::path& target) {
+    out.folder(target);
     const fs::path base = resolved_path(target);
     const std::string root = _common_root(names_of(entries));
-    Paths written;
     for (const ZipEntry& entry : entries) {
         const std::string_view name = entry.name;
         const std::string_view relative = root.empty() ? name : name.substr(root.size() + 1);
         if (!relative.empty()) {
-            write_entry(archive, entry, place(base, relative), written);
+            out.entry(entry, place(base, relative));
         }
     }
-    return written;
 }
 
-Paths _extract_mpqs(ZipReader& archive, const Entries& entries, const fs::path& data) {
-    fs::create_directories(data);
+void _extract_mpqs(Placement& out, const Entries& entries, const fs::path& data) {
+    out.folder(data);
     Entries mpqs;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(mpqs), [](const ZipEntry& e) {
         return text::iequals(extension(final_component(e.name)), ".mpq");
     });
-    Paths written;
-    write_flattened(archive, mpqs.empty() ? entries : mpqs, data, written);
-    return written;
+    place_flattened(out, mpqs.empty() ? entries : mpqs, data);
 }
 
-Paths _extract_root(ZipReader& archive, const Entries& entries, const fs::path& game_root) {
+void _extract_root(Placement& out, const Entries& entries, const fs::path& game_root) {
     Entries client_files;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(client_files),
                  [](const ZipEntry& e) {
@@ -111,21 +134,19 @@ Paths _extract_root(ZipReader& archive, const Entries& entries, const fs::path& 
                             text::iequals(file_name, "wow.exe");
                  });
     if (client_files.empty()) {
-        return _extract_into(archive, entries, game_root);
+        _extract_into(out, entries, game_root);
+        return;
     }
     // An archive with executables is a client update: its other entries
     // (bundled Data, readmes) are not for the game root.
-    Paths written;
-    write_flattened(archive, client_files, game_root, written);
-    return written;
+    place_flattened(out, client_files, game_root);
 }
 
 // Places each entry that has a component equal to `start_word` (ignoring
 // case) from that component on, below `base`; other entries are skipped.
-Paths _extract_preserving_from(ZipReader& archive, const Entries& entries,
-                               std::string_view start_word, const fs::path& folder) {
+void _extract_preserving_from(Placement& out, const Entries& entries, std::string_view start_word,
+                              const fs::path& folder) {
     const fs::path base = resolved_path(folder);
-    Paths written;
     for (const ZipEntry& entry : entries) {
         const std::string_view name = entry.name;
         std::size_t start = 0;
@@ -135,10 +156,9 @@ Paths _extract_preserving_from(ZipReader& archive, const Entries& entries,
             start = slash == std::string_view::npos ? slash : slash + 1;
         }
         if (start != std::string_view::npos) {
-            write_entry(archive, entry, place(base, name.substr(start)), written);
+            out.entry(entry, place(base, name.substr(start)));
         }
     }
-    return written;
 }
 
 bool has_interface_folder(const Entries& entries) {
@@ -171,10 +191,9 @@ std::vector<std::string> toc_folders(const Entries& entries) {
 
 // Every entry below "{folder}/" placed in addons/{folder}; entries outside
 // every add-on folder are left out.
-Paths extract_addon_folders(ZipReader& archive, const Entries& entries,
-                            const std::vector<std::string>& folders, const fs::path& addons) {
+void place_addon_folders(Placement& out, const Entries& entries,
+                         const std::vector<std::string>& folders, const fs::path& addons) {
     const fs::path resolved_addons = resolved_path(addons);
-    Paths written;
     for (const std::string& folder : folders) {
         const std::string prefix = folder + "/";
         const fs::path base =
@@ -184,19 +203,19 @@ Paths extract_addon_folders(ZipReader& archive, const Entries& entries,
             if (!name.starts_with(prefix) || name.size() == prefix.size()) {
                 continue;
             }
-            write_entry(archive, entry, place(base, name.substr(prefix.size())), written);
+            out.entry(entry, place(base, name.substr(prefix.size())));
         }
     }
-    return written;
 }
 
-Paths _extract_addons(ZipReader& archive, const Entries& entries, const fs::path& game_root,
-                      const fs::path& addons) {
-    fs::create_directories(addons);
+void _extract_addons(Placement& out, const Entries& entries, const fs::path& game_root,
+                     const fs::path& addons) {
+    out.folder(addons);
 
     // A whole Interface tree, at any depth: keep it from "Interface" on.
     if (has_interface_folder(entries)) {
-        return _extract_preserving_from(archive, entries, "interface", game_root);
+        _extract_preserving_from(out, entries, "interface", game_root);
+        return;
     }
 
     // One folder per table of contents; loose .toc files make one folder
@@ -206,23 +225,45 @@ Paths _extract_addons(ZipReader& archive, const Entries& entries, const fs::path
         if (folders.size() == 1 && folders.front().empty()) {
             const auto first_toc = std::find_if(entries.begin(), entries.end(), is_toc);
             const std::string stem = archive_stem(first_toc->name);
-            return _extract_into(archive, entries, archive_subfolder(resolved_path(addons), stem));
+            _extract_into(out, entries, archive_subfolder(resolved_path(addons), stem));
+            return;
         }
-        return extract_addon_folders(archive, entries, folders, addons);
+        place_addon_folders(out, entries, folders, addons);
+        return;
     }
 
     // One shared top folder is the add-on's folder.
     if (const std::string root = _common_root(names_of(entries)); !root.empty()) {
         const fs::path base = archive_subfolder(resolved_path(addons), root);
-        Paths written;
         for (const ZipEntry& entry : entries) {
-            write_entry(archive, entry,
-                        place(base, std::string_view(entry.name).substr(root.size() + 1)), written);
+            out.entry(entry, place(base, std::string_view(entry.name).substr(root.size() + 1)));
         }
-        return written;
+        return;
     }
 
-    return _extract_into(archive, entries, addons);
+    _extract_into(out, entries, addons);
+}
+
+// Runs the layout rules of the destination's class over the entries. A folder
+// destination outside the game root is refused before any entry is placed.
+void lay_out(Placement& out, const Entries& entries, const fs::path& game_root,
+             std::string_view destination) {
+    const std::string normalized = normalize_destination(destination);
+    switch (extraction_destination_class(normalized)) {
+    case DestinationClass::data:
+        _extract_mpqs(out, entries, data_dir(game_root));
+        return;
+    case DestinationClass::addons:
+        _extract_addons(out, entries, game_root, addons_dir(game_root));
+        return;
+    case DestinationClass::root:
+        _extract_root(out, entries, game_root);
+        return;
+    case DestinationClass::folder:
+        break;
+    }
+    _safe_extract_path(game_root, normalized);
+    _extract_into(out, entries, game_root / path_from_utf8(normalized));
 }
 
 } // namespace
@@ -241,25 +282,21 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive) {
 std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& game_root,
                                       std::string_view destination) {
     const std::string normalized = normalize_destination(destination);
-    const DestinationClass kind = extraction_destination_class(normalized);
-    if (kind == DestinationClass::folder) {
+    if (extraction_destination_class(normalized) == DestinationClass::folder) {
         // Refused before the archive is even opened.
         _safe_extract_path(game_root, normalized);
     }
-
     ZipReader archive(zip_path);
-    const Entries entries = _zip_files(archive);
-    switch (kind) {
-    case DestinationClass::data:
-        return _extract_mpqs(archive, entries, data_dir(game_root));
-    case DestinationClass::addons:
-        return _extract_addons(archive, entries, game_root, addons_dir(game_root));
-    case DestinationClass::root:
-        return _extract_root(archive, entries, game_root);
-    case DestinationClass::folder:
-        break;
-    }
-    return _extract_into(archive, entries, game_root / path_from_utf8(normalized));
+    WritingPlacement out(archive);
+    lay_out(out, _zip_files(archive), game_root, destination);
+    return std::move(out.written);
+}
+
+std::vector<fs::path> planned_extraction(const std::vector<ZipEntry>& entries,
+                                         const fs::path& game_root, std::string_view destination) {
+    PlanningPlacement out;
+    lay_out(out, entries, game_root, destination);
+    return std::move(out.written);
 }
 
 } // namespace brenmoor::game

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     // ZIP format says: UTF-8 when the entry's language-encoding flag is set,
     // code page 437 otherwise (libzip's ZIP_FL_ENC_STRICT).
     std::vector<ZipEntry> entries() const;
+
+    // Why copy_entry would refuse the entry without reading it (it is
+    // encrypted, or compressed with a method this reader lacks), or nothing.
+    // Looks at the directory only.
+    std::optional<std::string> unreadable_reason(const ZipEntry& entry) const;
 
     // Streams the entry's uncompressed bytes into `target` (created or
     // truncated), a buffer at a time, and checks its CRC. Throws ArchiveError
