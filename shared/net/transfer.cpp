@@ -2,6 +2,8 @@
 // (User-Agent, redirects, TLS verification, time-outs) and readable errors.
 #include "shared/net/transfer.h"
 
+#include "shared/text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -93,6 +95,11 @@ void Transfer::limit_body(std::uint64_t max_bytes) {
     curl_easy_setopt(_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
 }
 
+void Transfer::set_range(std::uint64_t first, std::uint64_t last) {
+    _range = std::to_string(first) + "-" + std::to_string(last);
+    curl_easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
+}
+
 void Transfer::set_receive_buffer(std::size_t bytes) {
     curl_easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }
@@ -175,6 +182,10 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
         transfer._reason_phrase = first == std::string_view::npos
                                       ? std::string()
                                       : std::string(rest.substr(first, last - first + 1));
+        transfer._content_range.clear();
+    } else if (constexpr std::string_view name = "content-range:";
+               line.size() > name.size() && text::starts_with_ignoring_case(line, name)) {
+        transfer._content_range = std::string(text::trim(line.substr(name.size())));
     }
     return size * count;
 }

@@ -31,6 +31,14 @@ public:
     // gets pieces of 16 KiB at most: libcurl splits what it read.
     void set_receive_buffer(std::size_t bytes);
 
+    // Asks for the bytes first..last (inclusive) only. A server that honours
+    // it answers with a Content-Range; one that ignores it sends everything.
+    void set_range(std::uint64_t first, std::uint64_t last);
+
+    // The Content-Range header of the final response ("bytes 0-9/1234"), or
+    // "" when it had none. Valid once the first piece has arrived.
+    const std::string& content_range() const { return _content_range; }
+
     // Performs the request. Throws NetError for transport failures, an
     // idle time-out, a status of 400 or above and an oversized body, or
     // whatever the sink threw.
@@ -62,6 +70,8 @@ private:
     std::uint64_t _max_body = 0; // 0: no limit
     std::uint64_t _received = 0;
     std::string _reason_phrase;
+    std::string _range;
+    std::string _content_range;
     char _error_buffer[CURL_ERROR_SIZE] = {};
 
     // Idle watch: armed once a connection is ready and the request goes out;

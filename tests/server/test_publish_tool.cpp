@@ -4,6 +4,7 @@
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zip_builder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -18,6 +19,18 @@ using platform::path_to_utf8;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+using testing::write_zip;
+
+// The bytes of a minimal Windows program, as the release checks want a
+// launcher to be.
+std::string windows_program() {
+    std::string bytes(0x80, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = 0x40;
+    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+    return bytes;
+}
 
 struct ToolRun {
     int status = -1;
@@ -28,7 +41,7 @@ struct ToolRun {
 class PublishToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        write_file(site / "Patch-J.zip", "abc");
+        write_zip(site / "Patch-J.zip", {{"Patch-J.MPQ", "abc"}});
         Json config = publisher::default_server_config();
         config["publicFolder"] = path_to_utf8(site);
         config["baseUrl"] = "http://127.0.0.1:8080";
@@ -159,7 +172,7 @@ TEST_F(PublishToolTest, AMissingOrDamagedConfigurationIsReportedNeverReplaced) {
 }
 
 TEST_F(PublishToolTest, PublishPrintsTheLogAndSavesTheChangedConfiguration) {
-    write_file(temp / "launcher.exe", "a");
+    write_file(temp / "launcher.exe", windows_program());
     Json config = stored_config();
     config["launcherExePath"] = path_to_utf8(temp / "launcher.exe");
     config["operatorNote"] = "kept";
@@ -168,13 +181,14 @@ TEST_F(PublishToolTest, PublishPrintsTheLogAndSavesTheChangedConfiguration) {
     const ToolRun result = run({"publish", "--jobs", "2"});
     EXPECT_EQ(result.status, EXIT_OK) << result.err;
     EXPECT_NE(result.out.find("Hashing Patch-J.zip ...\n"
-                              "  Patch-J.zip  900150983cd24fb0d6963f7d28e17f72\n"),
+                              "  Patch-J.zip  " +
+                              hashing::md5_file(site / "Patch-J.zip") + "\n"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("Wrote md5.txt (2 hashed files)\nWrote launcher.json\n"),
               std::string::npos);
     const Json saved = stored_config();
-    EXPECT_EQ(saved["launcherUpdate"]["md5"], "0cc175b9c0f1b6a831c399e269772661");
+    EXPECT_EQ(saved["launcherUpdate"]["md5"], hashing::md5_file(temp / "launcher.exe"));
     EXPECT_TRUE(saved.contains("lastPublished"));
     EXPECT_EQ(saved["operatorNote"], "kept");
     EXPECT_TRUE(std::filesystem::exists(site / "launcher" / "md5.txt"));
@@ -186,7 +200,17 @@ TEST_F(PublishToolTest, AFailedPublishIsOneLineAndSavesNothing) {
     write_config(config);
     const std::string before = read_file(config_file);
 
-    const ToolRun result = run({"publish"});
+    ToolRun result = run({"publish"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.out.find("error: The public folder " + path_to_utf8(temp / "gone") +
+                              " does not exist"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(is_one_line(result.err)) << result.err;
+    EXPECT_EQ(read_file(config_file), before);
+
+    // Forced past the checks, the run itself still refuses in one line.
+    result = run({"publish", "--force"});
     EXPECT_EQ(result.status, EXIT_FAILED);
     EXPECT_EQ(result.err, "brenmoor-publish: error: Public folder does not exist: " +
                               path_to_utf8(temp / "gone") + "\n");
@@ -194,7 +218,7 @@ TEST_F(PublishToolTest, AFailedPublishIsOneLineAndSavesNothing) {
 }
 
 TEST_F(PublishToolTest, ScanListsAndWithWriteStoresTheNewArchives) {
-    write_file(site / "Big Patch.zip", "x");
+    write_zip(site / "Big Patch.zip", {{"BigPatch/BigPatch.toc", "x"}});
     write_file(site / "#draft.zip", "x");
     write_file(site / "notes.txt", "x");
     const std::string before = read_file(config_file);
@@ -226,7 +250,9 @@ TEST_F(PublishToolTest, VerifyFailsAfterAPublishedArchiveChanges) {
     EXPECT_EQ(result.status, EXIT_OK) << result.out << result.err;
     EXPECT_NE(result.out.find("OK       Patch-J.zip"), std::string::npos);
 
-    write_file(site / "Patch-J.zip", "abd");
+    std::string bytes = read_file(site / "Patch-J.zip");
+    bytes[0] ^= 0x20; // the same size, other bytes
+    write_file(site / "Patch-J.zip", bytes);
     result = run({"verify"});
     EXPECT_EQ(result.status, EXIT_FAILED);
     EXPECT_NE(result.out.find("PROBLEM  Patch-J.zip: MD5 mismatch"), std::string::npos)
@@ -242,7 +268,7 @@ TEST_F(PublishToolTest, WatchRepublishesOnScheduleRereadsTheFileAndStopsBetweenR
     on_wait = [&](const std::string&) {
         if (waits.size() == 1) {
             // The operator adds an archive while the service sleeps.
-            write_file(site / "Patch-W.zip", "a");
+            write_zip(site / "Patch-W.zip", {{"Patch-W.MPQ", "w"}});
             Json edited = stored_config();
             edited["files"].push_back({{"archive", "Patch-W.zip"}});
             write_config(edited);
@@ -304,7 +330,8 @@ TEST_F(PublishToolTest, WatchKeepsGoingAfterAFailedRunButNotWithoutAConfiguratio
     ToolRun result = run({"watch"});
     EXPECT_EQ(result.status, EXIT_OK);
     EXPECT_EQ(waits.size(), 2u);
-    EXPECT_NE(result.err.find("Public folder does not exist"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("error: The public folder"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("not publishing: 1 error found"), std::string::npos) << result.err;
 
     std::filesystem::remove(config_file);
     waits.clear();
@@ -337,9 +364,9 @@ TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {
 
     EXPECT_EQ(fetched["/launcher.json"], read_file(site / "launcher.json"));
     EXPECT_EQ(fetched["/launcher/md5.txt"], read_file(site / "md5.txt"));
-    EXPECT_EQ(fetched["/Patch-J.zip"], "abc");
+    EXPECT_EQ(fetched["/Patch-J.zip"], read_file(site / "Patch-J.zip"));
     const hashing::HashList hashes = hashing::parse_md5_txt(fetched["/md5.txt"]);
-    EXPECT_EQ(hashing::lookup_md5(hashes, "Patch-J.zip"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(hashing::lookup_md5(hashes, "Patch-J.zip"), hashing::md5_file(site / "Patch-J.zip"));
     Json config = stored_config();
     EXPECT_EQ(defaults::parse_launcher_config(fetched["/launcher/launcher.json"]),
               publisher::launcher_payload(config, hashes));
