@@ -195,7 +195,9 @@ private:
         // The same place below the root as below the public folder.
         const std::string path = (local.parent_path() == _folder ? "" : "launcher/") + name;
         const std::string url = root + "/" + path;
-        const std::size_t sample = _options.sample_bytes;
+        // Never past the end: not every server trims a range that overshoots.
+        const auto sample = static_cast<std::size_t>(
+            std::min<std::uintmax_t>(_options.sample_bytes, size));
         try {
             const net::RangeResponse head = net::request_range(url, 0, sample, _options.timeout);
             if (head.total != size) {
@@ -205,7 +207,7 @@ private:
             }
             bool same = head.bytes == read_part(local, 0, sample);
             if (same && size > sample) {
-                const std::uint64_t tail_start = size - std::min<std::uint64_t>(size, sample);
+                const std::uint64_t tail_start = size - sample;
                 const net::RangeResponse tail =
                     net::request_range(url, tail_start, sample, _options.timeout);
                 same = tail.bytes == read_part(local, tail_start, sample);

@@ -455,6 +455,15 @@ TEST_F(Extraction, ArchiveAndFileErrorsPropagate) {
         EXPECT_NE(std::string(error.what()).find("bad.zip"), std::string::npos) << error.what();
     }
 
+    // An entry that needs a password: the launcher has none to give, and the
+    // reader says so before reading it, as the release checks ask.
+    const fs::path locked =
+        ZipBuilder().encrypted_file("Patch-L.mpq", "l", "secret").write(_dir / "locked.zip");
+    EXPECT_EQ(ZipReader(locked).unreadable_reason(_zip_files(ZipReader(locked)).front()),
+              "it is encrypted");
+    EXPECT_EQ(ZipReader(zip).unreadable_reason(_zip_files(ZipReader(zip)).front()), std::nullopt);
+    EXPECT_THROW(extract_archive(locked, game(), "Data"), ArchiveError);
+
     // A file standing where a folder must be created.
     write_file(game() / "Custom", "a file");
     EXPECT_THROW(extract_archive(archive({{"a/b.txt", "b"}, {"c.txt", "c"}}), game(), "Custom"),

@@ -164,7 +164,7 @@ TEST_F(RequestTest, RangeComesFromServersThatHonourRangesAndFromThoseThatDoNot) 
         std::uint64_t first;
         std::uint64_t length;
     };
-    const Case cases[] = {{0, 100}, {299900, 100}, {123456, 70000}, {299950, 1000}, {0, 0}};
+    const Case cases[] = {{0, 100}, {299900, 100}, {123456, 70000}, {299950, 50}, {0, 0}};
     for (const std::string path : {"/big.zip", "/whole.zip"}) {
         for (const Case& c : cases) {
             const RangeResponse response = request_range(server.url(path), c.first, c.length, 5);

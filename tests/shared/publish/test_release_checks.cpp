@@ -104,6 +104,16 @@ const FindingCase FINDING_CASES[] = {
          f.list({{"archive", "wow.exe"}, {"destination", "."}});
      },
      Severity::error, kind::ARCHIVE_NOT_ZIP, "wow.exe is not a ZIP archive the launcher can read"},
+    {"EntryEncrypted",
+     [](ReleaseFixture& f) {
+         testing::ZipBuilder()
+             .file("Locked/Locked.toc", "toc")
+             .encrypted_file("Locked/Locked.lua", "print()", "secret")
+             .write(f.site / "Locked.zip");
+         f.list({{"archive", "Locked.zip"}, {"destination", "Interface/AddOns"}});
+     },
+     Severity::error, kind::ARCHIVE_NOT_ZIP,
+     "Locked.zip: the launcher cannot unpack the entry Locked/Locked.lua (it is encrypted)"},
     {"EntryClimbsOut",
      [](ReleaseFixture& f) {
          write_zip(f.site / "Maps.zip", {{"good.txt", "g"}, {"../evil.txt", "e"}});
