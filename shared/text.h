@@ -27,6 +27,11 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix);
 // ignores errors reads it (each maximal invalid part is dropped).
 std::string drop_invalid_utf8(std::string_view bytes);
 
+// The UTF-8 text with every letter in capitals, in every script (Unicode's
+// simple case mapping); invalid byte sequences are kept as they are. For
+// display only: names keep the ASCII rules above.
+std::string to_upper_utf8(std::string_view text);
+
 // The text with every LF turned into the platform's line end (CR LF on Windows).
 std::string with_platform_line_ends(std::string text);
 

@@ -97,30 +97,6 @@ std::optional<Date> read_date(std::string_view text, char separator, bool year_f
     return exists(date) ? std::optional<Date>(date) : std::nullopt;
 }
 
-// Upper case for ASCII and the Latin-1 letters, the alphabets news is written
-// in here; other characters are kept as they are.
-std::string to_upper(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 'a' && c <= 'z') {
-            out += static_cast<char>(c - 'a' + 'A');
-        } else if (c == 0xC3 && i + 1 < text.size()) {
-            // U+00E0..U+00FE are 0xC3 0xA0..0xBE; their capitals sit 0x20 lower,
-            // except U+00F7 (division sign).
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            const bool lower_letter = next >= 0xA0 && next <= 0xBE && next != 0xB7;
-            out += static_cast<char>(c);
-            out += static_cast<char>(lower_letter ? next - 0x20 : next);
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 Json field_or_null(const Json& item, const char* key) {
     if (!item.is_object()) {
         return nullptr;
@@ -189,7 +165,7 @@ std::string format_news_date(std::string_view text) {
             return buffer;
         }
     }
-    return to_upper(trimmed);
+    return text::to_upper_utf8(trimmed);
 }
 
 std::string news_excerpt(std::string_view body) {

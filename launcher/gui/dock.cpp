@@ -95,7 +95,9 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame
                        "QProgressBar::chunk { background-color: %2; border-radius: 4px; }")
             .arg(qss(theme.progress.track), qss(theme.progress.fill)));
     auto* progress_row = new QHBoxLayout();
-    progress_row->setContentsMargins(24, 5, 24, 12); // an 18-px row around the 8-px bar
+    // The 8-px bar centred in an 18-px row that stands 12 px above the
+    // dock's bottom edge: 5 + 8 + 5, then the 12.
+    progress_row->setContentsMargins(24, 5, 24, 5 + 12);
     progress_row->addWidget(progress);
     grid->addLayout(progress_row, 2, 0, 1, 2);
     grid->setRowStretch(1, 1);

@@ -15,7 +15,21 @@
 #include <algorithm>
 
 namespace brenmoor::ui {
-namespace {} // namespace
+namespace {
+
+// Review lines wrap at this many pixels of text, however wide the dialog is
+// made; the label's own side margins come on top.
+constexpr int ITEM_WRAP_LENGTH = 620;
+constexpr int ITEM_SIDE_MARGIN = 18;
+
+// A button that only a click, or Space once the player has tabbed to it,
+// presses: in a dialog Qt otherwise makes push buttons answer Enter.
+void press_only_deliberately(QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+}
+
+} // namespace
 
 ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QString& subtitle,
                              const std::vector<ReviewSection>& sections,
@@ -42,6 +56,7 @@ ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QStrin
         auto_var->setChecked(checkbox_value);
     }
     connect_signals();
+    _initial_focus->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(50, this, &ConfirmDialog::_center);
 }
 
@@ -98,7 +113,8 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
             auto* line = text_label(list, QString::fromStdString(bullet_line(item)), ui_font(13),
                                     TEXT, QStringLiteral("review_item"));
             line->setWordWrap(true);
-            line->setContentsMargins(18, 1, 18, 1);
+            line->setContentsMargins(ITEM_SIDE_MARGIN, 1, ITEM_SIDE_MARGIN, 1);
+            line->setMaximumWidth(ITEM_WRAP_LENGTH + 2 * ITEM_SIDE_MARGIN);
             rows->addWidget(line);
         }
     }
@@ -111,6 +127,8 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    scroll->setFocusPolicy(Qt::StrongFocus);
+    _initial_focus = scroll;
 
     auto* body_row = new QHBoxLayout();
     body_row->setContentsMargins(18, 0, 18, 0);
@@ -145,9 +163,15 @@ void ConfirmDialog::_build_footer(QVBoxLayout* layout, const QString& confirm_te
     confirm_options.font = ui_font(14, true);
     _confirm_button = _btn(this, confirm_text, ButtonKind::solid, confirm_options);
     _confirm_button->setObjectName(QStringLiteral("review_confirm"));
-    _confirm_button->setDefault(true);
     footer->addWidget(_confirm_button);
     layout->addLayout(footer);
+
+    // The review pops up while the player may be typing in the game's chat:
+    // no key they were already pressing may confirm it. Enter reaches no
+    // button, and the focus starts on the list (where the arrow keys scroll),
+    // not on a button that Space would press.
+    press_only_deliberately(_confirm_button);
+    press_only_deliberately(_cancel_button);
 }
 
 void ConfirmDialog::connect_signals() {

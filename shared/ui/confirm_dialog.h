@@ -51,6 +51,7 @@ private:
     QCheckBox* auto_var = nullptr; // the check box; absent without checkbox_text
     QPushButton* _confirm_button = nullptr;
     QPushButton* _cancel_button = nullptr;
+    QWidget* _initial_focus = nullptr; // the review list
 };
 
 } // namespace brenmoor::ui

@@ -27,5 +27,27 @@ TEST(DropInvalidUtf8, KeepsValidTextAndDropsTheRest) {
     }
 }
 
+// Capitals in every script, by the system's Unicode tables; letters without
+// a one-to-one capital and broken bytes stay as they are.
+TEST(ToUpperUtf8, CapitalisesEveryScriptAndKeepsWhatItCannot) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"autumn 2026", "AUTUMN 2026"},
+        {"été", "ÉTÉ"},
+        {"осень 2026", "ОСЕНЬ 2026"},
+        {"φθινόπωρο", "ΦΘΙΝΌΠΩΡΟ"},
+        {"łódź", "ŁÓDŹ"},
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"}, // Deseret, beyond 16 bits
+        {"春 2026", "春 2026"},                   // no case
+        {"a\xFF"
+         "b\xC3",
+         "A\xFF"
+         "B\xC3"}, // broken bytes kept
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(to_upper_utf8(in), out) << in;
+    }
+}
+
 } // namespace
 } // namespace brenmoor::text

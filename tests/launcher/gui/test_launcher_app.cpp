@@ -3,6 +3,7 @@
 #include "shared/ui/style.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -30,6 +31,20 @@ TEST_F(LauncherWindowTest, HeroTakesWhatTheFrameLeavesAtDefaultAndMinimumSize) {
     EXPECT_EQ(app.hero->size(), QSize(1100, 492));
     EXPECT_EQ(app.nav->height(), 58);
     EXPECT_EQ(app.dock->height(), 148);
+}
+
+// The progress row is 18 px high and stands 12 px above the dock's bottom
+// edge, so the bar sits 5 px into it; the left column and PLAY share what is
+// left under the 1-px separator.
+TEST_F(LauncherWindowTest, DockProgressRowAndTheRowAboveIt) {
+    LauncherApp& app = open_window();
+    auto* progress = app.dock->findChild<QProgressBar*>("progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->geometry(), QRect(24, 148 - 12 - 18 + 5, 1280 - 48, 8));
+    auto* grid = qobject_cast<QGridLayout*>(app.dock->layout());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->cellRect(1, 0).height(), 148 - 1 - 18 - 12);
+    EXPECT_EQ(grid->cellRect(1, 1).height(), 148 - 1 - 18 - 12);
 }
 
 TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {

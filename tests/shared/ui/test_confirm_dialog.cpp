@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -124,6 +125,68 @@ TEST_F(ConfirmDialogTest, ResultsForEveryWayOfClosing) {
         EXPECT_EQ(dialog->ok(), c.ok) << static_cast<int>(c.how) << " tick " << c.tick;
         EXPECT_EQ(dialog->checked(), c.checked) << static_cast<int>(c.how) << " tick " << c.tick;
     }
+}
+
+// Presses and releases a key where the dialog's keyboard focus is.
+void press(ConfirmDialog& dialog, int key) {
+    QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QCoreApplication::sendEvent(target, &up);
+}
+
+// The review may pop up while the player is typing in the game's chat: a key
+// already on its way must not apply the changes (or dismiss the review).
+TEST_F(ConfirmDialogTest, EnterReturnAndSpaceOnTheFreshDialogApplyNothing) {
+    for (const QString& checkbox : {QStringLiteral("Automatically Update"), QString()}) {
+        for (const int key : {Qt::Key_Enter, Qt::Key_Return, Qt::Key_Space}) {
+            auto dialog = open(FOUR_SECTIONS, checkbox);
+            dialog->activateWindow();
+            QCoreApplication::processEvents();
+            auto* confirm = button(dialog.get(), "review_confirm");
+            EXPECT_FALSE(confirm->isDefault());
+            EXPECT_NE(dialog->focusWidget(), confirm);
+            press(*dialog, key);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog->isVisible()) << key;
+            EXPECT_FALSE(dialog->ok()) << key;
+            EXPECT_FALSE(dialog->checked()) << key;
+        }
+    }
+}
+
+TEST_F(ConfirmDialogTest, SpaceOnTheConfirmButtonReachedWithTabConfirms) {
+    auto dialog = open(FOUR_SECTIONS);
+    dialog->activateWindow();
+    QCoreApplication::processEvents();
+    auto* confirm = button(dialog.get(), "review_confirm");
+    for (int tabs = 0; tabs < 10 && dialog->focusWidget() != confirm; ++tabs) {
+        press(*dialog, Qt::Key_Tab);
+    }
+    ASSERT_EQ(dialog->focusWidget(), confirm);
+    press(*dialog, Qt::Key_Return); // still not a way to confirm
+    EXPECT_TRUE(dialog->isVisible());
+    press(*dialog, Qt::Key_Space);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ok());
+}
+
+// Long review lines wrap at 620 px of text even in a widened dialog.
+TEST_F(ConfirmDialogTest, ItemLinesWrapAt620PixelsWhenTheDialogIsWidened) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) {
+        words += "Interface/AddOns/Vantor ";
+    }
+    auto dialog = open({{"INSTALL", std::string(OK), {words}}});
+    dialog->resize(1600, 700);
+    QCoreApplication::processEvents();
+    dialog->layout()->activate();
+    auto* line = dialog->findChild<QLabel*>("review_item");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->contentsRect().width(), 620);
+    const int one_line = QFontMetrics(line->font()).height();
+    EXPECT_GT(line->height(), 2 * one_line); // wrapped, not one line across 1600 px
 }
 
 TEST_F(ConfirmDialogTest, NoCheckBoxTextShowsNoBoxAndKeepsTheInitialValue) {
