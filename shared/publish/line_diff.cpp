@@ -91,25 +91,6 @@ std::string range_text(std::size_t first, std::size_t count) {
 
 } // namespace
 
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') {
-            continue;
-        }
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < text.size()) {
-        lines.emplace_back(text.substr(start));
-    }
-    return lines;
-}
-
 std::vector<std::string> unified_diff(const std::vector<std::string>& before,
                                       const std::vector<std::string>& after, std::size_t context) {
     const std::vector<Edit> edits = edits_between(before, after);

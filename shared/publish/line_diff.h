@@ -8,10 +8,6 @@
 // from `diff -u`, for previews of documents before they are replaced.
 namespace brenmoor::publisher {
 
-// The text split into lines at LF, CR LF or CR; a final line end adds no
-// empty line.
-std::vector<std::string> split_lines(std::string_view text);
-
 // The changes from `before` to `after` as unified-diff lines: hunk headers
 // "@@ -a,b +c,d @@", then each line prefixed with " " (context), "-"
 // (removed) or "+" (added), with `context` unchanged lines around each

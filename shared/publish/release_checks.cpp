@@ -34,6 +34,11 @@ const Json& member(const Json& map, std::string_view key) {
     return found == map.end() ? absent : *found;
 }
 
+std::string text_member(const Json& map, std::string_view key) {
+    const Json& value = member(map, key);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
 std::string shown_value(const Json& value) {
     return value.is_string() ? value.get<std::string>() : value.dump();
 }

@@ -2,11 +2,11 @@
 // archive is judged by the launcher's own reader and extraction rules, run on
 // its directory alone, so the gate refuses exactly what players would.
 #include "shared/game/extract.h"
-#include "shared/game/install_state.h"
 #include "shared/platform/encoding.h"
 #include "shared/publish/release_checks_parts.h"
 #include "shared/text.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -18,15 +18,11 @@ namespace fs = std::filesystem;
 namespace kind = finding_kind;
 using platform::path_to_utf8;
 
-bool is_absent(const Json& value) {
-    return value.is_null();
-}
-
 // Fields that carry a text, or nothing.
 void check_text_field(const Json& entry, const std::string& label, const char* field,
                       Severity severity, std::string_view why, Findings& found) {
     const Json& value = member(entry, field);
-    if (!is_absent(value) && !value.is_string()) {
+    if (!value.is_null() && !value.is_string()) {
         found.add(severity, kind::FILE_ENTRY_TYPE,
                   label + ": \"" + field + "\" should be a text, not " + value.dump() + "; " +
                       std::string(why));
@@ -38,7 +34,7 @@ void check_text_field(const Json& entry, const std::string& label, const char* f
 void check_switch_field(const Json& entry, const std::string& label, const char* field,
                         Findings& found) {
     const Json& value = member(entry, field);
-    if (!is_absent(value) && !value.is_boolean()) {
+    if (!value.is_null() && !value.is_boolean()) {
         found.warning(kind::FILE_ENTRY_TYPE,
                       label + ": \"" + field + "\" should be true or false, not " + value.dump() +
                           "; the launcher reads it as " +
@@ -48,7 +44,7 @@ void check_switch_field(const Json& entry, const std::string& label, const char*
 
 void check_urls_field(const Json& entry, const std::string& label, Findings& found) {
     const Json& urls = member(entry, "urls");
-    if (is_absent(urls)) {
+    if (urls.is_null()) {
         return;
     }
     const bool list_of_texts =

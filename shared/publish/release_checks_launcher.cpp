@@ -44,11 +44,6 @@ bool is_windows_program(const fs::path& file) {
            std::string_view(signature.data(), signature.size()) == std::string_view("PE\0\0", 4);
 }
 
-std::string text_at(const Json& map, std::string_view key) {
-    const Json& value = member(map, key);
-    return value.is_string() ? value.get<std::string>() : std::string();
-}
-
 // The launcher.json players get now, or nothing when none is published or it
 // cannot be read (verify reports that).
 std::optional<LauncherConfig> published_config(const fs::path& public_folder) {
@@ -69,8 +64,8 @@ std::optional<LauncherConfig> published_config(const fs::path& public_folder) {
 // lower one) reaches nobody who has that version.
 void check_versions(const LauncherConfig& payload, const LauncherConfig& published,
                     bool executable_changes, Findings& found) {
-    const std::string announced = text_at(member(payload, "launcherUpdate"), "version");
-    const std::string before = text_at(member(published, "launcherUpdate"), "version");
+    const std::string announced = text_member(member(payload, "launcherUpdate"), "version");
+    const std::string before = text_member(member(published, "launcherUpdate"), "version");
     const bool update_newer = version::version_tuple(announced) > version::version_tuple(before);
     const bool update_older = version::version_tuple(announced) < version::version_tuple(before);
     if (executable_changes && !update_newer) {
@@ -84,8 +79,8 @@ void check_versions(const LauncherConfig& payload, const LauncherConfig& publish
                                                   "\" to \"" + announced + "\"");
     }
 
-    const std::string carried = text_at(payload, "launcherVersion");
-    const std::string carried_before = text_at(published, "launcherVersion");
+    const std::string carried = text_member(payload, "launcherVersion");
+    const std::string carried_before = text_member(published, "launcherVersion");
     const auto carried_triple = version::version_tuple(carried);
     const auto carried_before_triple = version::version_tuple(carried_before);
     if (executable_changes && carried_triple <= carried_before_triple) {
@@ -126,7 +121,7 @@ void check_launcher(const ServerConfig& config, const LauncherConfig& payload,
             return; // a first release: no launcher out there to be newer than
         }
         const std::string published_md5 =
-            text::to_lower(text::trim(text_at(member(*published, "launcherUpdate"), "md5")));
+            text::to_lower(text::trim(text_member(member(*published, "launcherUpdate"), "md5")));
         const bool changes =
             published_md5.empty() || hashing::md5_file(*executable) != published_md5;
         check_versions(payload, *published, changes, found);

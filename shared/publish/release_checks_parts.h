@@ -1,7 +1,8 @@
 #pragma once
 
-// Internal to the release checks: the collector the parts report into and
-// the parts themselves, one file each by what they look at.
+// Internal to the release checks and the release preview: the collector the
+// checks report into, the parts themselves (one file each by what they look
+// at) and the readers of configuration values they share.
 #include "shared/publish/release_checks.h"
 
 #include <filesystem>
@@ -26,6 +27,9 @@ private:
 
 // The value under `key` of a map, or null when absent or not a map.
 const Json& member(const Json& map, std::string_view key);
+
+// The text under `key` of a map; "" when absent or not a string.
+std::string text_member(const Json& map, std::string_view key);
 
 // The value as text: a string as it is, anything else in its JSON form.
 std::string shown_value(const Json& value);

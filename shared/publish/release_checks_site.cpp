@@ -4,6 +4,8 @@
 #include "shared/publish/release_checks_parts.h"
 #include "shared/text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace brenmoor::publisher::checks {

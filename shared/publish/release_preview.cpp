@@ -2,6 +2,7 @@
 
 #include "shared/platform/files.h"
 #include "shared/publish/line_diff.h"
+#include "shared/publish/release_checks_parts.h"
 #include "shared/text.h"
 #include "shared/version.h"
 
@@ -21,19 +22,8 @@ std::string read_if_present(const fs::path& file) {
     return platform::read_whole_file(file);
 }
 
-const Json& member(const Json& map, std::string_view key) {
-    static const Json absent;
-    if (!map.is_object()) {
-        return absent;
-    }
-    const auto found = map.find(key);
-    return found == map.end() ? absent : *found;
-}
-
-std::string text_at(const Json& map, std::string_view key) {
-    const Json& value = member(map, key);
-    return value.is_string() ? value.get<std::string>() : std::string();
-}
+using checks::member;
+using checks::text_member;
 
 std::string normal_md5(std::string_view md5) {
     return text::to_lower(text::trim(md5));
@@ -63,7 +53,7 @@ std::set<std::string> listed_names(const Json& config) {
     const Json& files = member(config, "files");
     if (files.is_array()) {
         for (const Json& entry : files) {
-            const std::string name = text_at(entry, "archive");
+            const std::string name = text_member(entry, "archive");
             if (!name.empty()) {
                 names.insert(name);
             }
@@ -84,7 +74,7 @@ void add_archive_downloads(const Json& before_config, const hashing::HashList& b
         return;
     }
     for (const Json& entry : files) {
-        const std::string name = text_at(entry, "archive");
+        const std::string name = text_member(entry, "archive");
         const hashing::HashEntry* now = result.hashes.find(name);
         if (name.empty() || now == nullptr || !counted.insert(name).second) {
             continue;
@@ -106,27 +96,34 @@ void add_archive_downloads(const Json& before_config, const hashing::HashList& b
 void add_launcher_download(const Json& before_config, const PublishResult& result,
                            ReleasePreview& preview) {
     const Json& update = member(result.payload, "launcherUpdate");
-    const std::string md5 = normal_md5(text_at(update, "md5"));
-    std::string archive = text_at(update, "archive");
+    const std::string md5 = normal_md5(text_member(update, "md5"));
+    std::string archive = text_member(update, "archive");
     if (archive.empty()) {
         archive = defaults::DEFAULT_LAUNCHER_ARCHIVE;
     }
     const Json& old_update = member(before_config, "launcherUpdate");
-    std::string running = text_at(old_update, "version");
+    std::string running = text_member(old_update, "version");
     if (!before_config.is_object()) {
         running = defaults::LAUNCHER_VERSION;
     }
     const hashing::HashEntry* file = result.hashes.find(archive);
-    if (md5.empty() || md5 == normal_md5(text_at(old_update, "md5")) || file == nullptr ||
-        version::version_tuple(text_at(update, "version")) <= version::version_tuple(running)) {
+    if (md5.empty() || md5 == normal_md5(text_member(old_update, "md5")) || file == nullptr ||
+        version::version_tuple(text_member(update, "version")) <= version::version_tuple(running)) {
         return;
     }
     preview.downloads.push_back(archive + " (launcher update)");
     preview.download_bytes += file->size.value_or(0);
 }
 
+std::vector<std::string> lines_of(std::string_view text) {
+    const std::vector<std::string_view> views = text::split_lines(text);
+    return {views.begin(), views.end()};
+}
+
+// md5.txt's data lines: its comments carry nothing for players, and its time
+// stamp alone would make every release look changed.
 std::vector<std::string> data_lines(std::string_view md5_text) {
-    std::vector<std::string> lines = split_lines(md5_text);
+    std::vector<std::string> lines = lines_of(md5_text);
     std::erase_if(lines, [](const std::string& line) { return text::trim(line).starts_with('#'); });
     return lines;
 }
@@ -155,7 +152,7 @@ ReleasePreview preview_release(const fs::path& public_folder, const PublishResul
     add_archive_downloads(before_config, before_hashes, result, preview);
     add_launcher_download(before_config, result, preview);
     preview.launcher_json_diff =
-        unified_diff(split_lines(before_json), split_lines(documents::format_json(result.payload)));
+        unified_diff(lines_of(before_json), lines_of(documents::format_json(result.payload)));
     preview.md5_txt_diff = unified_diff(data_lines(before_md5), data_lines(result.md5));
     return preview;
 }

@@ -1,10 +1,7 @@
 #include "server/public_folder_server.h"
-#include "server/tool.h"
 #include "shared/net/net.h"
-#include "shared/platform/encoding.h"
-#include "shared/publish/publisher.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/zip_builder.h"
+#include "tests/server/publish_tool_fixture.h"
+#include "tests/support/sample_files.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -18,78 +15,9 @@ using documents::Json;
 using platform::path_to_utf8;
 using testing::read_file;
 using testing::TempDir;
+using testing::windows_program;
 using testing::write_file;
 using testing::write_zip;
-
-// The bytes of a minimal Windows program, as the release checks want a
-// launcher to be.
-std::string windows_program() {
-    std::string bytes(0x80, '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    bytes[0x3C] = 0x40;
-    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
-    return bytes;
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class PublishToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        write_zip(site / "Patch-J.zip", {{"Patch-J.MPQ", "abc"}});
-        Json config = publisher::default_server_config();
-        config["publicFolder"] = path_to_utf8(site);
-        config["baseUrl"] = "http://127.0.0.1:8080";
-        config["logoPath"] = "";
-        config["files"] = Json::array({{{"archive", "Patch-J.zip"}}});
-        write_config(config);
-    }
-
-    void write_config(const Json& config) { documents::save_json(config_file, config); }
-    Json stored_config() const { return Json::parse(read_file(config_file)); }
-
-    // Runs the tool; `on_wait` stands in for the pauses of watch and serve and
-    // may ask for a stop through `stop`.
-    ToolRun run(std::vector<std::string> args, bool with_config = true) {
-        if (with_config) {
-            args.push_back("--config");
-            args.push_back(path_to_utf8(config_file));
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        Context context{
-            .out = out,
-            .err = err,
-            .stop_requested = [this] { return stop; },
-            .wait =
-                [&](std::chrono::milliseconds duration) {
-                    waits.push_back(duration);
-                    if (on_wait) {
-                        on_wait(out.str());
-                    }
-                },
-            .catch_stop_signals = [this] { signals_caught = true; },
-        };
-        ToolRun result;
-        result.status = publish_tool::run(args, context);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
-
-    TempDir temp;
-    std::filesystem::path site = temp / "public";
-    std::filesystem::path config_file = temp / "server" / "server-config.json";
-    bool stop = false;
-    bool signals_caught = false;
-    std::vector<std::chrono::milliseconds> waits;
-    std::function<void(const std::string& out_so_far)> on_wait;
-};
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t count = 0;

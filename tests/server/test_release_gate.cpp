@@ -2,16 +2,13 @@
 // error, --force, --dry-run, watch keeping the last good release, and the
 // mirror comparison against real loopback servers.
 #include "server/public_folder_server.h"
-#include "server/tool.h"
-#include "shared/hashing.h"
-#include "shared/platform/encoding.h"
-#include "shared/publish/publisher.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/zip_builder.h"
+#include "shared/text.h"
+#include "tests/server/publish_tool_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
+#include <string_view>
 
 namespace brenmoor::publish_tool {
 namespace {
@@ -20,7 +17,6 @@ namespace fs = std::filesystem;
 using documents::Json;
 using platform::path_to_utf8;
 using testing::read_file;
-using testing::TempDir;
 using testing::write_zip;
 
 // Every file below the folders, by path, with its bytes.
@@ -36,73 +32,24 @@ std::map<std::string, std::string> snapshot(const std::vector<fs::path>& roots) 
     return files;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class ReleaseGateTest : public ::testing::Test {
+// The shared fixture's release, served over HTTPS and with its patch bound
+// for Data, so that every check passes until a test breaks something.
+class ReleaseGateTest : public PublishToolTest {
 protected:
     void SetUp() override {
-        write_zip(site / "Patch-J.zip", {{"Patch-J.MPQ", "abc"}});
-        Json config = publisher::default_server_config();
-        config["publicFolder"] = path_to_utf8(site);
+        PublishToolTest::SetUp();
+        Json config = stored_config();
         config["baseUrl"] = "https://127.0.0.1:8443";
         config["mirrors"] = Json::array({"https://127.0.0.1:8443"});
-        config["logoPath"] = "";
-        config["files"] = Json::array({{{"archive", "Patch-J.zip"}, {"destination", "Data"}}});
-        save(config);
+        config["files"][0]["destination"] = "Data";
+        write_config(config);
     }
-
-    void save(const Json& config) { documents::save_json(config_file, config); }
-    Json stored() const { return Json::parse(read_file(config_file)); }
 
     void list_missing_archive() {
-        Json config = stored();
+        Json config = stored_config();
         config["files"].push_back({{"archive", "Patch-Q.zip"}, {"destination", "Data"}});
-        save(config);
+        write_config(config);
     }
-
-    ToolRun run(std::vector<std::string> args) {
-        args.push_back("--config");
-        args.push_back(path_to_utf8(config_file));
-        std::ostringstream out;
-        std::ostringstream err;
-        Context context{
-            .out = out,
-            .err = err,
-            .stop_requested = [this] { return stop; },
-            .wait =
-                [this](std::chrono::milliseconds) {
-                    ++waits;
-                    if (on_wait) {
-                        on_wait();
-                    }
-                },
-        };
-        ToolRun result;
-        result.status = publish_tool::run(args, context);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
-
-    TempDir temp;
-    fs::path site = temp / "public";
-    fs::path config_file = temp / "server-config.json";
-    bool stop = false;
-    int waits = 0;
-    std::function<void()> on_wait;
 };
 
 TEST_F(ReleaseGateTest, CheckPrintsOneLinePerFindingAndExitsByTheErrors) {
@@ -111,12 +58,12 @@ TEST_F(ReleaseGateTest, CheckPrintsOneLinePerFindingAndExitsByTheErrors) {
     EXPECT_EQ(result.out, "No problems in " + path_to_utf8(site) + "\n");
 
     list_missing_archive();
-    Json config = stored();
+    Json config = stored_config();
     config["branding"]["accentColor"] = "gold";
-    save(config);
+    write_config(config);
     result = run({"check"});
     EXPECT_EQ(result.status, EXIT_FAILED);
-    const std::vector<std::string> lines = lines_of(result.out);
+    const std::vector<std::string_view> lines = text::split_lines(result.out);
     ASSERT_EQ(lines.size(), 3u) << result.out;
     EXPECT_TRUE(lines[0].starts_with("error: Patch-Q.zip is listed in files")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with("warning: branding.accentColor \"gold\"")) << lines[1];
@@ -151,13 +98,13 @@ TEST_F(ReleaseGateTest, PublishRefusesOnAnErrorAndPublishesWithForce) {
     EXPECT_NE(result.out.find("Publishing despite 1 error (--force)\n"), std::string::npos)
         << result.out;
     EXPECT_NE(read_file(site / "md5.txt").find("Patch-J.zip"), std::string::npos);
-    EXPECT_TRUE(stored().contains("lastPublished"));
+    EXPECT_TRUE(stored_config().contains("lastPublished"));
 }
 
 TEST_F(ReleaseGateTest, WarningsArePrintedAndDoNotStopAPublish) {
-    Json config = stored();
+    Json config = stored_config();
     config["baseUrl"] = "http://127.0.0.1:8080";
-    save(config);
+    write_config(config);
     const ToolRun result = run({"publish"});
     EXPECT_EQ(result.status, EXIT_OK) << result.err;
     EXPECT_TRUE(result.out.starts_with("warning: baseUrl http://127.0.0.1:8080 is plain HTTP"))
@@ -168,10 +115,10 @@ TEST_F(ReleaseGateTest, WarningsArePrintedAndDoNotStopAPublish) {
 TEST_F(ReleaseGateTest, DryRunLeavesFolderAndConfigurationByteForByte) {
     ASSERT_EQ(run({"publish"}).status, EXIT_OK);
     write_zip(site / "Patch-J.zip", {{"Patch-J.MPQ", "the second build"}});
-    Json config = stored();
+    Json config = stored_config();
     config["branding"]["tagline"] = "Season two";
     config["launcherExePath"] = path_to_utf8(temp / "missing.exe");
-    save(config);
+    write_config(config);
     const auto before = snapshot({temp.path()});
 
     const ToolRun result = run({"publish", "--dry-run"});
@@ -206,12 +153,12 @@ TEST_F(ReleaseGateTest, DryRunOfARefusedReleaseShowsThePreviewAndFails) {
 }
 
 TEST_F(ReleaseGateTest, WatchKeepsTheLastGoodReleaseOnAnError) {
-    Json config = stored();
+    Json config = stored_config();
     config["autoRefreshMinutes"] = 5;
-    save(config);
+    write_config(config);
     std::string published;
-    on_wait = [&] {
-        if (waits == 1) {
+    on_wait = [&](const std::string&) {
+        if (waits.size() == 1) {
             published = read_file(site / "md5.txt");
             list_missing_archive(); // the operator's mistake, made while the service sleeps
         } else {
@@ -220,7 +167,7 @@ TEST_F(ReleaseGateTest, WatchKeepsTheLastGoodReleaseOnAnError) {
     };
     const ToolRun result = run({"watch"});
     EXPECT_EQ(result.status, EXIT_OK);
-    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(waits.size(), 2u);
     ASSERT_FALSE(published.empty());
     EXPECT_EQ(read_file(site / "md5.txt"), published);
     EXPECT_NE(result.out.find("error: Patch-Q.zip is listed in files"), std::string::npos)
@@ -241,9 +188,9 @@ TEST_F(ReleaseGateTest, MirrorsNameTheStaleOneAndTheFilesThatDiffer) {
     // The next release: Patch-J.zip rebuilt at the same size, New.zip added.
     write_zip(site / "Patch-J.zip", {{"Patch-J.MPQ", "abd"}});
     write_zip(site / "New.zip", {{"New/New.toc", "toc"}});
-    Json config = stored();
+    Json config = stored_config();
     config["files"].push_back({{"archive", "New.zip"}, {"destination", "Interface/AddOns"}});
-    save(config);
+    write_config(config);
     ASSERT_EQ(run({"publish"}).status, EXIT_OK);
     const fs::path fresh_copy = temp / "fresh";
     fs::copy(site, fresh_copy, fs::copy_options::recursive);
@@ -254,10 +201,10 @@ TEST_F(ReleaseGateTest, MirrorsNameTheStaleOneAndTheFilesThatDiffer) {
         "http://127.0.0.1:" + std::to_string(fresh.start("127.0.0.1", 0));
     const std::string stale_root =
         "http://127.0.0.1:" + std::to_string(stale.start("127.0.0.1", 0));
-    config = stored();
+    config = stored_config();
     config["baseUrl"] = fresh_root;
     config["mirrors"] = Json::array({fresh_root, stale_root});
-    save(config);
+    write_config(config);
     // The published documents name the same roots, as a real site's would.
     ASSERT_EQ(run({"publish"}).status, EXIT_OK);
     fs::copy(site, fresh_copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -266,15 +213,15 @@ TEST_F(ReleaseGateTest, MirrorsNameTheStaleOneAndTheFilesThatDiffer) {
 
     EXPECT_EQ(result.status, EXIT_FAILED);
     const std::string stale_says = "Mirror " + stale_root + " is stale: ";
-    std::vector<std::string> about_stale;
-    for (const std::string& line : lines_of(result.out)) {
+    std::vector<std::string_view> about_stale;
+    for (const std::string_view line : text::split_lines(result.out)) {
         EXPECT_EQ(line.find("Mirror " + fresh_root + " "), std::string::npos) << line;
         if (line.find(stale_root) != std::string::npos) {
             about_stale.push_back(line);
         }
     }
     const auto said = [&](const std::string& part) {
-        return std::any_of(about_stale.begin(), about_stale.end(), [&](const std::string& line) {
+        return std::any_of(about_stale.begin(), about_stale.end(), [&](std::string_view line) {
             return line.find(part) != std::string::npos;
         });
     };

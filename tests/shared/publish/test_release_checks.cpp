@@ -1,6 +1,7 @@
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
 #include "shared/publish/release_checks.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -14,19 +15,9 @@ namespace fs = std::filesystem;
 namespace kind = finding_kind;
 using platform::path_to_utf8;
 using testing::TempDir;
+using testing::windows_program;
 using testing::write_file;
 using testing::write_zip;
-
-// The bytes of a minimal Windows program: a DOS header whose pointer at 0x3C
-// leads to the PE signature.
-std::string windows_program(std::string_view build) {
-    std::string bytes(0x80, '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    bytes[0x3C] = 0x40;
-    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
-    return bytes + std::string(build);
-}
 
 // A small release that every check passes: a Data patch whose MPQ is kept,
 // an add-on, HTTPS addresses, the built-in news, branding and realm check.

@@ -48,13 +48,6 @@ TEST(LineDiff, UnifiedHunks) {
     }
 }
 
-TEST(LineDiff, SplitLinesTakesEveryLineEnd) {
-    EXPECT_EQ(split_lines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
-    EXPECT_EQ(split_lines("a\n"), (Lines{"a"}));
-    EXPECT_EQ(split_lines("a\n\nb"), (Lines{"a", "", "b"}));
-    EXPECT_EQ(split_lines(""), Lines{});
-}
-
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
