@@ -64,7 +64,7 @@ json.dump(config, open(path, "w"), indent=2)
 PY
 "$tool" check --config "$config" >/dev/null || { "$tool" check --config "$config"; exit 1; }
 
-echo "$count files, $(du -sh --apparent-size "$site" | cut -f1) in $site; $(nproc) cores"
+echo "$count files, $(du -sh --apparent-size "$site" | cut -f1) in $site; $(nproc) cores; $(uptime)"
 cd "$site"
 # Warm-up runs put every file in the page cache, so both sides measure the
 # hashing and not the disk.
@@ -72,5 +72,5 @@ hyperfine --warmup 1 --runs "$runs" --export-markdown "$scratch/results.md" \
   -n md5sum "md5sum ${names[*]} > /dev/null" \
   -n "brenmoor-publish check" "$tool check --config $config > /dev/null" \
   -n "brenmoor-publish publish" "$tool publish --config $config > /dev/null" \
-  -n "brenmoor-publish publish --jobs 2" "$tool publish --config $config --jobs 2 > /dev/null"
+  -n "brenmoor-publish publish --jobs 1" "$tool publish --config $config --jobs 1 > /dev/null"
 echo "Results table: $scratch/results.md"

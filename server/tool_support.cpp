@@ -39,8 +39,8 @@ std::string counted(std::size_t count, const char* noun) {
 
 } // namespace
 
-const OptionSpec JOBS_OPTION = {
-    "--jobs", "N", "files hashed at the same time (default 1; 2 pays on an idle host)"};
+const OptionSpec JOBS_OPTION = {"--jobs", "N",
+                                "files hashed at the same time (default: one per core)"};
 
 bool Options::has(std::string_view name) const {
     return flags.contains(name) || values.contains(name);
@@ -141,7 +141,9 @@ void save_server_config(const std::filesystem::path& file, const publisher::Serv
 }
 
 unsigned hash_jobs(const Options& options) {
-    return static_cast<unsigned>(options.integer(JOBS_OPTION.name, 1, 16, 1));
+    constexpr unsigned MAX_JOBS = 16;
+    const unsigned fallback = std::min(publisher::default_hash_jobs(), MAX_JOBS);
+    return static_cast<unsigned>(options.integer(JOBS_OPTION.name, 1, MAX_JOBS, fallback));
 }
 
 publisher::PublishOptions publish_options(unsigned jobs) {

@@ -64,7 +64,7 @@ void save_server_config(const std::filesystem::path& file, const publisher::Serv
 
 // Options shared by the commands that hash files.
 extern const OptionSpec JOBS_OPTION;
-// The --jobs value: files hashed at once.
+// The --jobs value, else one per core (at most 16): files hashed at once.
 unsigned hash_jobs(const Options& options);
 
 // The library's options for a run with `jobs` files hashed at once.

@@ -190,10 +190,10 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
     }
 
     _port.set_detail("Installing " + entry.archive + "...", (before + 0.8) / whole);
-    {
-        const WriteGate::Pass pass = _state.game_writes.enter();
-        game::extract_archive(target, _root, entry.destination);
-    }
+    // The exit waits for the file being written, not for the whole archive.
+    game::extract_archive(
+        target, _root, entry.destination,
+        [this](const std::function<void()>& write_file) { _state.game_writes.write(write_file); });
     record_installed(entry.archive, expected.value_or("installed"));
     KindCount& kind = count_of(_plan.counts, entry.kind);
     ++kind.ready;
@@ -293,8 +293,23 @@ void _run_updates(const WorkerContext& context) {
     port.sync_action_buttons();
 }
 
-void start_update_worker(const WorkerContext& context) {
-    std::thread([context] { _run_updates(context); }).detach();
+bool start_update_worker(const WorkerContext& context) {
+    try {
+        context.start_thread([context] { _run_updates(context); });
+        return true;
+    } catch (const std::exception& error) {
+        // No run will end and hand `busy` back: do it here, so Repair and
+        // Change stay usable, and tell the player what happened.
+        LauncherState& state = *context.state;
+        UiPort& port = *context.port;
+        const std::string text = std::string("The update could not be started: ") + error.what();
+        state.busy = false;
+        state._force_repair = false;
+        port.set_detail(text, 0.0);
+        port.sync_action_buttons();
+        port.show_error("Update failed", text);
+        return false;
+    }
 }
 
 bool needs_not_wow_confirmation(const fs::path& chosen) {
@@ -332,8 +347,7 @@ bool _repair(const WorkerContext& context) {
     state._force_repair = true;
     context.port->sync_action_buttons();
     context.port->set_detail("Repairing game files...", 0.0);
-    start_update_worker(context);
-    return true;
+    return start_update_worker(context);
 }
 
 } // namespace brenmoor::launcher

@@ -4,6 +4,7 @@
 #include "shared/platform/environment.h"
 
 #include <brenmoor/build_config.h>
+#include <thread>
 
 namespace brenmoor::launcher {
 
@@ -14,6 +15,10 @@ SelfUpdateHost system_self_update_host() {
     host.temporary_folder = paths::temporary_folder();
     host.start_script = start_update_script;
     return host;
+}
+
+void start_detached_thread(std::function<void()> work) {
+    std::thread(std::move(work)).detach();
 }
 
 } // namespace brenmoor::launcher

@@ -35,6 +35,13 @@ struct SelfUpdateHost {
 // system's temporary folder and start_update_script.
 SelfUpdateHost system_self_update_host();
 
+// Runs the work on a new detached thread; throws std::system_error when the
+// system cannot make one.
+using ThreadStarter = std::function<void(std::function<void()> work)>;
+
+// std::thread, detached.
+void start_detached_thread(std::function<void()> work);
+
 struct WorkerContext {
     std::shared_ptr<LauncherState> state;
     std::shared_ptr<UiPort> port;
@@ -43,6 +50,8 @@ struct WorkerContext {
     // The per-user cache: the documents fetched at start and the branding images.
     std::filesystem::path cache_folder;
     SelfUpdateHost self_update;
+    // How update workers are started; tests stand in a system out of threads.
+    ThreadStarter start_thread = start_detached_thread;
 };
 
 } // namespace brenmoor::launcher

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brenmoor::launcher {
 namespace {
@@ -116,10 +117,10 @@ void HeroArea::build_title_panel() {
 
 // --- banner -----------------------------------------------------------------
 
-bool HeroArea::_set_banner(const std::filesystem::path& path) {
+QImage HeroArea::prepare_banner(const std::filesystem::path& path) {
     QImage image = decode(path);
     if (image.isNull()) {
-        return false;
+        return image;
     }
     image = image.convertToFormat(QImage::Format_RGB32);
     if (std::max(image.width(), image.height()) > MAX_BANNER_SIDE) {
@@ -127,7 +128,18 @@ bool HeroArea::_set_banner(const std::filesystem::path& path) {
             image, imaging::fit_within(image.size(), QSize(MAX_BANNER_SIDE, MAX_BANNER_SIDE)),
             imaging::Filter::bilinear);
     }
-    _banner_src = std::move(image);
+    return image;
+}
+
+bool HeroArea::_set_banner(const std::filesystem::path& path) {
+    return _show_banner(prepare_banner(path));
+}
+
+bool HeroArea::_show_banner(QImage source) {
+    if (source.isNull()) {
+        return false;
+    }
+    _banner_src = std::move(source);
     // The raster on screen stays until the next fit replaces it.
     _banner_raster_size = QSize(0, 0);
     if (!_hero_fit_job->isActive()) {
@@ -173,10 +185,7 @@ void HeroArea::_position_banner(int w, int h) {
 
 // --- vignette ---------------------------------------------------------------
 
-void HeroArea::_ensure_vignette_src() {
-    if (_vignette_src) {
-        return;
-    }
+QImage HeroArea::vignette_strip() {
     QImage strip(8, 512, QImage::Format_ARGB32);
     for (int y = 0; y < 512; ++y) {
         // Alpha rises from 0 at the top to 150 at the bottom along y^1.45.
@@ -186,7 +195,35 @@ void HeroArea::_ensure_vignette_src() {
             strip.setPixel(x, y, colour);
         }
     }
-    _vignette_src = std::move(strip);
+    return strip;
+}
+
+QImage HeroArea::vignette_raster(const QImage& strip) {
+    // Every row of the strip is one colour, so stretching it across 2560
+    // columns only repeats that colour: the bilinear scale is done on the
+    // height alone and each row is then filled, which gives the same pixels
+    // without resampling a million of them at start-up.
+    const QImage column = imaging::resize(strip, QSize(strip.width(), VIGNETTE_RASTER.height()),
+                                          imaging::Filter::bilinear);
+    QImage raster(VIGNETTE_RASTER, column.format());
+    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
+        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
+        auto* line = reinterpret_cast<QRgb*>(raster.scanLine(y));
+        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
+    }
+    return raster;
+}
+
+void HeroArea::_use_vignette_raster(QImage raster) {
+    if (raster.size() == VIGNETTE_RASTER) {
+        _vignette_made = std::move(raster);
+    }
+}
+
+void HeroArea::_ensure_vignette_src() {
+    if (!_vignette_src) {
+        _vignette_src = vignette_strip();
+    }
 }
 
 void HeroArea::_ensure_vignette_photo() {
@@ -194,19 +231,8 @@ void HeroArea::_ensure_vignette_photo() {
         return;
     }
     _ensure_vignette_src();
-    // Every row of the strip is one colour, so stretching it across 2560
-    // columns only repeats that colour: the bilinear scale is done on the
-    // height alone and each row is then filled, which gives the same pixels
-    // without resampling a million of them at start-up.
-    const QImage column =
-        imaging::resize(*_vignette_src, QSize(_vignette_src->width(), VIGNETTE_RASTER.height()),
-                        imaging::Filter::bilinear);
-    _vignette_photo = QImage(VIGNETTE_RASTER, column.format());
-    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
-        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
-        auto* line = reinterpret_cast<QRgb*>(_vignette_photo.scanLine(y));
-        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
-    }
+    _vignette_photo = _vignette_made.isNull() ? vignette_raster(*_vignette_src)
+                                              : std::exchange(_vignette_made, QImage());
     _vignette_size = VIGNETTE_RASTER;
     _vignette_id = true;
     _vignette_pos = QPoint(0, 0);
@@ -221,14 +247,26 @@ void HeroArea::_position_vignette(int h) {
 
 // --- logo -------------------------------------------------------------------
 
-bool HeroArea::_set_logo(const std::filesystem::path& path) {
+QImage HeroArea::prepare_logo(const std::filesystem::path& path) {
     QImage image = decode(path);
     if (image.isNull()) {
-        return false;
+        return image;
     }
     image = image.convertToFormat(QImage::Format_ARGB32);
-    _logo_place = imaging::fit_within(image.size(), LOGO_BOX);
-    logo_photo = imaging::resize(image, _logo_place, imaging::Filter::lanczos);
+    return imaging::resize(image, imaging::fit_within(image.size(), LOGO_BOX),
+                           imaging::Filter::lanczos);
+}
+
+bool HeroArea::_set_logo(const std::filesystem::path& path) {
+    return _show_logo(prepare_logo(path));
+}
+
+bool HeroArea::_show_logo(QImage fitted) {
+    if (fitted.isNull()) {
+        return false;
+    }
+    _logo_place = fitted.size();
+    logo_photo = std::move(fitted);
     if (!_logo_id) {
         _logo_pos = LOGO_CORNER;
         _logo_id = true;

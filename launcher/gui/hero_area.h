@@ -46,10 +46,22 @@ public:
     // Loads a banner file (longer side cut to 2560). A file that does not
     // decode changes nothing and returns false.
     bool _set_banner(const std::filesystem::path& path);
+    // The two halves of each: decoding and scaling, which any thread may do,
+    // and showing the result (null: changes nothing and returns false).
+    static QImage prepare_logo(const std::filesystem::path& path);
+    static QImage prepare_banner(const std::filesystem::path& path);
+    bool _show_logo(QImage fitted);
+    bool _show_banner(QImage source);
     void _fit_banner(std::optional<QSize> size = std::nullopt);
     void _position_banner(int w, int h);
     void _ensure_vignette_src();
     void _ensure_vignette_photo();
+    // The vignette's 8 x 512 strip and the 2560 x 420 raster made from it;
+    // any thread. A raster handed to _use_vignette_raster is taken by the
+    // next _ensure_vignette_photo instead of being made there.
+    static QImage vignette_strip();
+    static QImage vignette_raster(const QImage& strip);
+    void _use_vignette_raster(QImage raster);
     void _position_vignette(int h);
 
     // --- size changes and layout ---
@@ -81,6 +93,7 @@ public:
     QPoint _banner_pos;
     std::optional<QImage> _vignette_src;
     QImage _vignette_photo;
+    QImage _vignette_made; // made ahead on another thread, not yet shown
     QSize _vignette_size{0, 0};
     bool _vignette_id = false;
     QPoint _vignette_pos;

@@ -1,6 +1,7 @@
 // LauncherApp's actions: the navigation bar's links and PLAY.
 #include "launcher/core/display.h"
 #include "launcher/gui/launcher_app.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 
 #include <QMessageBox>
@@ -11,7 +12,7 @@ void LauncherApp::_open_link(const std::string& key) {
     const std::string address = link_address(*_state->remote(), key);
     // Only web addresses go to the browser; a configured file path or any
     // other scheme opens nothing.
-    if (is_web_address(address) && _services.open_url) {
+    if (net::is_web_address(address) && _services.open_url) {
         _services.open_url(address);
     }
 }
@@ -26,7 +27,7 @@ void LauncherApp::_play() {
     }
     const QString caption = QString::fromUtf8(MESSAGE_CAPTION.data());
     try {
-        if (_services.game.is_wow_running()) {
+        if (is_wow_running_within(_services.game, _services.limits.process_check)) {
             QMessageBox::information(this, caption, QStringLiteral("Wow.exe is already running."));
             return;
         }

@@ -6,10 +6,10 @@
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
-#include "shared/paths.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
+#include "shared/ui/window_icon.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -32,7 +32,7 @@ std::string config_text(const documents::Json& object, const char* key) {
 
 } // namespace
 
-void LauncherApp::_build() {
+void LauncherApp::_build(PendingArtwork& artwork) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -55,9 +55,14 @@ void LauncherApp::_build() {
     column->addWidget(hero, 1);
     column->addWidget(dock);
 
-    hero->_set_logo(paths::resource_path("assets", "logo.png"));
-    hero->_set_banner(paths::resource_path("assets", "banner.png"));
-    _set_nav_logo(paths::resource_path("assets", "icon.png"));
+    // The packaged pictures have been decoding on other threads while the
+    // widgets above were built; the first frame needs them all.
+    const StartupArtwork pictures = artwork.take();
+    ui::apply_window_icon(this, pictures.window_icon);
+    hero->_use_vignette_raster(pictures.vignette);
+    hero->_show_logo(pictures.logo);
+    hero->_show_banner(pictures.banner);
+    nav->_show_nav_logo(pictures.nav_logo);
     nav->on_link = [this](const std::string& key) { _open_link(key); };
     _build_news();
 }

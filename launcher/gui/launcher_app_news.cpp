@@ -7,6 +7,7 @@
 #include "launcher/gui/news_card.h"
 #include "launcher/gui/news_pictures.h"
 #include "launcher/gui/news_reader.h"
+#include "shared/net/net.h"
 #include "shared/paths.h"
 #include "shared/text.h"
 #include "shared/ui/imaging.h"
@@ -330,7 +331,7 @@ void LauncherApp::_open_news_url() {
     const std::string link = news_reader_link(item, *_state->remote());
     // Only web pages go to the browser: a mail address or a file path in
     // the configuration opens nothing.
-    if (!link.empty() && is_web_address(link) && _services.open_url) {
+    if (!link.empty() && net::is_web_address(link) && _services.open_url) {
         _services.open_url(link);
     }
 }

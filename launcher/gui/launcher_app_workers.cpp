@@ -9,7 +9,6 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <thread>
 
 namespace brenmoor::launcher {
 
@@ -63,9 +62,13 @@ void LauncherApp::_boot() {
 }
 
 void LauncherApp::_start_realm_monitor() {
-    // The thread holds the state and the port, never the window; it ends at
-    // the next pause after the close sets the stop event.
-    std::thread([state = _state, port = _port] { _realm_loop(*state, *port); }).detach();
+    // The thread ends at the next pause after the close sets the stop event.
+    // Without a thread the chip keeps saying "Connecting..."; nothing else
+    // depends on it.
+    try {
+        start_realm_monitor(_state, _port);
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace brenmoor::launcher

@@ -50,11 +50,14 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
 
     QApplication app(argc, argv);
     ui::install_font_substitutes();
+    // The pictures of the first frame decode on other cores from here on,
+    // while this thread sets up the appearance and builds the window.
+    PendingArtwork artwork = PendingArtwork::start();
     ui::apply_dark_appearance(app, ui::load_theme(paths::resource_path("assets", "theme.json")));
 
     auto state = std::make_shared<LauncherState>(settings_location());
     // Never deleted: the process ends below without tearing the window down.
-    auto* window = new LauncherApp(state, default_services());
+    auto* window = new LauncherApp(state, default_services(), std::move(artwork));
     window->show();
     if (hooks.after_show) {
         hooks.after_show(*window);

@@ -109,13 +109,21 @@ void NavBar::open(const std::string& key) {
     }
 }
 
+QImage NavBar::prepare_nav_logo(const std::filesystem::path& path) {
+    const QImage image(QString::fromStdString(platform::path_to_utf8(path)));
+    return imaging::resize(image.convertToFormat(QImage::Format_ARGB32), QSize(28, 28),
+                           imaging::Filter::lanczos);
+}
+
 bool NavBar::_set_nav_logo(const std::filesystem::path& path) {
-    QImage image(QString::fromStdString(platform::path_to_utf8(path)));
-    if (image.isNull()) {
+    return _show_nav_logo(prepare_nav_logo(path));
+}
+
+bool NavBar::_show_nav_logo(QImage picture) {
+    if (picture.isNull()) {
         return false;
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    _nav_logo_image = imaging::resize(image, QSize(28, 28), imaging::Filter::lanczos);
+    _nav_logo_image = std::move(picture);
     nav_logo->setPixmap(QPixmap::fromImage(_nav_logo_image));
     return true;
 }

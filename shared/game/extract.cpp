@@ -280,13 +280,14 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive) {
 }
 
 std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& game_root,
-                                      std::string_view destination) {
+                                      std::string_view destination, const FileWriteGuard& guard) {
     const std::string normalized = normalize_destination(destination);
     if (extraction_destination_class(normalized) == DestinationClass::folder) {
         // Refused before the archive is even opened.
         _safe_extract_path(game_root, normalized);
     }
     ZipReader archive(zip_path);
+    archive.guard_each_file(guard);
     WritingPlacement out(archive);
     lay_out(out, _zip_files(archive), game_root, destination);
     return std::move(out.written);

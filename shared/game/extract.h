@@ -29,9 +29,11 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive);
 // entry name Windows would read differently; ArchiveError for a damaged
 // archive; std::system_error or std::filesystem::filesystem_error for I/O.
 // Nothing is rolled back: entries written before a failure stay.
+// Each file is written inside `guard` when one is given.
 std::vector<std::filesystem::path> extract_archive(const std::filesystem::path& zip_path,
                                                    const std::filesystem::path& game_root,
-                                                   std::string_view destination);
+                                                   std::string_view destination,
+                                                   const FileWriteGuard& guard = {});
 
 // The paths extract_archive would write for these entries (as _zip_files
 // lists them), in the same order and by the same rules, without creating or

@@ -95,6 +95,14 @@ std::optional<std::string> ZipReader::unreadable_reason(const ZipEntry& entry) c
 }
 
 void ZipReader::copy_entry(const ZipEntry& entry, const fs::path& target) {
+    if (_guard) {
+        _guard([&] { write_entry(entry, target); });
+    } else {
+        write_entry(entry, target);
+    }
+}
+
+void ZipReader::write_entry(const ZipEntry& entry, const fs::path& target) {
     ZipFilePtr source(zip_fopen_index(_archive, entry.index, 0));
     if (!source) {
         fail("Cannot read " + entry.name + " from", zip_strerror(_archive));

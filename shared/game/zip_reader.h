@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,12 @@ struct ZipEntry {
     std::uint64_t index = 0; // position in the central directory
     std::string name;        // UTF-8, as decoded from the archive
 };
+
+// Runs `write`, the writing of one whole file, and may hold it back or keep
+// the process from ending until it has returned. The launcher uses it so that
+// closing the window waits for the file being written, never for the rest of
+// the archive.
+using FileWriteGuard = std::function<void(const std::function<void()>& write)>;
 
 class ZipReader {
 public:
@@ -52,12 +59,17 @@ public:
     // target cannot be written; the target may then be left incomplete.
     void copy_entry(const ZipEntry& entry, const std::filesystem::path& target);
 
+    // Every later copy_entry writes its file inside `guard`.
+    void guard_each_file(FileWriteGuard guard) { _guard = std::move(guard); }
+
 private:
+    void write_entry(const ZipEntry& entry, const std::filesystem::path& target);
     [[noreturn]] void fail(const std::string& what, const std::string& reason) const;
 
     std::filesystem::path _path;
     ::zip* _archive = nullptr;
     std::vector<char> _buffer;
+    FileWriteGuard _guard;
 };
 
 } // namespace brenmoor::game

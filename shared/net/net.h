@@ -100,6 +100,11 @@ UrlList expand_file_urls(std::string_view filename, const UrlList& file_urls,
 // dot segments removed.
 std::string resolve_url(std::string_view base, std::string_view reference);
 
+// Whether the address names the http or https scheme (case ignored): the
+// only addresses fetched, and the only ones handed to the browser. A bare
+// name such as "logo.png" is none, so it never becomes a host name lookup.
+bool is_web_address(std::string_view address);
+
 // The address as it goes on the wire: bytes a URL cannot hold as they are
 // (blanks, controls, non-ASCII, "%" that starts no escape, and the like) are
 // percent-encoded after the host; existing %XX escapes and reserved

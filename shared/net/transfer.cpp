@@ -43,8 +43,14 @@ GlobalInit::~GlobalInit() {
 namespace detail {
 
 Transfer::Transfer(const std::string& url, double timeout)
-    : _curl(curl_easy_init()), _url(encode_request_url(url)), _host(url_host(url)),
+    : _curl(nullptr), _url(encode_request_url(url)), _host(url_host(url)),
       _timeout(std::max(timeout, 0.001)) {
+    // libcurl would take a bare "logo.png" for http://logo.png/ and look the
+    // name up; such an address goes no further than this.
+    if (!is_web_address(url)) {
+        throw NetError(NetError::Reason::transport, "Not a web address: " + url);
+    }
+    _curl = curl_easy_init();
     if (_curl == nullptr) {
         throw NetError(NetError::Reason::transport, "Cannot start an HTTP request");
     }

@@ -25,21 +25,28 @@ bool file_exists(const std::filesystem::path& path) {
 
 } // namespace
 
+QImage window_icon_image() {
+    auto png = paths::resource_path("assets", "icon.png");
+    if (!file_exists(png)) {
+        png = paths::resource_path("assets", "logo.png");
+    }
+    const QImage image(qpath(png));
+    return imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos);
+}
+
 void apply_window_icon(QWidget* window) {
+    apply_window_icon(window, window_icon_image());
+}
+
+void apply_window_icon(QWidget* window, const QImage& icon_image) {
     const auto ico = paths::resource_path("assets", "icon.ico");
     const bool have_ico = file_exists(ico);
     if (have_ico) {
         window->setWindowIcon(QIcon(qpath(ico)));
     }
 
-    auto png = paths::resource_path("assets", "icon.png");
-    if (!file_exists(png)) {
-        png = paths::resource_path("assets", "logo.png");
-    }
-    const QImage image(qpath(png));
-    if (!image.isNull()) {
-        const QIcon small(
-            QPixmap::fromImage(imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos)));
+    if (!icon_image.isNull()) {
+        const QIcon small(QPixmap::fromImage(icon_image));
         window->setWindowIcon(small);
         QApplication::setWindowIcon(small);
     }

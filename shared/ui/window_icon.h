@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 class QWidget;
 
 namespace brenmoor::ui {
@@ -9,5 +11,13 @@ namespace brenmoor::ui {
 // and every later window's default, then icon.ico once more 200 ms later.
 // Every failure is ignored; the window then keeps the toolkit's icon.
 void apply_window_icon(QWidget* window);
+
+// The same with the 32 x 32 picture already made by window_icon_image(), so
+// that the decoding can happen on another thread while the window is built.
+void apply_window_icon(QWidget* window, const QImage& icon_image);
+
+// The 32 x 32 Lanczos reduction of assets/icon.png (or logo.png); a null
+// image when neither decodes. Any thread.
+QImage window_icon_image();
 
 } // namespace brenmoor::ui

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <system_error>
 #include <thread>
 
 namespace brenmoor::launcher {
@@ -571,6 +572,31 @@ TEST_F(UpdateRunTest, ASecondRunIsRefusedWhileOneIsActive) {
     EXPECT_EQ(stored_settings()["wow_exe"], platform::path_to_utf8(root / "Wow.exe"));
     EXPECT_EQ(port->calls_of("set_detail"),
               (std::vector<PortCall>{{"set_detail", {"Checking game files...", "0"}}}));
+}
+
+// A system out of threads: Repair and Change start no run, hand `busy` back
+// (Repair stays enabled) and say why, instead of throwing into the window.
+TEST_F(UpdateRunTest, AThreadThatCannotStartLeavesRepairUsable) {
+    configure(Json::array());
+    WorkerContext no_threads = context();
+    no_threads.start_thread = [](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const std::string why =
+        std::string("The update could not be started: ") +
+        std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what();
+
+    EXPECT_FALSE(_repair(no_threads));
+    EXPECT_FALSE(state->busy);
+    EXPECT_FALSE(state->_force_repair);
+    EXPECT_TRUE(state->_wow_selected()); // with busy false: Repair is enabled
+    EXPECT_EQ(port->calls_of("show_error"),
+              (std::vector<PortCall>{{"show_error", {"Update failed", why}}}));
+
+    choose_wow(no_threads, root / "Wow.exe");
+    EXPECT_FALSE(state->busy);
+    EXPECT_EQ(port->calls_of("show_error").size(), 2u);
+    EXPECT_FALSE(port->calls_of("sync_action_buttons").empty());
 }
 
 TEST(ChooseWow, OnlyWowExeIsTakenWithoutAsking) {

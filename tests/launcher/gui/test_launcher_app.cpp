@@ -243,6 +243,23 @@ TEST_F(PlayTest, GameAlreadyRunningIsReportedAndNothingStarts) {
     EXPECT_TRUE(launched.empty());
 }
 
+// A process listing that never answers costs PLAY a bounded wait; the game
+// then counts as not running and starts.
+TEST_F(PlayTest, AListingThatNeverAnswersDoesNotFreezeTheWindow) {
+    auto never = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = never->get_future().share();
+    process_listing = [released] {
+        released.wait();
+        return true;
+    };
+    process_check = std::chrono::milliseconds(100);
+    LauncherApp& app = ready_window();
+    app._play(); // without the bound this never returns
+    EXPECT_EQ(launched, std::vector<std::filesystem::path>{game_exe()});
+    EXPECT_EQ(label_text(app, "detail_var"), "Launching World of Warcraft...");
+    never->set_value(); // lets the abandoned listing end
+}
+
 TEST_F(PlayTest, FailureToStartIsShownAndChangesNothing) {
     LauncherApp& app = ready_window();
     launch_error = "Wow.exe not found: /games/Wow.exe";

@@ -48,6 +48,22 @@ TEST_F(RequestTest, FallsBackToTheNextAddressAndReportsTheOneThatAnswered) {
     EXPECT_EQ(server.last_header("/missing.json", "User-Agent"), std::string(USER_AGENT));
 }
 
+// A relative value such as a branding "logo.png" is no address: it is
+// skipped without a connection (libcurl would guess http:// and look the
+// name up), and the next address answers.
+TEST_F(RequestTest, AnAddressWithoutSchemeIsSkippedWithoutAConnection) {
+    server.route("/logo.png", Reply::ok("png"));
+    const std::string bare = "127.0.0.1:" + std::to_string(server.port()) + "/logo.png";
+
+    const BytesResponse response = request_bytes({bare, server.url("/logo.png")}, 5);
+    EXPECT_EQ(response.url, server.url("/logo.png"));
+    EXPECT_EQ(server.request_count("/logo.png"), 1u); // the second address only
+
+    const NetError error = expect_net_error([&] { request_text({bare}, 5); });
+    EXPECT_EQ(std::string(error.what()), "Not a web address: " + bare);
+    EXPECT_EQ(server.request_count("/logo.png"), 1u);
+}
+
 TEST_F(RequestTest, RaisesTheLastAddressError) {
     server.route("/a", Reply::status_only(404));
     server.route("/b", Reply::status_only(500));
