@@ -102,6 +102,10 @@ struct PublishOptions {
     // Files hashed at the same time; log lines keep the list's order
     // whatever the value.
     unsigned hash_jobs = default_hash_jobs();
+    // Run everything but write nothing: archives and the launcher executable
+    // are hashed where they are, and the log says what a run would copy and
+    // write. The result holds the documents the run would publish.
+    bool dry_run = false;
 };
 
 // Publishes the configuration into its public folder: hashes the listed
@@ -110,7 +114,8 @@ struct PublishOptions {
 // atomically), and sets launcherUpdate and lastPublished in `config`. Reports
 // progress line by line through `log` on the calling thread. Throws
 // PublishError (missing public folder, a name md5.txt cannot carry, a malformed
-// configuration: nothing written) or the file system's error.
+// configuration: nothing written) or the file system's error. With
+// options.dry_run nothing is created or written at all.
 PublishResult publish(ServerConfig& config, const LogFn& log = {},
                       const PublishOptions& options = {});
 
