@@ -91,6 +91,7 @@ int run_watch(const Options& options, Context& context) {
                 resign_every =
                     std::chrono::duration_cast<std::chrono::milliseconds>(signer->lifetime / 2);
             }
+            status = EXIT_OK;
             if (turn == Turn::resign) {
                 context.out << "[" << text::format_timestamp(text::local_now())
                             << "] Signing the release again" << std::endl;
@@ -100,10 +101,19 @@ int run_watch(const Options& options, Context& context) {
                 context.out << "[" << text::format_timestamp(text::local_now()) << "] Publishing"
                             << std::endl;
                 since_publish = std::chrono::milliseconds(0);
-                publisher::publish(config, print_lines(context.out), publish_options(jobs));
-                save_server_config(file, config);
+                // An error found by the release checks leaves the release
+                // published before in place: players keep a working one.
+                if (const std::size_t errors = run_release_checks(config, context.out);
+                    errors > 0) {
+                    context.err << "brenmoor-publish: not publishing: " << errors_text(errors)
+                                << " found; the release published before stays in place"
+                                << std::endl;
+                    status = EXIT_FAILED;
+                } else {
+                    publisher::publish(config, print_lines(context.out), publish_options(jobs));
+                    save_server_config(file, config);
+                }
             }
-            status = EXIT_OK;
         } catch (const std::exception& error) {
             context.err << "brenmoor-publish: error: " << one_line(error.what()) << std::endl;
             status = EXIT_FAILED;

@@ -16,24 +16,6 @@ namespace {
 
 constexpr std::string_view WHITESPACE = " \t\n\r\v\f";
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
-
 std::vector<std::string_view> bar_fields(std::string_view line) {
     std::vector<std::string_view> fields;
     for (;;) {
@@ -175,7 +157,7 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
 
 HashList parse_md5_txt(std::string_view text) {
     HashList hashes;
-    for (std::string_view raw : split_lines(text)) {
+    for (std::string_view raw : text::split_lines(text)) {
         const std::string_view line = text::trim(raw);
         if (line.empty() || line.front() == '#') {
             continue;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Small text helpers shared by every module. Case rules are ASCII: names of
 // archives and files are compared the way the published lists spell them.
@@ -43,6 +44,10 @@ std::string format_bytes(std::uint64_t num);
 // simple case mapping); invalid byte sequences are kept as they are. For
 // display only: names keep the ASCII rules above.
 std::string to_upper_utf8(std::string_view text);
+
+// The text split into lines at LF, CR LF or CR, line ends left out; a final
+// line end adds no empty line. The views point into `text`.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 // The text with every LF turned into the platform's line end (CR LF on Windows).
 std::string with_platform_line_ends(std::string text);

@@ -239,6 +239,28 @@ void _extract_addons(const Entries& entries, const fs::path& game_root, const fs
     _extract_into(entries, addons, plan);
 }
 
+// Runs the layout rules of the destination's class over the entries. The
+// caller has refused a folder destination outside the game root already.
+Plan lay_out(const Entries& entries, const fs::path& game_root, DestinationClass kind,
+             const std::string& normalized) {
+    Plan plan;
+    switch (kind) {
+    case DestinationClass::data:
+        _extract_mpqs(entries, data_dir(game_root), plan);
+        break;
+    case DestinationClass::addons:
+        _extract_addons(entries, game_root, addons_dir(game_root), plan);
+        break;
+    case DestinationClass::root:
+        _extract_root(entries, game_root, plan);
+        break;
+    case DestinationClass::folder:
+        _extract_into(entries, game_root / path_from_utf8(normalized), plan);
+        break;
+    }
+    return plan;
+}
+
 // The disk space writing the plan takes at its peak: each entry is written
 // beside the file it replaces before that file goes, so the space of every
 // earlier entry (less what it replaced) plus the whole of the current one.
@@ -337,23 +359,25 @@ std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& 
     ZipReader archive(zip_path);
     archive.guard_each_file(guard);
     const Entries entries = _zip_files(archive);
-    Plan plan;
-    switch (kind) {
-    case DestinationClass::data:
-        _extract_mpqs(entries, data_dir(game_root), plan);
-        break;
-    case DestinationClass::addons:
-        _extract_addons(entries, game_root, addons_dir(game_root), plan);
-        break;
-    case DestinationClass::root:
-        _extract_root(entries, game_root, plan);
-        break;
-    case DestinationClass::folder:
-        _extract_into(entries, game_root / path_from_utf8(normalized), plan);
-        break;
-    }
+    const Plan plan = lay_out(entries, game_root, kind, normalized);
     check_sizes(archive, zip_path, plan, game_root, options);
     return write_plan(archive, plan);
+}
+
+std::vector<fs::path> planned_extraction(const std::vector<ZipEntry>& entries,
+                                         const fs::path& game_root, std::string_view destination) {
+    const std::string normalized = normalize_destination(destination);
+    const DestinationClass kind = extraction_destination_class(normalized);
+    if (kind == DestinationClass::folder) {
+        _safe_extract_path(game_root, normalized);
+    }
+    const Plan plan = lay_out(entries, game_root, kind, normalized);
+    std::vector<fs::path> paths;
+    paths.reserve(plan.placements.size());
+    for (const Plan::Placement& placement : plan.placements) {
+        paths.push_back(placement.path);
+    }
+    return paths;
 }
 
 } // namespace brenmoor::game

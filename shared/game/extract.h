@@ -70,4 +70,13 @@ std::vector<std::filesystem::path> extract_archive(const std::filesystem::path& 
                                                    const FileWriteGuard& guard = {},
                                                    const ExtractOptions& options = {});
 
+// The paths extract_archive would write for these entries (as _zip_files
+// lists them), in the same order and by the same rules, without creating or
+// writing anything. Below a game root that does not exist the containment
+// rule works on the names alone, which is how an archive is judged before any
+// player has it. Throws UnsafeZipPath where extract_archive would.
+std::vector<std::filesystem::path> planned_extraction(const std::vector<ZipEntry>& entries,
+                                                      const std::filesystem::path& game_root,
+                                                      std::string_view destination);
+
 } // namespace brenmoor::game

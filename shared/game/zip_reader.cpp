@@ -81,6 +81,23 @@ std::vector<ZipEntry> ZipReader::entries() const {
     return list;
 }
 
+std::optional<std::string> ZipReader::unreadable_reason(const ZipEntry& entry) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(_archive, entry.index, 0, &stat) != 0) {
+        return std::string(zip_strerror(_archive));
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {
+        return std::string("it is encrypted");
+    }
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) != 0 &&
+        zip_compression_method_supported(static_cast<zip_int32_t>(stat.comp_method), 0) == 0) {
+        return "it is compressed with method " + std::to_string(stat.comp_method) +
+               ", which this reader cannot unpack";
+    }
+    return std::nullopt;
+}
+
 void ZipReader::copy_entry(const ZipEntry& entry, const fs::path& target) {
     if (_guard) {
         _guard([&] { write_entry(entry, target); });

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ public:
     // language-encoding flag is set, code page 437 otherwise (libzip's
     // ZIP_FL_ENC_STRICT).
     std::vector<ZipEntry> entries() const;
+
+    // Why copy_entry would refuse the entry without reading it (it is
+    // encrypted, or compressed with a method this reader lacks), or nothing.
+    // Looks at the directory only.
+    std::optional<std::string> unreadable_reason(const ZipEntry& entry) const;
 
     // Streams the entry's uncompressed bytes, a buffer at a time, into a new
     // file that then replaces `target` (platform::ReplacementFile: a link at

@@ -165,6 +165,19 @@ TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
 BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
                             Redirects redirects = Redirects::any);
 
+struct RangeResponse {
+    std::string bytes;       // the bytes asked for; fewer when the resource ends sooner
+    std::uint64_t total = 0; // the resource's whole size in bytes
+};
+
+// Bytes [first, first + length) of the resource at `url` and its whole size,
+// asked for with an HTTP range request, so that a large file can be compared
+// without fetching it. A server that ignores ranges sends the whole body: the
+// wanted bytes are then picked out as it streams past and the rest dropped,
+// never held. Throws NetError as request_bytes does.
+RangeResponse request_range(const std::string& url, std::uint64_t first, std::uint64_t length,
+                            double timeout = REQUEST_TIMEOUT);
+
 // -- Downloads ---------------------------------------------------------------
 
 // What a downloaded file must be. Every check given must pass before the file

@@ -192,6 +192,11 @@ void Transfer::set_rate_floor(const RateFloor& floor) {
     _floor = floor;
 }
 
+void Transfer::set_range(std::uint64_t first, std::uint64_t last) {
+    _range = std::to_string(first) + "-" + std::to_string(last);
+    curl_easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
+}
+
 void Transfer::set_receive_buffer(std::size_t bytes) {
     curl_easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }

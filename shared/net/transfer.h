@@ -55,6 +55,10 @@ public:
     // tell which.
     void request_from(std::uint64_t offset);
 
+    // Ask for the bytes first..last (inclusive) only; as request_from, the
+    // server may send everything instead.
+    void set_range(std::uint64_t first, std::uint64_t last);
+
     // End the transfer (NetError too_slow) when the body arrives slower than
     // the floor over a whole window, however regularly bytes trickle in.
     void set_rate_floor(const RateFloor& floor);
@@ -102,7 +106,7 @@ private:
     std::uint64_t _received = 0;
     std::string _reason_phrase;
     std::optional<ContentRange> _content_range;
-    std::string _range; // "N-" when a range is asked for
+    std::string _range; // "N-" or "N-M" when a range is asked for
     char _error_buffer[CURL_ERROR_SIZE] = {};
 
     // Idle watch: armed once a connection is ready and the request goes out;

@@ -170,11 +170,18 @@ HashedFiles hash_listed_archives(const std::vector<ListedArchive>& listed,
 
 void publish_launcher_exe(ServerConfig& config, const std::filesystem::path& source,
                           const std::filesystem::path& folder, HashedFiles& hashed,
-                          bool with_sha256, const std::function<void(const std::string&)>& say) {
+                          bool with_sha256, const std::function<void(const std::string&)>& say,
+                          bool dry_run) {
     const std::filesystem::path target = folder / "launcher" / path_from_utf8(PUBLISHED_EXE);
-    say("Copying launcher EXE -> " + path_to_utf8(target));
-    copy_replacing(source, target);
-    const FileDigest digest = digest_file(target, with_sha256);
+    FileDigest digest;
+    if (dry_run) {
+        say("Would copy launcher EXE -> " + path_to_utf8(target));
+        digest = digest_file(source, with_sha256); // the copy would have the same bytes
+    } else {
+        say("Copying launcher EXE -> " + path_to_utf8(target));
+        copy_replacing(source, target);
+        digest = digest_file(target, with_sha256);
+    }
     hashed.add(std::string(PUBLISHED_EXE), digest);
 
     Json& update = config["launcherUpdate"];
@@ -228,13 +235,16 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     (void)launcher_payload(config, {});
     const std::optional<ReleaseSigner> signer = release_signer(config);
 
-    std::filesystem::create_directories(folder / "launcher");
+    if (!options.dry_run) {
+        std::filesystem::create_directories(folder / "launcher");
+    }
 
     PublishResult result;
     HashedFiles hashed = hash_listed_archives(listed, folder, options, signer.has_value(), say);
 
     if (const auto exe = existing_file(member(config, "launcherExePath"))) {
-        publish_launcher_exe(config, *exe, folder, hashed, signer.has_value(), say);
+        publish_launcher_exe(config, *exe, folder, hashed, signer.has_value(), say,
+                             options.dry_run);
     }
     result.hashes = hashed.hashes;
 
@@ -247,28 +257,43 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     if (!banner) {
         banner = existing_file(resources / "banner.png");
     }
-    copy_asset(logo, folder / "launcher" / "logo.png", "logo.png", log);
-    copy_asset(banner, folder / "launcher" / "banner.png", "banner.png", log);
+    const auto offer_asset = [&](const std::optional<std::filesystem::path>& source,
+                                 const std::filesystem::path& target, std::string_view label) {
+        if (!options.dry_run) {
+            copy_asset(source, target, label, log);
+        } else if (source) {
+            say("Would publish " + std::string(label));
+        } else {
+            say("Skipped " + std::string(label) + " (no source file)");
+        }
+    };
+    offer_asset(logo, folder / "launcher" / "logo.png", "logo.png");
+    offer_asset(banner, folder / "launcher" / "banner.png", "banner.png");
 
     auto icon = existing_file(resources / "favicon.ico");
     if (!icon) {
         icon = existing_file(resources / "icon.ico");
     }
-    copy_asset(icon, folder / "favicon.ico", "favicon.ico", log);
-    copy_asset(icon, folder / "launcher" / "favicon.ico", "launcher/favicon.ico", log);
+    offer_asset(icon, folder / "favicon.ico", "favicon.ico");
+    offer_asset(icon, folder / "launcher" / "favicon.ico", "launcher/favicon.ico");
 
     result.payload = launcher_payload(config, result.hashes);
     result.md5 = hashing::build_md5_txt(result.hashes, now(options));
     const std::string launcher_json = documents::format_json(result.payload);
 
-    write_text(folder / "md5.txt", result.md5);
-    write_text(folder / "launcher.json", launcher_json);
-    write_text(folder / "launcher" / "launcher.json", launcher_json);
-    write_text(folder / "launcher" / "md5.txt", result.md5);
-    say("Wrote md5.txt (" + std::to_string(result.hashes.size()) + " hashed files)");
-    say("Wrote launcher.json");
+    const std::string verb = options.dry_run ? "Would write" : "Wrote";
+    if (!options.dry_run) {
+        write_text(folder / "md5.txt", result.md5);
+        write_text(folder / "launcher.json", launcher_json);
+        write_text(folder / "launcher" / "launcher.json", launcher_json);
+        write_text(folder / "launcher" / "md5.txt", result.md5);
+    }
+    say(verb + " md5.txt (" + std::to_string(result.hashes.size()) + " hashed files)");
+    say(verb + " launcher.json");
 
-    if (signer) {
+    if (signer && options.dry_run) {
+        say("Would sign the release (release.json, release.json.sig)");
+    } else if (signer) {
         // The documents as served: with the line ends they were written with.
         std::vector<std::pair<std::string, release::SignedFile>> files = {
             {"launcher.json",

@@ -134,6 +134,10 @@ struct PublishOptions {
     // The time a signed release is published at (UTC); its expiry follows
     // from it. Empty: the system clock.
     std::function<release::Clock::time_point()> release_clock;
+    // Run everything but write nothing: archives and the launcher executable
+    // are hashed where they are, and the log says what a run would copy and
+    // write. The result holds the documents the run would publish.
+    bool dry_run = false;
 };
 
 // Publishes the configuration into its public folder: hashes the listed
@@ -145,7 +149,8 @@ struct PublishOptions {
 // SHA-256 of every file it published. Reports progress line by line through
 // `log` on the calling thread. Throws PublishError (missing public folder, a
 // name md5.txt cannot carry, a malformed configuration, a signing key that
-// cannot be read: nothing written) or the file system's error.
+// cannot be read: nothing written) or the file system's error. With
+// options.dry_run nothing is created, written or signed at all.
 PublishResult publish(ServerConfig& config, const LogFn& log = {},
                       const PublishOptions& options = {});
 

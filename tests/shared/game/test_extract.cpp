@@ -101,7 +101,19 @@ class Layout : public Extraction, public ::testing::WithParamInterface<LayoutCas
 
 TEST_P(Layout, WritesExactlyTheSelectedEntries) {
     const LayoutCase& c = GetParam();
-    EXPECT_EQ(extract(archive(c.entries), c.destination), c.written);
+    const fs::path zip = archive(c.entries);
+    EXPECT_EQ(extract(zip, c.destination), c.written);
+
+    // The plan of a release check: the same paths, below a game root that
+    // does not exist and is not created.
+    const fs::path absent = _dir / "no game yet";
+    std::vector<std::string> planned;
+    for (const fs::path& path :
+         planned_extraction(_zip_files(ZipReader(zip)), absent, c.destination)) {
+        planned.push_back(path.lexically_relative(resolved_path(absent)).generic_string());
+    }
+    EXPECT_EQ(planned, c.written);
+    EXPECT_FALSE(fs::exists(absent));
 
     // On disk: exactly the written files, each with its entry's content.
     std::vector<std::string> unique = c.written;
@@ -314,6 +326,12 @@ TEST_F(Extraction, UnsafeEntriesAreRefusedWithNothingWritten) {
                                                             : "good.txt";
         const fs::path zip =
             testing::write_zip(dir / "a.zip", {{first, "good"}, {c.entry, "evil"}});
+        try {
+            planned_extraction(_zip_files(ZipReader(zip)), dir / "absent", c.destination);
+            ADD_FAILURE() << "not refused by the plan";
+        } catch (const UnsafeZipPath& error) {
+            EXPECT_EQ(std::string(error.what()), "Unsafe zip path: " + c.relative);
+        }
         try {
             extract_archive(zip, game_root, c.destination);
             ADD_FAILURE() << "not refused";
@@ -533,6 +551,15 @@ TEST_F(Extraction, ArchiveAndFileErrorsPropagate) {
     // No half-unpacked file: the installed one is as it was, nothing beside it.
     EXPECT_EQ(read_file(game() / "Data" / "Patch-Z.mpq"), "the installed patch");
     EXPECT_EQ(files_below(game()), (std::vector<std::string>{"Data/Patch-Z.mpq"}));
+
+    // An entry that needs a password: the launcher has none to give, and the
+    // reader says so before reading it, as the release checks ask.
+    const fs::path locked =
+        ZipBuilder().encrypted_file("Patch-L.mpq", "l", "secret").write(_dir / "locked.zip");
+    EXPECT_EQ(ZipReader(locked).unreadable_reason(_zip_files(ZipReader(locked)).front()),
+              "it is encrypted");
+    EXPECT_EQ(ZipReader(zip).unreadable_reason(_zip_files(ZipReader(zip)).front()), std::nullopt);
+    EXPECT_THROW(extract_archive(locked, game(), "Data"), ArchiveError);
 
     // A file standing where a folder must be created.
     write_file(game() / "Custom", "a file");
