@@ -117,7 +117,10 @@ void HeroArea::build_title_panel() {
 // --- banner -----------------------------------------------------------------
 
 bool HeroArea::_set_banner(const std::filesystem::path& path) {
-    QImage image = decode(path);
+    return _set_banner(decode(path));
+}
+
+bool HeroArea::_set_banner(QImage image) {
     if (image.isNull()) {
         return false;
     }
@@ -222,7 +225,10 @@ void HeroArea::_position_vignette(int h) {
 // --- logo -------------------------------------------------------------------
 
 bool HeroArea::_set_logo(const std::filesystem::path& path) {
-    QImage image = decode(path);
+    return _set_logo(decode(path));
+}
+
+bool HeroArea::_set_logo(QImage image) {
     if (image.isNull()) {
         return false;
     }

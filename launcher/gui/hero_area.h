@@ -43,9 +43,11 @@ public:
     // Loads a logo file: fitted into 240 x 170 with Lanczos. A file that does
     // not decode changes nothing and returns false.
     bool _set_logo(const std::filesystem::path& path);
+    bool _set_logo(QImage image); // a null image changes nothing
     // Loads a banner file (longer side cut to 2560). A file that does not
     // decode changes nothing and returns false.
     bool _set_banner(const std::filesystem::path& path);
+    bool _set_banner(QImage image); // a null image changes nothing
     void _fit_banner(std::optional<QSize> size = std::nullopt);
     void _position_banner(int w, int h);
     void _ensure_vignette_src();

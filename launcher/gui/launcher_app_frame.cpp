@@ -6,7 +6,7 @@
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
-#include "shared/paths.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -55,9 +55,9 @@ void LauncherApp::_build() {
     column->addWidget(hero, 1);
     column->addWidget(dock);
 
-    hero->_set_logo(paths::resource_path("assets", "logo.png"));
-    hero->_set_banner(paths::resource_path("assets", "banner.png"));
-    _set_nav_logo(paths::resource_path("assets", "icon.png"));
+    hero->_set_logo(ui::artwork_image("logo.png"));
+    hero->_set_banner(ui::artwork_image("banner.png"));
+    nav->_set_nav_logo(ui::artwork_image("icon.png"));
     nav->on_link = [this](const std::string& key) { _open_link(key); };
     _build_news();
 }

@@ -110,7 +110,10 @@ void NavBar::open(const std::string& key) {
 }
 
 bool NavBar::_set_nav_logo(const std::filesystem::path& path) {
-    QImage image(QString::fromStdString(platform::path_to_utf8(path)));
+    return _set_nav_logo(QImage(QString::fromStdString(platform::path_to_utf8(path))));
+}
+
+bool NavBar::_set_nav_logo(QImage image) {
     if (image.isNull()) {
         return false;
     }

@@ -22,6 +22,7 @@ public:
     // Shows the image file scaled to 28 x 28 in the 36 x 36 slot. A file that
     // does not decode leaves the slot as it was and returns false.
     bool _set_nav_logo(const std::filesystem::path& path);
+    bool _set_nav_logo(QImage image); // a null image leaves the slot as it was
 
     // Restyles the realm chip for a state and shows the label after the circle.
     void _set_realm_chip(const std::string& state, const std::string& label);

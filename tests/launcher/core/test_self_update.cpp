@@ -48,6 +48,7 @@ protected:
         context.limits.review = 5s;
         context.self_update = SelfUpdateHost{
             .packaged = true,
+            .own_version = "1.1.0",
             .current_exe = current_exe(),
             .temporary_folder = temporary_folder(),
             .start_script =
