@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci dev run screenshot assets bench clean format
+.PHONY: deps test test-windows build-ci package dev run screenshot assets bench clean format
 
 deps:
 	scripts/install-deps
@@ -12,10 +12,20 @@ build-ci: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 
-test: build-ci
+# The package test (tests/packaging) checks the packages this builds; ctest
+# alone skips it when there are none.
+test: build-ci package
 	ctest --preset ci -j $(JOBS)
 	@if scripts/test-windows --available; then scripts/test-windows; \
 	else echo "mingw-w64 or Wine not installed: Windows tests skipped (make test-windows installs them)"; fi
+
+# The two Debian packages, brenmoor-launcher and brenmoor-publish, from the
+# release preset into build/release/packages/.
+package: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	rm -f build/release/packages/*.deb
+	cpack --preset release
 
 # The Win32 code, cross-compiled and run under Wine.
 test-windows:
