@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci package dev run screenshot assets bench clean format
+.PHONY: deps test test-windows build-ci package dev run screenshot assets bench fuzz clean format
 
 deps:
 	scripts/install-deps
@@ -18,6 +18,19 @@ test: build-ci package
 	ctest --preset ci -j $(JOBS)
 	@if scripts/test-windows --available; then scripts/test-windows; \
 	else echo "mingw-w64 or Wine not installed: Windows tests skipped (make test-windows installs them)"; fi
+	@if scripts/fuzz --available; then scripts/fuzz --seconds $(CI_FUZZ_SECONDS) --jobs $(JOBS); \
+	else echo "clang or its libFuzzer runtime not installed: fuzz targets skipped (make fuzz installs them)"; fi
+
+# Every parser of outside input under libFuzzer with ASan and UBSan, each
+# for FUZZ_SECONDS (make test runs each for CI_FUZZ_SECONDS when clang is
+# installed, and says it skipped them when not). Findings land
+# in build/fuzz/findings/; see fuzz/README.md.
+FUZZ_SECONDS ?= 600
+CI_FUZZ_SECONDS ?= 10
+
+fuzz:
+	scripts/install-deps --fuzz
+	scripts/fuzz --seconds $(FUZZ_SECONDS) --jobs $(JOBS)
 
 # The two Debian packages, brenmoor-launcher and brenmoor-publish, from the
 # release preset into build/release/packages/.

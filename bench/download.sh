@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times `brenmoor-bench download` against `curl -o` followed by `md5sum` on
 # the same file, served by a loopback nginx, and measures its peak memory.
+# Then downloads the file from a first address that drops the connection at
+# 60 % with nginx as the next address, and counts the bytes both servers sent.
 #
 #   bench/download.sh [SIZE_MIB] [RUNS]     (defaults: 1024 MiB, 5 runs)
+#   BENCH_ONLY=plain or BENCH_ONLY=resume runs one of the two parts.
 #
 # The files live in /dev/shm when it exists (BENCH_DIR overrides): on a disk
 # the write-back of 2 GiB per run, not the programs, would set the pace.
@@ -46,7 +49,8 @@ pid $work/nginx.pid;
 error_log $work/error.log warn;
 events { worker_connections 64; }
 http {
-  access_log off;
+  log_format sent '\$body_bytes_sent';
+  access_log $work/access.log sent;
   sendfile on;
   client_body_temp_path $work/temp/body;
   proxy_temp_path $work/temp/proxy;
@@ -69,6 +73,10 @@ done
 
 url="http://127.0.0.1:$port/big.bin"
 echo "file: $url, ${size_mib} MiB, md5 $md5"
+only=${BENCH_ONLY:-}
+seconds() { python3 -c 'import time; print(time.monotonic())'; }
+
+if [ "$only" != resume ]; then
 hyperfine --warmup 1 --runs "$runs" \
   --prepare "rm -f '$work/curl.bin' '$work/ours.bin'" \
   --export-markdown "$work/result.md" \
@@ -78,7 +86,6 @@ cat "$work/result.md"
 
 # On a shared machine the load changes between hyperfine's two series; runs
 # that alternate meet the same load, so their ratio is the steadier figure.
-seconds() { python3 -c 'import time; print(time.monotonic())'; }
 ratios=()
 for i in $(seq "$runs"); do
   rm -f "$work/curl.bin" "$work/ours.bin"
@@ -99,3 +106,63 @@ print(f"median ratio brenmoor-bench / (curl -o + md5sum): {statistics.median(r[0
 rm -f "$work/ours.bin"
 peak_kib=$(/usr/bin/time -f %M "$bench" download "$url" "$work/ours.bin" "$md5" 2>&1 >/dev/null | tail -1)
 echo "peak memory of brenmoor-bench download: ${peak_kib} KiB"
+fi
+
+[ "$only" = plain ] && exit 0
+
+# The first address announces the whole file and sends 60 % of it before it
+# closes the connection, like a mirror that drops mid-file; nginx, which
+# honours ranges, is the next address.
+cat > "$work/cut_server.py" <<'PY'
+import http.server, os, sys
+
+path, port_file, sent_file = sys.argv[1], sys.argv[2], sys.argv[3]
+
+class Cut(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        size = os.path.getsize(path)
+        cut = size * 6 // 10
+        self.send_response(200)
+        self.send_header("Content-Length", str(size))
+        self.send_header("Content-Type", "application/octet-stream")
+        self.end_headers()
+        with open(path, "rb") as body:
+            sent = self.connection.sendfile(body, 0, cut)
+        with open(sent_file, "a") as log:
+            log.write(f"{sent}\n")
+        self.close_connection = True
+
+    def log_message(self, *args):
+        pass
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Cut)
+with open(port_file, "w") as out:
+    out.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+python3 "$work/cut_server.py" "$work/www/big.bin" "$work/cut.port" "$work/cut.sent" &
+cut_pid=$!
+trap 'kill "$cut_pid" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 100); do [ -s "$work/cut.port" ] && break; sleep 0.1; done
+cut_url="http://127.0.0.1:$(cat "$work/cut.port")/big.bin"
+
+echo
+echo "interrupted: $cut_url drops at 60 %, then $url"
+for i in $(seq "$runs"); do
+  rm -f "$work/ours.bin" "$work/cut.sent"
+  : > "$work/access.log"
+  start=$(seconds)
+  "$bench" download "$cut_url" "$work/ours.bin" "$md5" --next "$url" >/dev/null
+  end=$(seconds)
+  [ "$(md5sum < "$work/ours.bin" | cut -d' ' -f1)" = "$md5" ] || { echo "wrong file" >&2; exit 1; }
+  python3 - "$work/cut.sent" "$work/access.log" "$size_mib" "$start" "$end" <<'PY'
+import sys
+first = sum(int(line) for line in open(sys.argv[1]) if line.strip())
+second = sum(int(line) for line in open(sys.argv[2]) if line.strip())
+size = int(sys.argv[3]) * 1024 * 1024
+total = first + second
+print(f"  run: first address {first / 2**30:.3f} GiB, next address {second / 2**30:.3f} GiB, "
+      f"total {total / 2**30:.3f} GiB ({total / size:.3f} of the file), "
+      f"{float(sys.argv[5]) - float(sys.argv[4]):.2f} s")
+PY
+done

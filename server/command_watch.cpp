@@ -64,9 +64,17 @@ int run_watch(const Options& options, Context& context) {
             // service runs, and a run must never undo those edits.
             publisher::ServerConfig config = load_server_config(file);
             schedule = schedule_of(config, context.out);
-            publisher::publish(config, print_lines(context.out), publish_options(jobs));
-            save_server_config(file, config);
-            status = EXIT_OK;
+            // An error found by the release checks leaves the release
+            // published before in place: players keep a working one.
+            if (const std::size_t errors = run_release_checks(config, context.out); errors > 0) {
+                context.err << "brenmoor-publish: not publishing: " << errors_text(errors)
+                            << " found; the release published before stays in place" << std::endl;
+                status = EXIT_FAILED;
+            } else {
+                publisher::publish(config, print_lines(context.out), publish_options(jobs));
+                save_server_config(file, config);
+                status = EXIT_OK;
+            }
         } catch (const std::exception& error) {
             context.err << "brenmoor-publish: error: " << one_line(error.what()) << std::endl;
             status = EXIT_FAILED;

@@ -38,19 +38,35 @@ const std::vector<Command>& commands() {
          "With --write, adds them to the configuration file.",
          {{"--write", "", "store the extended files list in the configuration"}},
          run_scan},
+        {"check",
+         "look for what would break players' launchers, writing nothing",
+         "Reads the configuration and the public folder and prints one line per finding,\n"
+         "each an error or a warning: archives that are missing, not ZIP archives or\n"
+         "hold names the launcher refuses to unpack; Data patches that dataKeepFiles\n"
+         "does not keep; files entries of the wrong shape; a launcher that is not a\n"
+         "Windows program or not announced as newer; addresses, colours, news and\n"
+         "realm check values. Exits with status 1 when anything is an error.",
+         {{"--mirrors", "", "also compare each mirror's documents and files with the folder"},
+          {"--json", "", "print the findings as JSON for scripts"}},
+         run_check},
         {"publish",
-         "hash the archives and write launcher.json and md5.txt",
-         "Hashes the listed archives, copies the launcher executable, logo, banner and\n"
-         "site icon, and writes md5.txt and launcher.json into the public folder and\n"
-         "its launcher/ sub-folder. Saves launcherUpdate and lastPublished back into\n"
-         "the configuration.",
-         {JOBS_OPTION},
+         "check, hash the archives and write launcher.json and md5.txt",
+         "Runs the checks of the check command first and refuses to publish when any\n"
+         "is an error. Then hashes the listed archives, copies the launcher executable,\n"
+         "logo, banner and site icon, and writes md5.txt and launcher.json into the\n"
+         "public folder and its launcher/ sub-folder. Saves launcherUpdate and\n"
+         "lastPublished back into the configuration.",
+         {JOBS_OPTION,
+          {"--dry-run", "", "write nothing; show what would change for players"},
+          {"--force", "", "publish even when the checks find errors"}},
          run_publish},
         {"watch",
          "publish now and again every autoRefreshMinutes",
          "Publishes now, then again every autoRefreshMinutes while autoRefresh is true,\n"
-         "re-reading the configuration before each run. SIGINT or SIGTERM end it\n"
-         "between runs. Suited to a systemd service.",
+         "re-reading the configuration before each run. Each run checks first, as\n"
+         "publish does; on an error it publishes nothing and the release published\n"
+         "before stays. SIGINT or SIGTERM end it between runs. Suited to a systemd\n"
+         "service.",
          {JOBS_OPTION},
          run_watch},
         {"serve",

@@ -89,10 +89,7 @@ std::filesystem::path cache_dir() {
 }
 
 std::filesystem::path temporary_folder() {
-    if (auto temp = non_empty_env_path("TEMP"); !temp.empty()) {
-        return temp;
-    }
-    return std::filesystem::current_path();
+    return platform::temporary_folder();
 }
 
 std::filesystem::path client_settings_path() {

@@ -53,7 +53,8 @@ std::filesystem::path cache_dir();
 std::filesystem::path client_settings_path();
 
 // The folder the launcher's own update is downloaded to: TEMP when set and
-// not empty, otherwise the current working folder.
+// not empty, otherwise the current working folder, on Windows; a private
+// folder made for this run elsewhere (platform::temporary_folder()).
 std::filesystem::path temporary_folder();
 
 // An installed Linux publisher: the build's configuration file under /etc.

@@ -82,6 +82,11 @@ WriteGate::Pass WriteGate::enter() {
     return Pass(this);
 }
 
+void WriteGate::write(const std::function<void()>& write_file) {
+    const Pass pass = enter();
+    write_file();
+}
+
 WriteGate::Pass::~Pass() {
     if (_gate == nullptr) {
         return;

@@ -96,6 +96,10 @@ public:
     // Blocks for good once the gate has been closed (the process is ending).
     Pass enter();
 
+    // Runs `write_file` holding a pass: what each file written into the game
+    // folder is wrapped in, so that the exit waits for that file alone.
+    void write(const std::function<void()>& write_file);
+
     // Refuses new passes and waits until every pass out has been returned.
     void close_and_drain();
 
@@ -140,6 +144,7 @@ public:
     std::atomic<bool> ready{false};
     std::atomic<bool> _force_repair{false};
     std::atomic<bool> _realm_seen{false};
+    std::atomic<bool> _realm_started{false}; // one monitor per launcher
     StopEvent _realm_stop;
 
     // Claims `busy` if no one holds it: true for exactly one of any number of

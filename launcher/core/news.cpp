@@ -97,30 +97,6 @@ std::optional<Date> read_date(std::string_view text, char separator, bool year_f
     return exists(date) ? std::optional<Date>(date) : std::nullopt;
 }
 
-// Upper case for ASCII and the Latin-1 letters, the alphabets news is written
-// in here; other characters are kept as they are.
-std::string to_upper(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 'a' && c <= 'z') {
-            out += static_cast<char>(c - 'a' + 'A');
-        } else if (c == 0xC3 && i + 1 < text.size()) {
-            // U+00E0..U+00FE are 0xC3 0xA0..0xBE; their capitals sit 0x20 lower,
-            // except U+00F7 (division sign).
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            const bool lower_letter = next >= 0xA0 && next <= 0xBE && next != 0xB7;
-            out += static_cast<char>(c);
-            out += static_cast<char>(lower_letter ? next - 0x20 : next);
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 Json field_or_null(const Json& item, const char* key) {
     if (!item.is_object()) {
         return nullptr;
@@ -189,7 +165,7 @@ std::string format_news_date(std::string_view text) {
             return buffer;
         }
     }
-    return to_upper(trimmed);
+    return text::to_upper_utf8(trimmed);
 }
 
 std::string news_excerpt(std::string_view body) {
@@ -236,10 +212,7 @@ std::string news_cache_name(std::string_view url) {
     }
     rest = rest.substr(0, rest.find_first_of("?#"));
     const auto slash = rest.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
-    if (name.empty()) {
-        return "banner.bin";
-    }
+    const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
     std::string safe;
     for (char c : name) {
         const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -249,6 +222,12 @@ std::string news_cache_name(std::string_view url) {
         } else if (!is_utf8_continuation(static_cast<unsigned char>(c))) {
             safe += '_'; // one per character, however many bytes it takes
         }
+    }
+    // Nothing left, or "." and "..", which name the news folder and its
+    // parent rather than a file in it: stray UTF-8 continuation bytes are
+    // dropped, so ".\xA8." comes out as "..".
+    if (safe.empty() || safe == "." || safe == "..") {
+        return "banner.bin";
     }
     return safe;
 }

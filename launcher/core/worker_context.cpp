@@ -5,6 +5,7 @@
 #include "shared/platform/environment.h"
 
 #include <brenmoor/build_config.h>
+#include <thread>
 
 namespace brenmoor::launcher {
 
@@ -13,9 +14,13 @@ SelfUpdateHost system_self_update_host() {
     host.packaged = build::SELF_UPDATE;
     host.own_version = std::string(defaults::LAUNCHER_VERSION);
     host.current_exe = platform::executable_path();
-    host.temporary_folder = paths::temporary_folder();
+    host.temporary_folder = paths::temporary_folder;
     host.start_script = start_update_script;
     return host;
+}
+
+void start_detached_thread(std::function<void()> work) {
+    std::thread(std::move(work)).detach();
 }
 
 } // namespace brenmoor::launcher

@@ -2,6 +2,7 @@
 #include "shared/platform/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -17,10 +18,15 @@ namespace {
 }
 
 std::filesystem::path unique_sibling(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
     std::filesystem::path temp = target;
     temp += L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount64());
+            std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter.fetch_add(1));
     return temp;
+}
+
+HANDLE as_handle(std::intptr_t file) {
+    return reinterpret_cast<HANDLE>(file);
 }
 
 } // namespace
@@ -69,32 +75,56 @@ void replace_file(const std::filesystem::path& from, const std::filesystem::path
     }
 }
 
-void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-    const std::filesystem::path temp = unique_sibling(target);
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+ReplacementFile::ReplacementFile(std::filesystem::path target)
+    : _target(std::move(target)), _temp(unique_sibling(_target)) {
+    // CREATE_NEW fails on anything already at the name, a link included.
+    HANDLE file = CreateFileW(_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        throw_last_error("Cannot create a file beside", target);
+        throw_last_error("Cannot create a file beside", _target);
     }
-    bool ok = true;
-    while (ok && !bytes.empty()) {
+    _file = reinterpret_cast<std::intptr_t>(file);
+    _open = true;
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (_open) {
+        CloseHandle(as_handle(_file));
+        DeleteFileW(_temp.c_str());
+    }
+}
+
+void ReplacementFile::write(std::string_view bytes) {
+    while (!bytes.empty()) {
         const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
-        ok = WriteFile(file, bytes.data(), piece, &written, nullptr) != 0;
+        if (!WriteFile(as_handle(_file), bytes.data(), piece, &written, nullptr)) {
+            throw_last_error("Cannot write", _temp);
+        }
         bytes.remove_prefix(written);
     }
-    ok = ok && FlushFileBuffers(file) != 0;
-    const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(file);
-    if (!ok) {
-        DeleteFileW(temp.c_str());
-        SetLastError(error);
-        throw_last_error("Cannot write", temp);
+}
+
+void ReplacementFile::close_file() {
+    _open = false;
+    if (!CloseHandle(as_handle(_file))) {
+        throw_last_error("Cannot close", _temp);
     }
+}
+
+void ReplacementFile::commit(bool durable) {
     try {
-        replace_file(temp, target);
+        if (durable && !FlushFileBuffers(as_handle(_file))) {
+            throw_last_error("Cannot flush", _temp);
+        }
+        close_file();
+        replace_file(_temp, _target);
     } catch (...) {
-        DeleteFileW(temp.c_str());
+        if (_open) {
+            CloseHandle(as_handle(_file));
+            _open = false;
+        }
+        DeleteFileW(_temp.c_str());
         throw;
     }
 }

@@ -1,9 +1,11 @@
 #include "shared/publish/file_hash_queue.h"
 
 #include "shared/hashing.h"
+#include "shared/publish/publisher.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace brenmoor::publisher {
 namespace {
@@ -24,6 +26,10 @@ FileDigest digest_unless_cancelled(const std::filesystem::path& path,
 }
 
 } // namespace
+
+unsigned default_hash_jobs() {
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 FileDigest digest_file(const std::filesystem::path& path) {
     return digest_unless_cancelled(path, nullptr);

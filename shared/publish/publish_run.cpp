@@ -154,11 +154,17 @@ hashing::HashList hash_listed_archives(const std::vector<ListedArchive>& listed,
 
 void publish_launcher_exe(ServerConfig& config, const std::filesystem::path& source,
                           const std::filesystem::path& folder, hashing::HashList& hashes,
-                          const std::function<void(const std::string&)>& say) {
+                          const std::function<void(const std::string&)>& say, bool dry_run) {
     const std::filesystem::path target = folder / "launcher" / path_from_utf8(PUBLISHED_EXE);
-    say("Copying launcher EXE -> " + path_to_utf8(target));
-    copy_replacing(source, target);
-    const FileDigest digest = digest_file(target);
+    FileDigest digest;
+    if (dry_run) {
+        say("Would copy launcher EXE -> " + path_to_utf8(target));
+        digest = digest_file(source); // the copy would have the same bytes
+    } else {
+        say("Copying launcher EXE -> " + path_to_utf8(target));
+        copy_replacing(source, target);
+        digest = digest_file(target);
+    }
     hashes.set(std::string(PUBLISHED_EXE), {digest.md5, digest.size});
 
     Json& update = config["launcherUpdate"];
@@ -211,13 +217,15 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     }
     (void)launcher_payload(config, {});
 
-    std::filesystem::create_directories(folder / "launcher");
+    if (!options.dry_run) {
+        std::filesystem::create_directories(folder / "launcher");
+    }
 
     PublishResult result;
     result.hashes = hash_listed_archives(listed, folder, options, say);
 
     if (const auto exe = existing_file(member(config, "launcherExePath"))) {
-        publish_launcher_exe(config, *exe, folder, result.hashes, say);
+        publish_launcher_exe(config, *exe, folder, result.hashes, say, options.dry_run);
     }
 
     const std::filesystem::path resources = resource_dir(options);
@@ -229,26 +237,39 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     if (!banner) {
         banner = existing_file(resources / "banner.png");
     }
-    copy_asset(logo, folder / "launcher" / "logo.png", "logo.png", log);
-    copy_asset(banner, folder / "launcher" / "banner.png", "banner.png", log);
+    const auto offer_asset = [&](const std::optional<std::filesystem::path>& source,
+                                 const std::filesystem::path& target, std::string_view label) {
+        if (!options.dry_run) {
+            copy_asset(source, target, label, log);
+        } else if (source) {
+            say("Would publish " + std::string(label));
+        } else {
+            say("Skipped " + std::string(label) + " (no source file)");
+        }
+    };
+    offer_asset(logo, folder / "launcher" / "logo.png", "logo.png");
+    offer_asset(banner, folder / "launcher" / "banner.png", "banner.png");
 
     auto icon = existing_file(resources / "favicon.ico");
     if (!icon) {
         icon = existing_file(resources / "icon.ico");
     }
-    copy_asset(icon, folder / "favicon.ico", "favicon.ico", log);
-    copy_asset(icon, folder / "launcher" / "favicon.ico", "launcher/favicon.ico", log);
+    offer_asset(icon, folder / "favicon.ico", "favicon.ico");
+    offer_asset(icon, folder / "launcher" / "favicon.ico", "launcher/favicon.ico");
 
     result.payload = launcher_payload(config, result.hashes);
     result.md5 = hashing::build_md5_txt(result.hashes, now(options));
     const std::string launcher_json = documents::format_json(result.payload);
 
-    write_text(folder / "md5.txt", result.md5);
-    write_text(folder / "launcher.json", launcher_json);
-    write_text(folder / "launcher" / "launcher.json", launcher_json);
-    write_text(folder / "launcher" / "md5.txt", result.md5);
-    say("Wrote md5.txt (" + std::to_string(result.hashes.size()) + " hashed files)");
-    say("Wrote launcher.json");
+    const std::string verb = options.dry_run ? "Would write" : "Wrote";
+    if (!options.dry_run) {
+        write_text(folder / "md5.txt", result.md5);
+        write_text(folder / "launcher.json", launcher_json);
+        write_text(folder / "launcher" / "launcher.json", launcher_json);
+        write_text(folder / "launcher" / "md5.txt", result.md5);
+    }
+    say(verb + " md5.txt (" + std::to_string(result.hashes.size()) + " hashed files)");
+    say(verb + " launcher.json");
 
     config["lastPublished"] = text::format_timestamp(now(options));
     return result;

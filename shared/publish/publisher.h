@@ -87,6 +87,11 @@ struct PublishResult {
     std::string md5;          // the published md5.txt text (line feeds)
 };
 
+// How many files are hashed at the same time unless the caller says: one per
+// core the machine has (at least one). MD5 cannot be split within a file, so
+// each core takes an archive of its own.
+unsigned default_hash_jobs();
+
 // Seams for tests and for the tool's options.
 struct PublishOptions {
     // Folder holding the packaged resources logo.png, banner.png, favicon.ico
@@ -94,11 +99,13 @@ struct PublishOptions {
     std::filesystem::path resource_dir;
     // The local time stamped into md5.txt and lastPublished.
     std::function<std::tm()> clock;
-    // Files hashed at the same time. One by default: MD5 is one core's work
-    // per file, and a second reader only pays on a host with a core to spare
-    // and the archives in its page cache (see bench/README.md). Log lines keep
-    // the list's order whatever the value.
-    unsigned hash_jobs = 1;
+    // Files hashed at the same time; log lines keep the list's order
+    // whatever the value.
+    unsigned hash_jobs = default_hash_jobs();
+    // Run everything but write nothing: archives and the launcher executable
+    // are hashed where they are, and the log says what a run would copy and
+    // write. The result holds the documents the run would publish.
+    bool dry_run = false;
 };
 
 // Publishes the configuration into its public folder: hashes the listed
@@ -107,7 +114,8 @@ struct PublishOptions {
 // atomically), and sets launcherUpdate and lastPublished in `config`. Reports
 // progress line by line through `log` on the calling thread. Throws
 // PublishError (missing public folder, a name md5.txt cannot carry, a malformed
-// configuration: nothing written) or the file system's error.
+// configuration: nothing written) or the file system's error. With
+// options.dry_run nothing is created or written at all.
 PublishResult publish(ServerConfig& config, const LogFn& log = {},
                       const PublishOptions& options = {});
 
@@ -130,6 +138,6 @@ struct VerifyReport {
 // diverging documents, and a launcher MD5 that disagrees with the hash list.
 // Logs "ok" or the problem for each listed file, in the list's order.
 VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log = {},
-                                  unsigned hash_jobs = 1);
+                                  unsigned hash_jobs = default_hash_jobs());
 
 } // namespace brenmoor::publisher

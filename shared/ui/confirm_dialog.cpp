@@ -15,12 +15,27 @@
 #include <algorithm>
 
 namespace brenmoor::ui {
-namespace {} // namespace
+namespace {
+
+// Review lines wrap at this many pixels of text, however wide the dialog is
+// made; the label's own side margins come on top.
+constexpr int ITEM_WRAP_LENGTH = 620;
+constexpr int ITEM_SIDE_MARGIN = 18;
+
+// A button that only a click, or Space once the player has tabbed to it,
+// presses: in a dialog Qt otherwise makes push buttons answer Enter.
+void press_only_deliberately(QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+}
+
+} // namespace
 
 ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QString& subtitle,
                              const std::vector<ReviewSection>& sections,
                              const QString& confirm_text, const QString& cancel_text,
-                             const QString& checkbox_text, bool checkbox_value)
+                             const QString& checkbox_text, bool checkbox_value,
+                             const QString& summary)
     : QDialog(master), _checked(checkbox_value) {
     setObjectName(QStringLiteral("review_dialog"));
     setWindowTitle(title);
@@ -37,11 +52,13 @@ ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QStrin
     layout->setSpacing(0);
     _build_header(layout, title, subtitle);
     _build_body(layout, sections);
+    _build_summary(layout, summary);
     _build_footer(layout, confirm_text, cancel_text, checkbox_text);
     if (auto_var != nullptr) {
         auto_var->setChecked(checkbox_value);
     }
     connect_signals();
+    _initial_focus->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(50, this, &ConfirmDialog::_center);
 }
 
@@ -98,7 +115,8 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
             auto* line = text_label(list, QString::fromStdString(bullet_line(item)), ui_font(13),
                                     TEXT, QStringLiteral("review_item"));
             line->setWordWrap(true);
-            line->setContentsMargins(18, 1, 18, 1);
+            line->setContentsMargins(ITEM_SIDE_MARGIN, 1, ITEM_SIDE_MARGIN, 1);
+            line->setMaximumWidth(ITEM_WRAP_LENGTH + 2 * ITEM_SIDE_MARGIN);
             rows->addWidget(line);
         }
     }
@@ -111,11 +129,26 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    scroll->setFocusPolicy(Qt::StrongFocus);
+    _initial_focus = scroll;
 
     auto* body_row = new QHBoxLayout();
     body_row->setContentsMargins(18, 0, 18, 0);
     body_row->addWidget(scroll);
     layout->addLayout(body_row, 1);
+    layout->addSpacing(12);
+}
+
+// Outside the scrolling list, so it stays in view however long the list is.
+void ConfirmDialog::_build_summary(QVBoxLayout* layout, const QString& summary) {
+    if (summary.isEmpty()) {
+        return;
+    }
+    auto* line =
+        text_label(this, summary, ui_font(13, true), TEXT, QStringLiteral("review_summary"));
+    line->setWordWrap(true);
+    line->setContentsMargins(22, 0, 22, 0);
+    layout->addWidget(line);
     layout->addSpacing(12);
 }
 
@@ -145,9 +178,15 @@ void ConfirmDialog::_build_footer(QVBoxLayout* layout, const QString& confirm_te
     confirm_options.font = ui_font(14, true);
     _confirm_button = _btn(this, confirm_text, ButtonKind::solid, confirm_options);
     _confirm_button->setObjectName(QStringLiteral("review_confirm"));
-    _confirm_button->setDefault(true);
     footer->addWidget(_confirm_button);
     layout->addLayout(footer);
+
+    // The review pops up while the player may be typing in the game's chat:
+    // no key they were already pressing may confirm it. Enter reaches no
+    // button, and the focus starts on the list (where the arrow keys scroll),
+    // not on a button that Space would press.
+    press_only_deliberately(_confirm_button);
+    press_only_deliberately(_cancel_button);
 }
 
 void ConfirmDialog::connect_signals() {

@@ -12,19 +12,26 @@
 
 namespace brenmoor::ui {
 
+QImage window_icon_image() {
+    QImage image = artwork_image("icon.png");
+    if (image.isNull()) {
+        image = artwork_image("logo.png");
+    }
+    return imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos);
+}
+
 void apply_window_icon(QWidget* window) {
+    apply_window_icon(window, window_icon_image());
+}
+
+void apply_window_icon(QWidget* window, const QImage& icon_image) {
     const QString ico = artwork_path("icon.ico");
     if (!ico.isEmpty()) {
         window->setWindowIcon(QIcon(ico));
     }
 
-    QImage image = artwork_image("icon.png");
-    if (image.isNull()) {
-        image = artwork_image("logo.png");
-    }
-    if (!image.isNull()) {
-        const QIcon small(
-            QPixmap::fromImage(imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos)));
+    if (!icon_image.isNull()) {
+        const QIcon small(QPixmap::fromImage(icon_image));
         window->setWindowIcon(small);
         QApplication::setWindowIcon(small);
     }

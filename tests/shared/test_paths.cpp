@@ -29,6 +29,7 @@ TEST(AppdataDir, UsesAppdataWhenSet) {
     EXPECT_FALSE(std::filesystem::exists(folder / "settings.json"));
 }
 
+#ifdef _WIN32
 TEST(TemporaryFolder, TempWhenSetOtherwiseTheWorkingFolder) {
     TempDir dir;
     // A Windows user name with accents ends up in TEMP.
@@ -44,6 +45,22 @@ TEST(TemporaryFolder, TempWhenSetOtherwiseTheWorkingFolder) {
         EXPECT_TRUE(std::filesystem::equivalent(temporary_folder(), dir.path()));
     }
 }
+#else
+// Elsewhere the shared temporary folder is never used itself: another user
+// could plant a file or a link at the names the launcher's update writes.
+TEST(TemporaryFolder, APrivateFolderMadeForTheRun) {
+    TempDir dir;
+    ScopedEnv tmpdir("TMPDIR", dir.path().string());
+    ScopedEnv temp("TEMP", dir.path().string()); // not the rule here
+    const std::filesystem::path folder = temporary_folder();
+    EXPECT_EQ(folder.parent_path(), dir.path());
+    EXPECT_TRUE(folder.filename().string().starts_with("brenmoor-vantor-"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(temporary_folder(), folder); // one folder for the whole run
+}
+#endif
 
 TEST(AppdataDir, FallsBackWhenAppdataUnsetOrEmpty) {
     TempDir dir;

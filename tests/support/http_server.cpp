@@ -118,6 +118,21 @@ Reply Reply::stall_after_bytes(std::size_t bytes) && {
     return std::move(*this);
 }
 
+Reply Reply::drop_after_bytes(std::size_t bytes) && {
+    drop_after = bytes;
+    return std::move(*this);
+}
+
+Reply Reply::without_ranges() && {
+    ignore_ranges = true;
+    return std::move(*this);
+}
+
+Reply Reply::with_range_from(std::size_t first) && {
+    misplaced_range = first;
+    return std::move(*this);
+}
+
 Reply Reply::trickle(std::size_t piece_bytes, std::chrono::milliseconds delay) && {
     piece_size = std::max<std::size_t>(piece_bytes, 1);
     trickle_delay = delay;
@@ -154,8 +169,8 @@ struct HttpServer::State {
 
     void answer(const httplib::Request& request, httplib::Response& response,
                 const std::shared_ptr<State>& self);
-    void answer_scripted(const Reply& reply, httplib::Response& response,
-                         const std::shared_ptr<State>& self);
+    void answer_scripted(const httplib::Request& request, const Reply& reply,
+                         httplib::Response& response, const std::shared_ptr<State>& self);
     void answer_from_folder(const fs::path& folder, const std::string& path,
                             httplib::Response& response);
 };
@@ -179,22 +194,45 @@ void HttpServer::State::answer(const httplib::Request& request, httplib::Respons
         if (auto* handler = std::get_if<Handler>(&*route)) {
             (*handler)(request, response);
         } else {
-            answer_scripted(std::get<Reply>(*route), response, self);
+            answer_scripted(request, std::get<Reply>(*route), response, self);
         }
     } else if (served) {
         answer_from_folder(*served, request.path, response);
     } else {
-        answer_scripted(Reply::status_only(404), response, self);
+        answer_scripted(request, Reply::status_only(404), response, self);
     }
 }
 
-void HttpServer::State::answer_scripted(const Reply& reply, httplib::Response& response,
+void HttpServer::State::answer_scripted(const httplib::Request& request, const Reply& reply,
+                                        httplib::Response& response,
                                         const std::shared_ptr<State>& self) {
-    response.status = reply.status;
     for (const auto& [name, value] : reply.headers) {
         response.set_header(name, value);
     }
-    const bool streamed = reply.chunked || reply.stall_after || reply.trickle_delay.count() > 0;
+    // An error page or redirect is never cut to a range, as on a real server.
+    if (reply.ignore_ranges || reply.status != 200 ||
+        (reply.misplaced_range && !request.ranges.empty())) {
+        // httplib cuts the answer to the requested range after the handler
+        // has run; without the parsed ranges it sends what the handler gave.
+        const_cast<httplib::Request&>(request).ranges.clear();
+    }
+    // httplib answers a range request with 206 only when the handler leaves
+    // the status to it; a 200 set here would go out with the cut body.
+    if (reply.status != 200 || request.ranges.empty()) {
+        response.status = reply.status;
+    }
+    if (reply.misplaced_range && response.status == 200 &&
+        *reply.misplaced_range < reply.body.size() && request.has_header("Range")) {
+        const std::size_t first = *reply.misplaced_range;
+        response.status = 206;
+        response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                 std::to_string(reply.body.size() - 1) + "/" +
+                                                 std::to_string(reply.body.size()));
+        response.set_content(reply.body.substr(first), reply.content_type);
+        return;
+    }
+    const bool streamed =
+        reply.chunked || reply.stall_after || reply.drop_after || reply.trickle_delay.count() > 0;
     if (!streamed) {
         if (!reply.body.empty()) {
             response.set_content(reply.body, reply.content_type);
@@ -202,18 +240,24 @@ void HttpServer::State::answer_scripted(const Reply& reply, httplib::Response& r
         return;
     }
     auto body = std::make_shared<const std::string>(reply.body);
-    const std::size_t sent_whole = std::min(reply.stall_after.value_or(body->size()), body->size());
+    const std::size_t sent_whole =
+        std::min({reply.stall_after.value_or(body->size()), reply.drop_after.value_or(body->size()),
+                  body->size()});
     const bool stalls = reply.stall_after.has_value();
+    const bool drops = reply.drop_after.has_value();
     const auto delay = reply.trickle_delay;
     const std::size_t piece = reply.piece_size;
     // Writes the next piece; false ends the answer (a stall ends only when
     // the server stops, with the connection left unfinished).
-    auto send_from = [self, body, sent_whole, stalls, delay, piece](std::size_t offset,
-                                                                    httplib::DataSink& sink) {
+    auto send_from = [self, body, sent_whole, stalls, drops, delay,
+                      piece](std::size_t offset, httplib::DataSink& sink) {
         if (offset >= sent_whole) {
             if (stalls) {
                 self->pause(STALL_LIMIT);
                 return false;
+            }
+            if (drops) {
+                return false; // httplib closes the connection
             }
             sink.done();
             return true;

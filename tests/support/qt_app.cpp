@@ -54,7 +54,7 @@ std::function<void(QWidget&)> click_box_button(std::vector<SeenBox>& seen, int s
         if (box == nullptr) {
             return;
         }
-        seen.push_back({box->windowTitle(), box->text()});
+        seen.push_back({box->windowTitle(), box->text(), box->textFormat()});
         if (QAbstractButton* button =
                 box->button(static_cast<QMessageBox::StandardButton>(standard_button))) {
             button->click();

@@ -2,6 +2,7 @@
 #include "launcher/core/update_text.h"
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
+#include "shared/platform/process.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -50,7 +51,7 @@ protected:
             .packaged = true,
             .own_version = "1.1.0",
             .current_exe = current_exe(),
-            .temporary_folder = temporary_folder(),
+            .temporary_folder = [this] { return temporary_folder(); },
             .start_script =
                 [this](const fs::path& script, const ScriptEnvironment& environment) {
                     started_scripts.push_back(script);
@@ -195,7 +196,7 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
     (void)old;
     return "@echo off\r\n"
            "setlocal EnableDelayedExpansion\r\n"
-           "ping 127.0.0.1 -n 2 >nul\r\n"
+           "\"!BRENMOOR_UPDATE_PING!\" 127.0.0.1 -n 2 >nul\r\n"
            "copy /Y \"!BRENMOOR_UPDATE_NEW!\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
            "start \"\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
            "del \"!BRENMOOR_UPDATE_NEW!\"\r\n"
@@ -221,7 +222,8 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
            "rm -f -- " +
            quoted(fresh) +
            "\n"
-           "rm -f -- \"$0\"\n";
+           "rm -f -- \"$0\"\n"
+           "rmdir -- \"${0%/*}\" 2>/dev/null\n";
 #endif
 }
 
@@ -252,10 +254,12 @@ TEST_F(SelfUpdateTest, AcceptedDownloadsVerifiesWritesTheScriptAndHandsOver) {
     EXPECT_EQ(read_file(script), expected_script(download, current_exe()));
     EXPECT_EQ(started_scripts, std::vector{script});
 #ifdef _WIN32
-    EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{
-                                       {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
-                                        {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
-                                        {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)}}});
+    EXPECT_EQ(script_environments,
+              std::vector<ScriptEnvironment>{
+                  {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
+                   {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
+                   {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)},
+                   {"BRENMOOR_UPDATE_PING", path_to_utf8(platform::system_program("ping"))}}});
 #else
     EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{{}});
 #endif
@@ -275,6 +279,41 @@ TEST_F(SelfUpdateTest, AutomaticUpdatingSkipsTheReviewAndShowsProgressWithoutATo
         (PortCall{"set_detail",
                   {"Downloading launcher update from " + server.host() + "... 4.9 KB", "0.3"}}));
     EXPECT_EQ(started_scripts.size(), 1u);
+}
+
+TEST_F(SelfUpdateTest, ABrokenDownloadContinuesAtTheNextAddress) {
+    HttpServer first;
+    first.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE).drop_after_bytes(3000));
+    Json update = newer(md5_of(RELEASE));
+    update["urls"] = Json::array({first.url("/Brenmoor-Vantor.exe")});
+    announce(update);
+    state->_set_auto_update(true);
+
+    EXPECT_TRUE(_maybe_self_update(context));
+
+    EXPECT_EQ(server.last_header("/Brenmoor-Vantor.exe", "Range"), "bytes=3000-");
+    EXPECT_EQ(read_file(self_update_download(context.self_update)), RELEASE);
+    EXPECT_EQ(started_scripts.size(), 1u);
+}
+
+TEST_F(SelfUpdateTest, ADownloadBeyondTheCapIsRefusedAndLeavesNothing) {
+    Json update = newer(md5_of(RELEASE));
+    // The built-in site first, so that this server's refusal is the error shown.
+    update["urls"] =
+        Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/Brenmoor-Vantor.exe"});
+    announce(update);
+    state->_set_auto_update(true);
+    context.self_update.max_download_bytes = 4096;
+    server.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE).without_length());
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(details().back(), (PortCall{"set_detail",
+                                          {"Launcher self-update skipped: The download from " +
+                                               server.host() + " is larger than 4 KiB",
+                                           "0"}}));
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    EXPECT_TRUE(started_scripts.empty());
 }
 
 TEST_F(SelfUpdateTest, AnMd5MismatchSkipsTheUpdateAndLeavesNothing) {

@@ -3,6 +3,7 @@
 #include "shared/ui/style.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -30,6 +31,20 @@ TEST_F(LauncherWindowTest, HeroTakesWhatTheFrameLeavesAtDefaultAndMinimumSize) {
     EXPECT_EQ(app.hero->size(), QSize(1100, 492));
     EXPECT_EQ(app.nav->height(), 58);
     EXPECT_EQ(app.dock->height(), 148);
+}
+
+// The progress row is 18 px high and stands 12 px above the dock's bottom
+// edge, so the bar sits 5 px into it; the left column and PLAY share what is
+// left under the 1-px separator.
+TEST_F(LauncherWindowTest, DockProgressRowAndTheRowAboveIt) {
+    LauncherApp& app = open_window();
+    auto* progress = app.dock->findChild<QProgressBar*>("progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->geometry(), QRect(24, 148 - 12 - 18 + 5, 1280 - 48, 8));
+    auto* grid = qobject_cast<QGridLayout*>(app.dock->layout());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->cellRect(1, 0).height(), 148 - 1 - 18 - 12);
+    EXPECT_EQ(grid->cellRect(1, 1).height(), 148 - 1 - 18 - 12);
 }
 
 TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
@@ -96,6 +111,27 @@ TEST_F(LauncherWindowTest, SetDetailClampsProgressAndKeepsItWhenAbsent) {
     EXPECT_EQ(label_text(app, "detail_var"), "text only");
     app._set_detail("under", -0.2);
     EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.0);
+}
+
+TEST_F(LauncherWindowTest, TransferRateShowsBesideTheDetailLineAndGoes) {
+    LauncherApp& app = open_window();
+    auto* rate = app.findChild<QLabel*>("transfer_rate");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_FALSE(rate->isVisible());
+
+    app._set_detail("Patch-J.zip  from host  1.0 MB / 2.0 MB", 0.5);
+    app._set_transfer_rate("1.0 MB/s \xC2\xB7 5 s left");
+    EXPECT_TRUE(rate->isVisible());
+    EXPECT_EQ(rate->text(), QString::fromUtf8("1.0 MB/s \xC2\xB7 5 s left"));
+    // Its own label: the detail text and the bar are left as they were.
+    EXPECT_EQ(label_text(app, "detail_var"), "Patch-J.zip  from host  1.0 MB / 2.0 MB");
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.5);
+    auto* detail = app.findChild<QLabel*>("detail_var");
+    EXPECT_EQ(rate->mapTo(&app, QPoint(0, 0)).y(), detail->mapTo(&app, QPoint(0, 0)).y());
+    EXPECT_GT(rate->mapTo(&app, QPoint(0, 0)).x(), detail->mapTo(&app, QPoint(0, 0)).x());
+
+    app._set_transfer_rate("");
+    EXPECT_FALSE(rate->isVisible());
 }
 
 TEST_F(LauncherWindowTest, RealmChipStylesAndTheCircleRule) {
@@ -227,6 +263,23 @@ TEST_F(PlayTest, GameAlreadyRunningIsReportedAndNothingStarts) {
     EXPECT_EQ(seen[0].caption, "Brenmoor-Vantor");
     EXPECT_EQ(seen[0].text, "Wow.exe is already running.");
     EXPECT_TRUE(launched.empty());
+}
+
+// A process listing that never answers costs PLAY a bounded wait; the game
+// then counts as not running and starts.
+TEST_F(PlayTest, AListingThatNeverAnswersDoesNotFreezeTheWindow) {
+    auto never = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = never->get_future().share();
+    process_listing = [released] {
+        released.wait();
+        return true;
+    };
+    process_check = std::chrono::milliseconds(100);
+    LauncherApp& app = ready_window();
+    app._play(); // without the bound this never returns
+    EXPECT_EQ(launched, std::vector<std::filesystem::path>{game_exe()});
+    EXPECT_EQ(label_text(app, "detail_var"), "Launching World of Warcraft...");
+    never->set_value(); // lets the abandoned listing end
 }
 
 TEST_F(PlayTest, FailureToStartIsShownAndChangesNothing) {

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +57,24 @@ const std::vector<ReviewSection> FOUR_SECTIONS = {
     {"REALMLIST", std::string(GOLD), {"set realmlist 127.0.0.1"}},
 };
 
+// An archive name, a path or a version comes from the server; markup in it
+// is shown as the characters it is, never as a link.
+TEST_F(ConfirmDialogTest, ServerTextIsShownLiterally) {
+    const std::string hostile = "<a href=\"https://evil.example/\">Patch-J.zip</a>";
+    auto dialog = std::make_unique<ConfirmDialog>(
+        _parent.get(), QString::fromStdString(hostile), QString::fromStdString("<b>" + hostile),
+        std::vector<ReviewSection>{{hostile, std::string(OK), {hostile}}}, "Apply updates",
+        "Not now", "Automatically Update", false);
+    dialog->show();
+    const auto labels = dialog->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+    EXPECT_TRUE(
+        texts(dialog.get(), "review_item").contains(QString::fromStdString("\u2022  " + hostile)));
+}
+
 TEST_F(ConfirmDialogTest, ShowsSectionsWithBulletsAndDropsBlankItems) {
     std::vector<ReviewSection> sections = FOUR_SECTIONS;
     sections.push_back({"EMPTY", "#FFFFFF", {"", "   "}});
@@ -74,6 +93,27 @@ TEST_F(ConfirmDialogTest, ShowsSectionsWithBulletsAndDropsBlankItems) {
     const auto headings = dialog->findChildren<QLabel*>("review_section_title");
     EXPECT_TRUE(headings[0]->styleSheet().contains(QString::fromUtf8(OK.data())));
     EXPECT_TRUE(headings[4]->styleSheet().contains(QString::fromUtf8(TEXT.data())));
+}
+
+TEST_F(ConfirmDialogTest, SummaryStandsUnderTheSectionsOutsideTheScrollingList) {
+    auto without = open(FOUR_SECTIONS);
+    EXPECT_TRUE(texts(without.get(), "review_summary").isEmpty());
+
+    ConfirmDialog dialog(_parent.get(), "Review changes", "Nothing is applied until you confirm.",
+                         FOUR_SECTIONS, "Apply updates", "Not now", "Automatically Update", false,
+                         "Download: 1.2 GB");
+    dialog.show();
+    auto* summary = dialog.findChild<QLabel*>("review_summary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->text(), "Download: 1.2 GB");
+    // In view however long the list: not inside the scrolling body, and
+    // between it and the buttons.
+    auto* body = dialog.findChild<QWidget*>("review_body");
+    EXPECT_FALSE(body->isAncestorOf(summary));
+    auto* confirm = button(&dialog, "review_confirm");
+    const int summary_y = summary->mapTo(&dialog, QPoint(0, 0)).y();
+    EXPECT_GE(summary_y, body->mapTo(&dialog, QPoint(0, body->height())).y());
+    EXPECT_LT(summary_y, confirm->mapTo(&dialog, QPoint(0, 0)).y());
 }
 
 TEST_F(ConfirmDialogTest, NothingToShowSaysSoAndButtonsStillWork) {
@@ -124,6 +164,68 @@ TEST_F(ConfirmDialogTest, ResultsForEveryWayOfClosing) {
         EXPECT_EQ(dialog->ok(), c.ok) << static_cast<int>(c.how) << " tick " << c.tick;
         EXPECT_EQ(dialog->checked(), c.checked) << static_cast<int>(c.how) << " tick " << c.tick;
     }
+}
+
+// Presses and releases a key where the dialog's keyboard focus is.
+void press(ConfirmDialog& dialog, int key) {
+    QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "");
+    QCoreApplication::sendEvent(target, &up);
+}
+
+// The review may pop up while the player is typing in the game's chat: a key
+// already on its way must not apply the changes (or dismiss the review).
+TEST_F(ConfirmDialogTest, EnterReturnAndSpaceOnTheFreshDialogApplyNothing) {
+    for (const QString& checkbox : {QStringLiteral("Automatically Update"), QString()}) {
+        for (const int key : {Qt::Key_Enter, Qt::Key_Return, Qt::Key_Space}) {
+            auto dialog = open(FOUR_SECTIONS, checkbox);
+            dialog->activateWindow();
+            QCoreApplication::processEvents();
+            auto* confirm = button(dialog.get(), "review_confirm");
+            EXPECT_FALSE(confirm->isDefault());
+            EXPECT_NE(dialog->focusWidget(), confirm);
+            press(*dialog, key);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog->isVisible()) << key;
+            EXPECT_FALSE(dialog->ok()) << key;
+            EXPECT_FALSE(dialog->checked()) << key;
+        }
+    }
+}
+
+TEST_F(ConfirmDialogTest, SpaceOnTheConfirmButtonReachedWithTabConfirms) {
+    auto dialog = open(FOUR_SECTIONS);
+    dialog->activateWindow();
+    QCoreApplication::processEvents();
+    auto* confirm = button(dialog.get(), "review_confirm");
+    for (int tabs = 0; tabs < 10 && dialog->focusWidget() != confirm; ++tabs) {
+        press(*dialog, Qt::Key_Tab);
+    }
+    ASSERT_EQ(dialog->focusWidget(), confirm);
+    press(*dialog, Qt::Key_Return); // still not a way to confirm
+    EXPECT_TRUE(dialog->isVisible());
+    press(*dialog, Qt::Key_Space);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ok());
+}
+
+// Long review lines wrap at 620 px of text even in a widened dialog.
+TEST_F(ConfirmDialogTest, ItemLinesWrapAt620PixelsWhenTheDialogIsWidened) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) {
+        words += "Interface/AddOns/Vantor ";
+    }
+    auto dialog = open({{"INSTALL", std::string(OK), {words}}});
+    dialog->resize(1600, 700);
+    QCoreApplication::processEvents();
+    dialog->layout()->activate();
+    auto* line = dialog->findChild<QLabel*>("review_item");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->contentsRect().width(), 620);
+    const int one_line = QFontMetrics(line->font()).height();
+    EXPECT_GT(line->height(), 2 * one_line); // wrapped, not one line across 1600 px
 }
 
 TEST_F(ConfirmDialogTest, NoCheckBoxTextShowsNoBoxAndKeepsTheInitialValue) {
