@@ -25,6 +25,10 @@ version=$2
 probe=$(realpath "$3")
 frame_check=$(realpath "$4")
 
+if [ ! -d "$packages" ]; then
+  echo "SKIPPED: no packages in $packages; make package builds them (make test does so first)"
+  exit 77
+fi
 launcher_deb=$(find "$packages" -maxdepth 1 -name 'brenmoor-launcher_*.deb' 2>/dev/null | sort | tail -n 1)
 publish_deb=$(find "$packages" -maxdepth 1 -name 'brenmoor-publish_*.deb' 2>/dev/null | sort | tail -n 1)
 if [ -z "$launcher_deb" ] || [ -z "$publish_deb" ]; then
