@@ -5,6 +5,7 @@
 #include "shared/paths.h"
 
 #include <algorithm>
+#include <brenmoor/build_config.h>
 
 namespace brenmoor::publish_tool {
 namespace {
@@ -111,7 +112,7 @@ std::string usage() {
         text += "  " + name + std::string(command.summary) + "\n";
     }
     text += "\nEvery command takes --config FILE (default: " + shown(paths::server_config_path()) +
-            ") and --help.\n";
+            ") and --help.\n" + std::string(PROGRAM) + " --version prints the version.\n";
     return text;
 }
 
@@ -145,6 +146,10 @@ int run(const std::vector<std::string>& args, Context& context) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         context.out << usage();
+        return EXIT_OK;
+    }
+    if (args[0] == "--version") {
+        context.out << PROGRAM << " " << build::VERSION << "\n";
         return EXIT_OK;
     }
     const auto found =

@@ -16,7 +16,9 @@ using documents::Json;
 // NewsItem maps.
 using LauncherConfig = Json;
 
-inline constexpr std::string_view LAUNCHER_VERSION = "1.1.0";
+// The version set once in CMake (project VERSION), so the launcher, the
+// publisher and the packages never disagree.
+inline constexpr std::string_view LAUNCHER_VERSION = build::VERSION;
 
 // Build-time settings: loopback in dev and test builds, placeholders under
 // the reserved .example domain in release builds.

@@ -189,7 +189,7 @@ bool _maybe_self_update(const WorkerContext& context) {
     const DocumentSnapshot documents = state.documents();
     const ConfigSnapshot config = documents.remote;
     const AnnouncedUpdate announced = announced_update(*config);
-    if (version_tuple(announced.version) <= version_tuple(defaults::LAUNCHER_VERSION)) {
+    if (version_tuple(announced.version) <= version_tuple(host.own_version)) {
         return false;
     }
     const net::UrlList urls =

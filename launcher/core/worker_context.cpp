@@ -1,5 +1,6 @@
 #include "launcher/core/worker_context.h"
 
+#include "shared/defaults.h"
 #include "shared/paths.h"
 #include "shared/platform/environment.h"
 
@@ -10,7 +11,8 @@ namespace brenmoor::launcher {
 
 SelfUpdateHost system_self_update_host() {
     SelfUpdateHost host;
-    host.packaged = build::PACKAGED;
+    host.packaged = build::SELF_UPDATE;
+    host.own_version = std::string(defaults::LAUNCHER_VERSION);
     host.current_exe = platform::executable_path();
     host.temporary_folder = paths::temporary_folder;
     host.start_script = start_update_script;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 // Everything a background worker of the launcher works with. A worker keeps
 // its own copy: the shared pointers keep the state and the port alive for as
@@ -26,8 +27,11 @@ inline constexpr std::uint64_t SELF_UPDATE_MAX_BYTES = 256ull * 1024 * 1024;
 // How the launcher replaces itself with a newer release.
 struct SelfUpdateHost {
     // Only the packaged executable replaces itself; a dev or test build run
-    // from the build tree never does.
+    // from the build tree never does, nor a Linux package, which the package
+    // manager updates.
     bool packaged = false;
+    // The running launcher's version, which an announced release must exceed.
+    std::string own_version;
     // The running executable, links resolved: what the new one is copied over.
     std::filesystem::path current_exe;
     // Where the new executable and the hand-over script are written; the same
@@ -43,8 +47,9 @@ struct SelfUpdateHost {
     std::uint64_t max_download_bytes = SELF_UPDATE_MAX_BYTES;
 };
 
-// The real launcher's host: build::PACKAGED, the executable's own path, the
-// system's temporary folder and start_update_script.
+// The real launcher's host: build::SELF_UPDATE, LAUNCHER_VERSION, the
+// executable's own path, the system's temporary folder and
+// start_update_script.
 SelfUpdateHost system_self_update_host();
 
 // Runs the work on a new detached thread; throws std::system_error when the

@@ -6,6 +6,7 @@
 #include "launcher/gui/launcher_app.h"
 #include "shared/paths.h"
 #include "shared/platform/single_instance.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/message_box.h"
 #include "shared/ui/style.h"
 
@@ -50,11 +51,16 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
     }
 
     QApplication app(argc, argv);
+    // The launcher writes no log; this one line is for whoever started it
+    // from a terminal and wonders why the window has no logo or banner.
+    if (const std::string notice = ui::missing_artwork_notice(); !notice.empty()) {
+        std::fprintf(stderr, "brenmoor-launcher: %s\n", notice.c_str());
+    }
     ui::install_font_substitutes();
     // The pictures of the first frame decode on other cores from here on,
     // while this thread sets up the appearance and builds the window.
     PendingArtwork artwork = PendingArtwork::start();
-    ui::apply_dark_appearance(app, ui::load_theme(paths::resource_path("assets", "theme.json")));
+    ui::apply_dark_appearance(app, ui::artwork_theme());
 
     auto state = std::make_shared<LauncherState>(settings_location());
     // Never deleted: the process ends below without tearing the window down.

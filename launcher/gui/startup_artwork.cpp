@@ -2,7 +2,7 @@
 
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/nav_bar.h"
-#include "shared/paths.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/window_icon.h"
 
 #include <QFontDatabase>
@@ -12,7 +12,7 @@ namespace brenmoor::launcher {
 PendingArtwork PendingArtwork::start() {
     PendingArtwork pending;
     pending._banner = std::async(std::launch::async, [] {
-        return HeroArea::prepare_banner(paths::resource_path("assets", "banner.png"));
+        return HeroArea::_banner_source(ui::artwork_image("banner.png"));
     });
     pending._small = std::async(std::launch::async, [] {
         // The first text the UI thread measures would otherwise read the
@@ -20,8 +20,8 @@ PendingArtwork PendingArtwork::start() {
         // is thread-safe, so this thread reads it meanwhile.
         QFontDatabase::families();
         StartupArtwork small;
-        small.logo = HeroArea::prepare_logo(paths::resource_path("assets", "logo.png"));
-        small.nav_logo = NavBar::prepare_nav_logo(paths::resource_path("assets", "icon.png"));
+        small.logo = HeroArea::_fitted_logo(ui::artwork_image("logo.png"));
+        small.nav_logo = NavBar::_nav_logo_picture(ui::artwork_image("icon.png"));
         small.window_icon = ui::window_icon_image();
         small.vignette = HeroArea::vignette_raster(HeroArea::vignette_strip());
         return small;

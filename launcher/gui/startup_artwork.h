@@ -10,9 +10,9 @@ namespace brenmoor::launcher {
 // missing or does not decode; the window then goes on without it, exactly as
 // when it loads the file itself.
 struct StartupArtwork {
-    QImage banner;      // HeroArea::prepare_banner of assets/banner.png
-    QImage logo;        // HeroArea::prepare_logo of assets/logo.png
-    QImage nav_logo;    // NavBar::prepare_nav_logo of assets/icon.png
+    QImage banner;      // HeroArea::_banner_source of the artwork's banner.png
+    QImage logo;        // HeroArea::_fitted_logo of the artwork's logo.png
+    QImage nav_logo;    // NavBar::_nav_logo_picture of the artwork's icon.png
     QImage window_icon; // ui::window_icon_image()
     QImage vignette;    // HeroArea::vignette_raster of the vignette strip
 };

@@ -239,6 +239,22 @@ void _extract_addons(const Entries& entries, const fs::path& game_root, const fs
     _extract_into(entries, addons, plan);
 }
 
+struct CheckedDestination {
+    std::string normalized;
+    DestinationClass kind;
+};
+
+// The destination's class, with a folder destination outside the game root
+// refused (UnsafeZipPath) before any entry is looked at.
+CheckedDestination checked_destination(const fs::path& game_root, std::string_view destination) {
+    CheckedDestination checked{normalize_destination(destination), DestinationClass::folder};
+    checked.kind = extraction_destination_class(checked.normalized);
+    if (checked.kind == DestinationClass::folder) {
+        _safe_extract_path(game_root, checked.normalized);
+    }
+    return checked;
+}
+
 // Runs the layout rules of the destination's class over the entries. The
 // caller has refused a folder destination outside the game root already.
 Plan lay_out(const Entries& entries, const fs::path& game_root, DestinationClass kind,
@@ -349,29 +365,20 @@ ExtractOptions::ExtractOptions() : free_space(available_space) {
 std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& game_root,
                                       std::string_view destination, const FileWriteGuard& guard,
                                       const ExtractOptions& options) {
-    const std::string normalized = normalize_destination(destination);
-    const DestinationClass kind = extraction_destination_class(normalized);
-    if (kind == DestinationClass::folder) {
-        // Refused before the archive is even opened.
-        _safe_extract_path(game_root, normalized);
-    }
-
+    // A folder outside the game root is refused before the archive is opened.
+    const CheckedDestination target = checked_destination(game_root, destination);
     ZipReader archive(zip_path);
     archive.guard_each_file(guard);
     const Entries entries = _zip_files(archive);
-    const Plan plan = lay_out(entries, game_root, kind, normalized);
+    const Plan plan = lay_out(entries, game_root, target.kind, target.normalized);
     check_sizes(archive, zip_path, plan, game_root, options);
     return write_plan(archive, plan);
 }
 
 std::vector<fs::path> planned_extraction(const std::vector<ZipEntry>& entries,
                                          const fs::path& game_root, std::string_view destination) {
-    const std::string normalized = normalize_destination(destination);
-    const DestinationClass kind = extraction_destination_class(normalized);
-    if (kind == DestinationClass::folder) {
-        _safe_extract_path(game_root, normalized);
-    }
-    const Plan plan = lay_out(entries, game_root, kind, normalized);
+    const CheckedDestination target = checked_destination(game_root, destination);
+    const Plan plan = lay_out(entries, game_root, target.kind, target.normalized);
     std::vector<fs::path> paths;
     paths.reserve(plan.placements.size());
     for (const Plan::Placement& placement : plan.placements) {

@@ -196,8 +196,8 @@ private:
         const std::string path = (local.parent_path() == _folder ? "" : "launcher/") + name;
         const std::string url = root + "/" + path;
         // Never past the end: not every server trims a range that overshoots.
-        const auto sample = static_cast<std::size_t>(
-            std::min<std::uintmax_t>(_options.sample_bytes, size));
+        const auto sample =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(_options.sample_bytes, size));
         try {
             const net::RangeResponse head = net::request_range(url, 0, sample, _options.timeout);
             if (head.total != size) {

@@ -44,9 +44,11 @@ Theme builtin_theme() {
     };
 }
 
-Theme load_theme(const std::filesystem::path& path) {
+namespace {
+
+// The document's valid colours over the built-in ones.
+Theme theme_over_builtin(const Json& document) {
     Theme theme = builtin_theme();
-    const Json document = documents::load_json(path, Json::object());
     const Json& button = group_of(document, "button");
     take_color(button, "fill", theme.button.fill);
     take_color(button, "hover", theme.button.hover);
@@ -63,6 +65,17 @@ Theme load_theme(const std::filesystem::path& path) {
     take_color(checkbox, "checkmark", theme.checkbox.checkmark);
     take_color(group_of(document, "label"), "text", theme.text);
     return theme;
+}
+
+} // namespace
+
+Theme load_theme(const std::filesystem::path& path) {
+    return theme_over_builtin(documents::load_json(path, Json::object()));
+}
+
+Theme theme_from_text(std::string_view text) {
+    const Json document = Json::parse(text, nullptr, false);
+    return theme_over_builtin(document.is_object() ? document : Json::object());
 }
 
 bool is_hex_color(const std::string& text) {

@@ -1,7 +1,6 @@
 #include "shared/ui/window_icon.h"
 
-#include "shared/paths.h"
-#include "shared/platform/encoding.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/imaging.h"
 
 #include <QApplication>
@@ -12,25 +11,12 @@
 #include <QWidget>
 
 namespace brenmoor::ui {
-namespace {
-
-QString qpath(const std::filesystem::path& path) {
-    return QString::fromStdString(platform::path_to_utf8(path));
-}
-
-bool file_exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
-} // namespace
 
 QImage window_icon_image() {
-    auto png = paths::resource_path("assets", "icon.png");
-    if (!file_exists(png)) {
-        png = paths::resource_path("assets", "logo.png");
+    QImage image = artwork_image("icon.png");
+    if (image.isNull()) {
+        image = artwork_image("logo.png");
     }
-    const QImage image(qpath(png));
     return imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos);
 }
 
@@ -39,10 +25,9 @@ void apply_window_icon(QWidget* window) {
 }
 
 void apply_window_icon(QWidget* window, const QImage& icon_image) {
-    const auto ico = paths::resource_path("assets", "icon.ico");
-    const bool have_ico = file_exists(ico);
-    if (have_ico) {
-        window->setWindowIcon(QIcon(qpath(ico)));
+    const QString ico = artwork_path("icon.ico");
+    if (!ico.isEmpty()) {
+        window->setWindowIcon(QIcon(ico));
     }
 
     if (!icon_image.isNull()) {
@@ -51,12 +36,12 @@ void apply_window_icon(QWidget* window, const QImage& icon_image) {
         QApplication::setWindowIcon(small);
     }
 
-    if (have_ico) {
+    if (!ico.isEmpty()) {
         // Some window managers take the first icon they are given late; the
         // multi-size .ico is set once more when the window is up.
         QTimer::singleShot(200, window, [target = QPointer<QWidget>(window), ico] {
             if (target) {
-                target->setWindowIcon(QIcon(qpath(ico)));
+                target->setWindowIcon(QIcon(ico));
             }
         });
     }

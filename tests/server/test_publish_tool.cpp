@@ -1,4 +1,5 @@
 #include "server/public_folder_server.h"
+#include "shared/defaults.h"
 #include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
@@ -64,6 +65,12 @@ TEST_F(PublishToolTest, UsageErrorsAndHelp) {
             EXPECT_TRUE(is_one_line(result.err)) << result.err;
         }
     }
+}
+
+TEST_F(PublishToolTest, VersionIsTheLaunchersVersion) {
+    const ToolRun result = run({"--version"}, false);
+    EXPECT_EQ(result.status, EXIT_OK);
+    EXPECT_EQ(result.out, "brenmoor-publish " + std::string(defaults::LAUNCHER_VERSION) + "\n");
 }
 
 TEST_F(PublishToolTest, InitWritesTheBuiltInConfigurationOnce) {

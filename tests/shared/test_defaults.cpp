@@ -29,7 +29,7 @@ TEST(DefaultConfig, BuiltInValues) {
     const std::string plain(DEFAULT_PLAIN_URL);
 
     EXPECT_EQ(config["serverName"], "Brenmoor-Vantor");
-    EXPECT_EQ(config["launcherVersion"], "1.1.0");
+    EXPECT_EQ(config["launcherVersion"], std::string(LAUNCHER_VERSION));
     EXPECT_EQ(config["realmlist"].get<std::string>().rfind("set realmlist ", 0), 0u);
     EXPECT_EQ(config["mirrors"], Json::array({base, plain}));
     EXPECT_EQ(keys_of(config["links"]),

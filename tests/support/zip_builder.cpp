@@ -67,8 +67,8 @@ ZipBuilder& ZipBuilder::file(std::string name, std::string content, Method metho
 
 ZipBuilder& ZipBuilder::encrypted_file(std::string name, std::string content,
                                        std::string password) {
-    _entries.push_back({std::move(name), std::move(content), Method::deflated,
-                        Names::utf8_flagged, false, std::move(password)});
+    _entries.push_back({std::move(name), std::move(content), Method::deflated, Names::utf8_flagged,
+                        false, std::move(password)});
     return *this;
 }
 

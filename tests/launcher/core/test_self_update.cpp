@@ -51,6 +51,7 @@ protected:
         context.trusted_keys.clear();
         context.self_update = SelfUpdateHost{
             .packaged = true,
+            .own_version = "1.1.0",
             .current_exe = current_exe(),
             .temporary_folder = [this] { return temporary_folder(); },
             .start_script =

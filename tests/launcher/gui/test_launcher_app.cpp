@@ -52,7 +52,8 @@ TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
     EXPECT_EQ(app.windowTitle(), "Brenmoor-Vantor");
     EXPECT_EQ(label_text(app, "name_label"), "BRENMOOR VANTOR");
     EXPECT_EQ(label_text(app, "status_chip"), CIRCLE + "  Connecting...");
-    EXPECT_EQ(label_text(app, "version_label"), "v1.1.0");
+    EXPECT_EQ(label_text(app, "version_label"),
+              QStringLiteral("v") + defaults::LAUNCHER_VERSION.data());
     EXPECT_EQ(label_text(app, "status_patches"), "Patches: Checking");
     EXPECT_EQ(label_text(app, "status_addons"), "Addons: Checking");
     EXPECT_EQ(label_text(app, "status_client"), "Wow.exe: Checking");
