@@ -200,6 +200,7 @@ protected:
         state = context.state;
         context.self_update = SelfUpdateHost{
             .packaged = true,
+            .own_version = "1.0.0",
             .current_exe = temp / "installed" / "brenmoor-launcher",
             .temporary_folder = [this] { return temp / "tmp"; },
             .start_script = [this](const fs::path&,

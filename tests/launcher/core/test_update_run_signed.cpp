@@ -58,7 +58,7 @@ protected:
     }
 
     release::SigningKey key = release::SigningKey::generate();
-    release::Manifest manifest{.serial = 1};
+    release::Manifest manifest{.serial = 1, .published = {}, .expires = {}, .files = {}};
 };
 
 TEST_F(SignedUpdateRunTest, AnArchiveThatIsNotTheSignedOneIsRefusedAndTheGameKeepsItsFiles) {
