@@ -37,9 +37,9 @@ function(brenmoor_check_trusted_keys)
         "or anyone between it and the player sends. For testing only; never give it to players.")
     else()
       message(FATAL_ERROR "This build needs the public key the launcher trusts: configure with "
-        "-DBRENMOOR_TRUSTED_KEYS=<base64 key> (brenmoor-publish keygen prints it; several keys "
-        "separated by \";\"). For a test build without signature checks add "
-        "-DBRENMOOR_ALLOW_UNSIGNED=ON.")
+        "-DBRENMOOR_TRUSTED_KEYS=<base64 key>, or run make package TRUSTED_KEYS=<base64 key> "
+        "(brenmoor-publish keygen prints it; several keys separated by \";\"). For a test "
+        "build without signature checks add -DBRENMOOR_ALLOW_UNSIGNED=ON.")
     endif()
   endif()
 endfunction()

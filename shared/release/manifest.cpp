@@ -17,6 +17,15 @@ using Reason = ReleaseError::Reason;
                        "its list of signed files cannot be read (" + detail + ")");
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a temporary string in an optimised build.
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append(1, '"').append(text).append(1, '"');
+    return out;
+}
+
 bool is_sha256_hex(std::string_view text) {
     return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -116,13 +125,13 @@ Seconds parse_utc_time(std::string_view text) {
                             text[19] == 'Z';
     if (!separators || !year || !month || !day || !hour || !minute || !second || *hour > 23 ||
         *minute > 59 || *second > 59) {
-        malformed("\"" + std::string(text) + "\" is not a time like 2026-10-02T12:00:00Z");
+        malformed(quoted(text) + " is not a time like 2026-10-02T12:00:00Z");
     }
     const std::chrono::year_month_day date{std::chrono::year(*year),
                                            std::chrono::month(static_cast<unsigned>(*month)),
                                            std::chrono::day(static_cast<unsigned>(*day))};
     if (!date.ok()) {
-        malformed("\"" + std::string(text) + "\" is not a date");
+        malformed(quoted(text) + " is not a date");
     }
     return std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
            std::chrono::seconds(*second);
