@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci dev run screenshot assets bench clean format windows
+.PHONY: deps test test-windows build-ci package package-test dev run screenshot assets bench fuzz clean format windows
 
 deps:
 	scripts/install-deps
@@ -12,10 +12,48 @@ build-ci: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 
-test: build-ci
+# The package test (tests/packaging) checks the packages of package-test;
+# ctest alone skips it when there are none.
+test: build-ci package-test
 	ctest --preset ci -j $(JOBS)
 	@if scripts/test-windows --available; then scripts/test-windows; \
 	else echo "mingw-w64 or Wine not installed: Windows tests, end-to-end run included, skipped (make test-windows installs them)"; fi
+	@if scripts/fuzz --available; then scripts/fuzz --seconds $(CI_FUZZ_SECONDS) --jobs $(JOBS); \
+	else echo "clang or its libFuzzer runtime not installed: fuzz targets skipped (make fuzz installs them)"; fi
+
+# Every parser of outside input under libFuzzer with ASan and UBSan, each
+# for FUZZ_SECONDS (make test runs each for CI_FUZZ_SECONDS when clang is
+# installed, and says it skipped them when not). Findings land
+# in build/fuzz/findings/; see fuzz/README.md.
+FUZZ_SECONDS ?= 600
+CI_FUZZ_SECONDS ?= 10
+
+fuzz:
+	scripts/install-deps --fuzz
+	scripts/fuzz --seconds $(FUZZ_SECONDS) --jobs $(JOBS)
+
+# The two Debian packages, brenmoor-launcher and brenmoor-publish, from the
+# release preset into build/release/packages/. The launcher trusts the
+# Ed25519 public keys in TRUSTED_KEYS (base64, separated by ";"; what
+# brenmoor-publish keygen prints), or those the release build was configured
+# with before; without any, configuring fails and says so.
+TRUSTED_KEYS ?=
+
+package: deps
+	cmake --preset release -DBRENMOOR_ALLOW_UNSIGNED=OFF \
+	  $(if $(TRUSTED_KEYS),-DBRENMOOR_TRUSTED_KEYS='$(TRUSTED_KEYS)')
+	cmake --build --preset release -j $(JOBS)
+	rm -f build/release/packages/*.deb
+	cpack --preset release
+
+# The same packages built without trusted keys, for the package test only, in
+# a folder of their own (build/package-test/packages/) so that an unsigned
+# launcher is never mistaken for the one to give to players.
+package-test: deps
+	cmake --preset package-test
+	cmake --build --preset package-test -j $(JOBS)
+	rm -f build/package-test/packages/*.deb
+	cpack --preset package-test
 
 # The Win32 code, cross-compiled and run under Wine.
 test-windows:
@@ -25,14 +63,17 @@ test-windows:
 # The players' Windows launcher: one static Brenmoor-Vantor.exe and a zip of
 # it in build/windows/dist/, cross-built with mingw-w64. The first time on a
 # machine it builds the Windows libraries from Debian's sources (long, once).
-# PRESET=dev gives the dev settings (loopback addresses); WINDOWS_CMAKE_ARGS
-# passes settings to CMake, e.g. an operator's own addresses (README).
+# The release launcher trusts the signing keys in TRUSTED_KEYS (as for make
+# package) and refuses to build without; PRESET=dev gives the dev settings
+# (loopback addresses, the development key). WINDOWS_CMAKE_ARGS passes
+# settings to CMake, e.g. an operator's own addresses (README).
 PRESET ?= release
 WINDOWS_CMAKE_ARGS ?=
 
 windows:
 	scripts/install-deps --windows
-	scripts/build-windows-exe --preset $(PRESET) -- $(WINDOWS_CMAKE_ARGS)
+	scripts/build-windows-exe --preset $(PRESET) -- -DBRENMOOR_ALLOW_UNSIGNED=OFF \
+	  $(if $(TRUSTED_KEYS),-DBRENMOOR_TRUSTED_KEYS='$(TRUSTED_KEYS)') $(WINDOWS_CMAKE_ARGS)
 
 dev: deps
 	cmake --preset dev

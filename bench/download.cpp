@@ -1,4 +1,5 @@
-// brenmoor-bench download: one verified download, as the update run makes it.
+// brenmoor-bench download: one verified download, as the update run makes it,
+// optionally with further addresses to fall back on.
 #include "bench/download.h"
 
 #include "shared/net/net.h"
@@ -6,18 +7,38 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace brenmoor::bench {
 
 int run_download(const std::vector<std::string>& args) {
-    if (args.size() < 2 || args.size() > 3) {
-        std::fputs("usage: brenmoor-bench download URL DEST [MD5]\n", stderr);
+    net::UrlList next;
+    std::optional<std::string> sha256;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--next" && i + 1 < args.size()) {
+            next.push_back(args[++i]);
+        } else if (args[i] == "--sha256" && i + 1 < args.size()) {
+            sha256 = args[++i]; // as a launcher with trusted keys checks beside the MD5
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() < 2 || positional.size() > 3) {
+        std::fputs("usage: brenmoor-bench download URL DEST [MD5] [--sha256 HEX] [--next URL]...\n",
+                   stderr);
         return 2;
     }
-    const std::optional<std::string> md5 =
-        args.size() == 3 ? std::optional<std::string>(args[2]) : std::nullopt;
-    const std::string used = net::download_file({args[0]}, platform::path_from_utf8(args[1]), md5);
-    std::printf("%s -> %s\n", used.c_str(), args[1].c_str());
+    net::UrlList urls = {positional[0]};
+    urls.insert(urls.end(), next.begin(), next.end());
+    net::DownloadOptions options;
+    if (positional.size() == 3) {
+        options.expect.md5 = positional[2];
+    }
+    options.expect.sha256 = sha256;
+    const std::string used =
+        net::download_file(urls, platform::path_from_utf8(positional[1]), options);
+    std::printf("%s -> %s\n", used.c_str(), positional[1].c_str());
     return 0;
 }
 

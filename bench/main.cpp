@@ -39,7 +39,7 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"md5", {"md5 FILE               print the file's MD5 (md5_file)", run_md5}},
         {"download",
-         {"download URL DEST [MD5] fetch one verified file (download_file)",
+         {"download URL DEST [MD5] [--next URL]...  fetch one verified file (download_file)",
           brenmoor::bench::run_download}},
         {"startup",
          {"startup [IDLE_SECONDS] launcher start-up time, idle CPU and memory",

@@ -1,116 +1,69 @@
-// The launcher's start-up figures, measured on a real launcher process:
-// fork, exec this tool's `startup-child` (which runs the launcher's own
-// run_launcher), and compare the monotonic clock before the fork with the
-// child's clock at its first painted frame.
+// The launcher's start-up figures, measured on real processes: fork, exec
+// the measured program, and compare the monotonic clock before the fork with
+// the child's own clock when its window was exposed and its first frame
+// painted. On a real X server (DISPLAY set) a bare Qt window is measured the
+// same way in the same series, alternating with the launcher, so the two
+// share whatever load the machine has.
 #include "bench/startup.h"
 
+#include "bench/first_frame.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/launcher_main.h"
 
-#include <QEvent>
-#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace brenmoor::bench {
 namespace {
 
-long long monotonic_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long status_kib(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == field) {
-            long value = 0;
-            status >> value;
-            return value;
-        }
-        status.ignore(4096, '\n');
-    }
-    return -1;
-}
-
-// Notes the moment the window's first paint cycle has finished.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(int idle_seconds) : _idle_seconds(idle_seconds) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && _painted_ns == 0) {
-            // Runs once the whole paint and flush of this frame is done.
-            QTimer::singleShot(0, this,
-                               [this, watched] { painted(static_cast<QWidget*>(watched)); });
-            _painted_ns = -1;
-        }
-        return false;
-    }
-
-private:
-    void painted(QWidget* window) {
-        _painted_ns = monotonic_ns();
-        _painted_cpu = cpu_seconds();
-        // The first second holds the start-up timers; idle starts after it.
-        QTimer::singleShot(1000, this, [this, window] {
-            const double cpu_before = cpu_seconds();
-            const long long wall_before = monotonic_ns();
-            QTimer::singleShot(_idle_seconds * 1000, this, [this, window, cpu_before, wall_before] {
-                const double wall = (monotonic_ns() - wall_before) / 1e9;
-                const double idle = 100.0 * (cpu_seconds() - cpu_before) / wall;
-                std::printf("%lld %.4f %.3f %ld %ld\n", _painted_ns, _painted_cpu, idle,
-                            status_kib("VmRSS:"), status_kib("VmHWM:"));
-                std::fflush(stdout);
-                window->close();
-            });
-        });
-    }
-
-    int _idle_seconds;
-    long long _painted_ns = 0;
-    double _painted_cpu = 0;
+// One start of one program, in milliseconds from just before the fork.
+struct Sample {
+    double exposed_ms = 0;
+    double exposed_cpu_ms = 0; // CPU time the process had used when mapped
+    double painted_ms = 0;
+    double cpu_ms = 0;       // CPU time the process had used at its first frame
+    double idle_percent = 0; // launcher only
+    double rss_mib = 0;      // launcher only
+    double peak_mib = 0;     // launcher only
 };
 
-} // namespace
-
-int run_startup_child(const std::vector<std::string>& args) {
-    const int idle_seconds = args.empty() ? 5 : std::max(1, std::atoi(args[0].c_str()));
-    static FirstPaint watcher(idle_seconds);
-    launcher::LaunchHooks hooks;
-    hooks.after_show = [](launcher::LauncherApp& window) { window.installEventFilter(&watcher); };
-    static char name[] = "brenmoor-bench";
-    static char* argv[] = {name, nullptr};
-    return launcher::run_launcher(1, argv, hooks);
+std::string load_average() {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one;
+    std::string five;
+    std::string fifteen;
+    loadavg >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
-int run_startup(const std::vector<std::string>& args, const char* self) {
-    const std::string idle = args.empty() ? "5" : args[0];
+// Starts `argv` with `platform` as its Qt platform over a throw-away
+// per-user and runtime folder (so a launcher you have open does not count
+// as a second instance) and reads its first-frame line.
+std::optional<Sample> measure(const std::vector<std::string>& argv, const char* platform) {
     char folder[] = "/tmp/brenmoor-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         std::perror("mkdtemp");
-        return 1;
+        return std::nullopt;
     }
     int out[2];
     if (pipe(out) != 0) {
         std::perror("pipe");
-        return 1;
+        return std::nullopt;
     }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+
     const long long started = monotonic_ns();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -118,29 +71,165 @@ int run_startup(const std::vector<std::string>& args, const char* self) {
         close(out[0]);
         setenv("APPDATA", folder, 1);
         setenv("XDG_RUNTIME_DIR", folder, 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        execl(self, self, "startup-child", idle.c_str(), static_cast<char*>(nullptr));
+        setenv("QT_QPA_PLATFORM", platform, 1);
+        execv(args[0], args.data());
         _exit(127);
     }
     close(out[1]);
-    char line[256] = {};
-    const ssize_t got = read(out[0], line, sizeof line - 1);
+    std::string line;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    long long exposed = 0;
+    double exposed_cpu = 0;
     long long painted = 0;
-    double paint_cpu = 0;
-    double idle_cpu = 0;
+    double cpu = 0;
+    double idle = 0;
     long rss = 0;
     long peak = 0;
-    if (got <= 0 || std::sscanf(line, "%lld %lf %lf %ld %ld", &painted, &paint_cpu, &idle_cpu, &rss,
-                                &peak) != 5) {
-        std::fputs("brenmoor-bench: the launcher reported nothing\n", stderr);
-        return 1;
+    if (std::sscanf(line.c_str(), "%lld %lf %lld %lf %lf %ld %ld", &exposed, &exposed_cpu, &painted,
+                    &cpu, &idle, &rss, &peak) != 7) {
+        std::fprintf(stderr, "brenmoor-bench: %s on %s reported nothing\n", args[0], platform);
+        return std::nullopt;
     }
-    std::printf("first paint      %.1f ms after process start (%.1f ms of CPU)\n",
-                (painted - started) / 1e6, paint_cpu * 1e3);
-    std::printf("idle CPU         %.2f %% of one core over %s s\n", idle_cpu, idle.c_str());
-    std::printf("resident memory  %.1f MiB (peak %.1f MiB)\n", rss / 1024.0, peak / 1024.0);
+    return Sample{(exposed - started) / 1e6,
+                  exposed_cpu * 1e3,
+                  (painted - started) / 1e6,
+                  cpu * 1e3,
+                  idle,
+                  rss / 1024.0,
+                  peak / 1024.0};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Field> double median_of(const std::vector<Sample>& samples, Field field) {
+    std::vector<double> values;
+    for (const Sample& sample : samples) {
+        values.push_back(sample.*field);
+    }
+    return median(values);
+}
+
+// The samples of one series; a failed start ends the whole benchmark.
+struct Series {
+    std::vector<Sample> launcher_offscreen;
+    std::vector<Sample> launcher_x11;
+    std::vector<Sample> bare_x11;
+    std::vector<double> pair_ratios; // launcher / bare, mapped, within one run
+};
+
+void print_run(int run, const Series& series, bool x11) {
+    const Sample& off = series.launcher_offscreen.back();
+    std::printf("run %d: offscreen first frame %.1f ms", run, off.painted_ms);
+    if (x11) {
+        const Sample& launcher = series.launcher_x11.back();
+        const Sample& bare = series.bare_x11.back();
+        std::printf("; X11 mapped: launcher %.1f ms, bare Qt window %.1f ms (%.2fx)",
+                    launcher.exposed_ms, bare.exposed_ms, series.pair_ratios.back());
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void print_summary(const Series& series, bool x11, const std::string& load_before) {
+    const auto& off = series.launcher_offscreen;
+    std::printf("\nmedians of %zu runs (load average %s before, %s after):\n", off.size(),
+                load_before.c_str(), load_average().c_str());
+    if (x11) {
+        const auto& launcher = series.launcher_x11;
+        const auto& bare = series.bare_x11;
+        const double launcher_mapped = median_of(launcher, &Sample::exposed_ms);
+        const double bare_mapped = median_of(bare, &Sample::exposed_ms);
+        std::printf(
+            "X11 mapped window   launcher %.1f ms, bare Qt window %.1f ms: %.2fx "
+            "(median of the runs' own ratios %.2fx, from %.2fx to %.2fx)\n"
+            "                    CPU used by then: launcher %.1f ms, bare Qt window "
+            "%.1f ms\n",
+            launcher_mapped, bare_mapped, launcher_mapped / bare_mapped, median(series.pair_ratios),
+            *std::min_element(series.pair_ratios.begin(), series.pair_ratios.end()),
+            *std::max_element(series.pair_ratios.begin(), series.pair_ratios.end()),
+            median_of(launcher, &Sample::exposed_cpu_ms), median_of(bare, &Sample::exposed_cpu_ms));
+        std::printf("X11 first frame     launcher %.1f ms (%.1f ms of CPU), bare Qt window "
+                    "%.1f ms (%.1f ms of CPU)\n",
+                    median_of(launcher, &Sample::painted_ms), median_of(launcher, &Sample::cpu_ms),
+                    median_of(bare, &Sample::painted_ms), median_of(bare, &Sample::cpu_ms));
+        std::printf("X11 idle CPU        %.2f %% of one core\n",
+                    median_of(launcher, &Sample::idle_percent));
+        std::printf("X11 memory          %.1f MiB resident (peak %.1f MiB)\n",
+                    median_of(launcher, &Sample::rss_mib), median_of(launcher, &Sample::peak_mib));
+    } else {
+        std::printf("(DISPLAY is not set: no X11 figures; scripts/bench-startup starts Xvfb)\n");
+    }
+    std::printf("offscreen           first frame %.1f ms (%.1f ms of CPU)\n",
+                median_of(off, &Sample::painted_ms), median_of(off, &Sample::cpu_ms));
+    std::printf("offscreen idle CPU  %.2f %% of one core\n", median_of(off, &Sample::idle_percent));
+    std::printf("offscreen memory    %.1f MiB resident (peak %.1f MiB)\n",
+                median_of(off, &Sample::rss_mib), median_of(off, &Sample::peak_mib));
+}
+
+} // namespace
+
+int run_startup_child(const std::vector<std::string>& args) {
+    const int idle_seconds = args.empty() ? 5 : std::max(1, std::atoi(args[0].c_str()));
+    static FirstFrameWatcher watcher(idle_seconds);
+    launcher::LaunchHooks hooks;
+    hooks.after_show = [](launcher::LauncherApp& window) { watcher.watch(&window); };
+    static char name[] = "brenmoor-bench";
+    static char* argv[] = {name, nullptr};
+    return launcher::run_launcher(1, argv, hooks);
+}
+
+int run_startup(const std::vector<std::string>& args, const char* self) {
+    const std::string idle = args.size() > 0 ? args[0] : "5";
+    const int runs = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 5;
+    const char* display = std::getenv("DISPLAY");
+    const bool x11 = display != nullptr && *display != '\0';
+    const std::vector<std::string> launcher = {self, "startup-child", idle};
+    const std::vector<std::string> bare = {BRENMOOR_BENCH_BARE_WINDOW};
+    const std::string load_before = load_average();
+
+    Series series;
+    for (int run = 1; run <= runs; ++run) {
+        // Odd runs start with the bare window, even runs with the launcher,
+        // so neither always runs first after the other's idle period.
+        const bool bare_first = run % 2 == 1;
+        std::optional<Sample> bare_sample;
+        std::optional<Sample> launcher_sample;
+        if (x11 && bare_first && !(bare_sample = measure(bare, "xcb"))) {
+            return 1;
+        }
+        if (x11 && !(launcher_sample = measure(launcher, "xcb"))) {
+            return 1;
+        }
+        if (x11 && !bare_first && !(bare_sample = measure(bare, "xcb"))) {
+            return 1;
+        }
+        const std::optional<Sample> offscreen = measure(launcher, "offscreen");
+        if (!offscreen) {
+            return 1;
+        }
+        series.launcher_offscreen.push_back(*offscreen);
+        if (x11) {
+            series.launcher_x11.push_back(*launcher_sample);
+            series.bare_x11.push_back(*bare_sample);
+            series.pair_ratios.push_back(launcher_sample->exposed_ms / bare_sample->exposed_ms);
+        }
+        print_run(run, series, x11);
+    }
+    print_summary(series, x11, load_before);
     return 0;
 }
 

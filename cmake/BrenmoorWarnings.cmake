@@ -9,7 +9,20 @@ function(brenmoor_target_defaults target)
       target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
     endif()
   endif()
-  if(BRENMOOR_SANITIZE AND NOT MSVC)
+  if(BRENMOOR_PACKAGED AND UNIX AND NOT BRENMOOR_SANITIZE)
+    # What Debian builds its own packages with (dpkg-buildflags), plus
+    # immediate binding: checked buffer functions, stack protection and
+    # read-only relocations for programs that read what servers send.
+    target_compile_options(${target} PRIVATE -fstack-protector-strong
+      $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+    target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  endif()
+  if(BRENMOOR_FUZZ)
+    # Coverage for libFuzzer on every target; the fuzzers themselves add the
+    # libFuzzer runtime (fuzz/CMakeLists.txt).
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  elseif(BRENMOOR_SANITIZE AND NOT MSVC)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()

@@ -1,22 +1,13 @@
 # What makes an executable the launcher players run, beyond its code:
 # - on Windows, the GUI subsystem (no console window) and the resources of
 #   packaging/windows/ (icon, version information, manifest), configured with
-#   the project's version and compiled in by the resource compiler;
-# - with BRENMOOR_EMBED_ASSETS, the artwork and theme as Qt resources under
-#   ":/assets/", read when no assets folder lies beside the program
-#   (shared/ui/assets.h), so one file is the whole launcher.
+#   the project's version and compiled in by the resource compiler.
+# (The artwork and theme, with BRENMOOR_EMBED_ASSETS, are compiled into
+# brenmoor_ui itself: shared/ui/artwork.h.)
 function(brenmoor_launcher_executable target)
   if(WIN32)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
     _brenmoor_windows_resources(${target})
-  endif()
-  if(BRENMOOR_EMBED_ASSETS)
-    set(embedded theme.json logo.png banner.png icon.png icon.ico)
-    list(TRANSFORM embedded PREPEND "${PROJECT_SOURCE_DIR}/assets/")
-    qt_add_resources(${target} brenmoor_assets
-      PREFIX "/assets"
-      BASE "${PROJECT_SOURCE_DIR}/assets"
-      FILES ${embedded})
   endif()
 endfunction()
 

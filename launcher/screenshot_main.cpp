@@ -8,7 +8,7 @@
 #include "shared/net/net.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
-#include "shared/ui/assets.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/confirm_dialog.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -38,8 +38,7 @@ void settle(int ms) {
 // Three news pictures cut from the packaged banner, tinted apart, written
 // straight into the picture cache so the cards show them without a server.
 documents::Json seed_news_pictures() {
-    const QImage banner(
-        QString::fromStdString(platform::path_to_utf8(ui::asset_path("banner.png"))));
+    const QImage banner = ui::artwork_image("banner.png");
     const std::filesystem::path folder = paths::cache_dir() / "news";
     std::filesystem::create_directories(folder);
     const char* titles[] = {"Winter Veil Festival Begins", "Realm Maintenance on Thursday",
@@ -99,7 +98,7 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     ui::install_font_substitutes();
-    ui::apply_dark_appearance(app, ui::load_asset_theme());
+    ui::apply_dark_appearance(app, ui::artwork_theme());
 
     auto state = std::make_shared<launcher::LauncherState>(paths::client_settings_path());
     launcher::LauncherApp window(state, launcher::default_services());

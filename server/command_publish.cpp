@@ -1,13 +1,54 @@
-// publish: one run, its log printed as it comes, the changed configuration saved.
+// publish: the release gate, then one run with its log printed as it comes and
+// the changed configuration saved; or, with --dry-run, a preview of what the
+// run would change for players, with nothing written.
 #include "server/commands.h"
+#include "shared/publish/release_preview.h"
 
 namespace brenmoor::publish_tool {
+namespace {
+
+void print_preview(const publisher::ServerConfig& config, const publisher::PublishResult& result,
+                   std::ostream& out) {
+    out << "\nWhat this release changes for players:\n";
+    const publisher::ReleasePreview preview =
+        publisher::preview_release(publisher::public_dir(config), result);
+    for (const std::string& line : publisher::preview_lines(preview)) {
+        out << line << "\n";
+    }
+    out << "Dry run: nothing was written\n";
+}
+
+} // namespace
 
 int run_publish(const Options& options, Context& context) {
     const std::filesystem::path file = config_path(options);
     const unsigned jobs = hash_jobs(options);
+    const bool dry_run = options.has("--dry-run");
+    const bool force = options.has("--force");
     publisher::ServerConfig config = load_server_config(file);
-    publisher::publish(config, print_lines(context.out), publish_options(jobs));
+
+    const std::size_t errors = run_release_checks(config, context.out);
+    if (errors > 0 && !force && !dry_run) {
+        throw ToolError("Not publishing: " + errors_text(errors) +
+                        " found (see above); --force publishes anyway");
+    }
+    if (errors > 0 && force) {
+        context.out << (dry_run ? "Previewing" : "Publishing") << " despite " << errors_text(errors)
+                    << " (--force)" << std::endl;
+    }
+
+    publisher::PublishOptions run_options = publish_options(jobs);
+    run_options.dry_run = dry_run;
+    const publisher::PublishResult result =
+        publisher::publish(config, print_lines(context.out), run_options);
+    if (dry_run) {
+        print_preview(config, result, context.out);
+        if (errors > 0 && !force) {
+            throw ToolError("publish would refuse this release: " + errors_text(errors) +
+                            " found (see above)");
+        }
+        return EXIT_OK;
+    }
     save_server_config(file, config);
     context.out << "Saved lastPublished and launcherUpdate in " << shown(file) << "\n";
     return EXIT_OK;

@@ -12,5 +12,7 @@ int run_publish(const Options& options, Context& context);
 int run_watch(const Options& options, Context& context);
 int run_serve(const Options& options, Context& context);
 int run_verify(const Options& options, Context& context);
+int run_check(const Options& options, Context& context);
+int run_keygen(const Options& options, Context& context);
 
 } // namespace brenmoor::publish_tool

@@ -7,8 +7,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <fstream>
 #include <httplib.h>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -52,6 +56,67 @@ std::optional<httplib::Range> satisfiable_range(const httplib::Range& asked, std
         last < 0 ? size - 1 : std::min<std::uint64_t>(static_cast<std::uint64_t>(last), size - 1);
     return httplib::Range(first, static_cast<ssize_t>(end));
 }
+
+// httplib's task queue with a cap: a fixed number of workers, and a new
+// connection is taken on only when one of them is free. Until then the
+// accepting thread waits here, so further clients wait in the system's
+// backlog instead of piling up as queued sockets without limit.
+class BoundedWorkers final : public httplib::TaskQueue {
+public:
+    explicit BoundedWorkers(std::size_t workers) {
+        for (std::size_t i = 0; i < workers; ++i) {
+            _threads.emplace_back([this] { work(); });
+        }
+    }
+
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [this] { return _busy + _jobs.size() < _threads.size() || _stopping; });
+        _jobs.push_back(std::move(fn));
+        _changed.notify_all();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _changed.notify_all();
+        for (std::thread& thread : _threads) {
+            thread.join();
+        }
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(_mutex);
+                _changed.wait(lock, [this] { return !_jobs.empty() || _stopping; });
+                if (_jobs.empty()) {
+                    return; // stopping, and nothing left to serve
+                }
+                job = std::move(_jobs.front());
+                _jobs.pop_front();
+                ++_busy;
+            }
+            job();
+            {
+                std::lock_guard lock(_mutex);
+                --_busy;
+            }
+            _changed.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<std::function<void()>> _jobs;
+    std::size_t _busy = 0;
+    bool _stopping = false;
+    std::vector<std::thread> _threads;
+};
 
 // An open file streamed in pieces to one response.
 struct OpenFile {
@@ -126,6 +191,21 @@ std::string content_type_for(const std::filesystem::path& file) {
     return "application/octet-stream";
 }
 
+std::string escape_for_log(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (text::is_control_character(c)) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 struct PublicFolderServer::Impl {
     std::filesystem::path root;
     RequestLog log;
@@ -196,7 +276,8 @@ struct PublicFolderServer::Impl {
     }
 };
 
-PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, RequestLog log)
+PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, RequestLog log,
+                                       ServerLimits limits)
     : _impl(std::make_unique<Impl>()) {
     std::error_code error;
     _impl->root = std::filesystem::canonical(folder, error);
@@ -210,15 +291,31 @@ PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, Requ
     impl.server.Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.answer(request, response);
     });
-    const auto refuse = [](const httplib::Request&, httplib::Response& response) {
-        response.status = 405;
-        response.set_header("Allow", "GET, HEAD");
-    };
-    impl.server.Post(".*", refuse);
-    impl.server.Put(".*", refuse);
-    impl.server.Patch(".*", refuse);
-    impl.server.Delete(".*", refuse);
-    impl.server.Options(".*", refuse);
+    // Every other method is refused as soon as its headers are in, before
+    // httplib would read its body: a client announcing a gigabyte gets its
+    // answer at once. One request per connection (below) closes it after
+    // that answer, so the unread body is never taken for a next request.
+    impl.server.set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            if (request.method == "GET" || request.method == "HEAD") {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            response.status = 405;
+            response.set_header("Allow", "GET, HEAD");
+            return httplib::Server::HandlerResponse::Handled;
+        });
+    impl.server.set_payload_max_length(0); // nothing served here takes a body
+    impl.server.set_read_timeout(limits.read_timeout);
+    impl.server.set_write_timeout(limits.write_timeout);
+    // The launcher makes a new connection for every request anyway; one
+    // request per connection keeps a client from holding a worker between
+    // requests. The wait for that request is the read time-out, in whole
+    // seconds, as httplib counts it here.
+    impl.server.set_keep_alive_max_count(1);
+    impl.server.set_keep_alive_timeout(std::max<std::chrono::seconds::rep>(
+        1, std::chrono::ceil<std::chrono::seconds>(limits.read_timeout).count()));
+    const std::size_t workers = std::max<std::size_t>(1, limits.max_connections);
+    impl.server.new_task_queue = [workers] { return new BoundedWorkers(workers); };
     // httplib's default adds SO_REUSEPORT, with which a second server on a busy
     // port binds without error and the two share the traffic. Keep only what
     // lets a restarted server rebind a port still in TIME_WAIT.
@@ -233,8 +330,8 @@ PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, Requ
     impl.server.set_logger(
         [&impl](const httplib::Request& request, const httplib::Response& response) {
             if (impl.log) {
-                impl.log(request.remote_addr + " " + request.method + " " + request.path + " " +
-                         std::to_string(response.status));
+                impl.log(request.remote_addr + " " + escape_for_log(request.method) + " " +
+                         escape_for_log(request.path) + " " + std::to_string(response.status));
             }
         });
 }

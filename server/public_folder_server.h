@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,13 +24,30 @@ std::optional<std::filesystem::path> resolve_request_path(const std::filesystem:
 // The Content-Type for a file, by its extension.
 std::string content_type_for(const std::filesystem::path& file);
 
+// The text with every control character (below 0x20, and 0x7F) written as
+// "\xHH", so a request path cannot forge or garble lines of the log.
+std::string escape_for_log(std::string_view text);
+
+// What one client may cost the server.
+struct ServerLimits {
+    // The longest wait for the next bytes of a request, or for the client to
+    // take the next bytes of an answer; a client silent for longer is dropped.
+    std::chrono::milliseconds read_timeout{5000};
+    std::chrono::milliseconds write_timeout{5000};
+    // Connections served at once. Further clients wait in the system's
+    // backlog until one ends, so no number of clients costs more threads or
+    // memory than this.
+    std::size_t max_connections = 32;
+};
+
 class PublicFolderServer {
 public:
     // Receives one line per answered request, on the server's threads.
     using RequestLog = std::function<void(const std::string& line)>;
 
     // Throws std::runtime_error when the folder does not exist.
-    explicit PublicFolderServer(const std::filesystem::path& folder, RequestLog log = {});
+    explicit PublicFolderServer(const std::filesystem::path& folder, RequestLog log = {},
+                                ServerLimits limits = {});
     ~PublicFolderServer();
     PublicFolderServer(const PublicFolderServer&) = delete;
     PublicFolderServer& operator=(const PublicFolderServer&) = delete;

@@ -5,6 +5,7 @@
 #include "shared/paths.h"
 
 #include <algorithm>
+#include <brenmoor/build_config.h>
 
 namespace brenmoor::publish_tool {
 namespace {
@@ -37,19 +38,38 @@ const std::vector<Command>& commands() {
          "With --write, adds them to the configuration file.",
          {{"--write", "", "store the extended files list in the configuration"}},
          run_scan},
+        {"check",
+         "look for what would break players' launchers, writing nothing",
+         "Reads the configuration and the public folder and prints one line per finding,\n"
+         "each an error or a warning: archives that are missing, not ZIP archives or\n"
+         "hold names the launcher refuses to unpack; Data patches that dataKeepFiles\n"
+         "does not keep; files entries of the wrong shape; a launcher that is not a\n"
+         "Windows program or not announced as newer; addresses, colours, news and\n"
+         "realm check values. Exits with status 1 when anything is an error.",
+         {{"--mirrors", "", "also compare each mirror's documents and files with the folder"},
+          {"--json", "", "print the findings as JSON for scripts"}},
+         run_check},
         {"publish",
-         "hash the archives and write launcher.json and md5.txt",
-         "Hashes the listed archives, copies the launcher executable, logo, banner and\n"
-         "site icon, and writes md5.txt and launcher.json into the public folder and\n"
-         "its launcher/ sub-folder. Saves launcherUpdate and lastPublished back into\n"
+         "check, hash the archives and write launcher.json and md5.txt",
+         "Runs the checks of the check command first and refuses to publish when any\n"
+         "is an error. Then hashes the listed archives, copies the launcher executable,\n"
+         "logo, banner and site icon, and writes md5.txt and launcher.json into the\n"
+         "public folder and its launcher/ sub-folder. With a signingKey in the\n"
+         "configuration it also writes the signed release (release.json and\n"
+         "release.json.sig) there. Saves launcherUpdate and lastPublished back into\n"
          "the configuration.",
-         {JOBS_OPTION},
+         {JOBS_OPTION,
+          {"--dry-run", "", "write nothing; show what would change for players"},
+          {"--force", "", "publish even when the checks find errors"}},
          run_publish},
         {"watch",
          "publish now and again every autoRefreshMinutes",
          "Publishes now, then again every autoRefreshMinutes while autoRefresh is true,\n"
-         "re-reading the configuration before each run. SIGINT or SIGTERM end it\n"
-         "between runs. Suited to a systemd service.",
+         "re-reading the configuration before each run. Each run checks first, as\n"
+         "publish does; on an error it publishes nothing and the release published\n"
+         "before stays. With a signingKey it also signs the release again well before\n"
+         "its signature expires (at half its lifetime), also when autoRefresh is off.\n"
+         "SIGINT or SIGTERM end it between runs. Suited to a systemd service.",
          {JOBS_OPTION},
          run_watch},
         {"serve",
@@ -63,9 +83,20 @@ const std::vector<Command>& commands() {
          "check the published files against md5.txt",
          "Re-reads the published md5.txt and launcher.json, re-hashes every listed file\n"
          "and reports missing files, size or MD5 mismatches and unreadable documents.\n"
-         "Exits with status 1 when anything is wrong.",
+         "With a signingKey it also checks the signed release: its signature, its\n"
+         "expiry and the size and SHA-256 of every file. Exits with status 1 when\n"
+         "anything is wrong.",
          {JOBS_OPTION},
          run_verify},
+        {"keygen",
+         "make an Ed25519 key pair for signing releases",
+         "Makes a new Ed25519 key pair for signing releases. The private key is written\n"
+         "in PEM form to FILE (default: signing-key.pem beside the configuration),\n"
+         "readable by its owner only; the public key (base64) is printed and written to\n"
+         "FILE.pub. Never replaces an existing file. Name the private key in the\n"
+         "configuration's signingKey, and build launchers that trust the public key.",
+         {{"--out", "FILE", "where to write the private key"}},
+         run_keygen},
     };
     return table;
 }
@@ -81,7 +112,7 @@ std::string usage() {
         text += "  " + name + std::string(command.summary) + "\n";
     }
     text += "\nEvery command takes --config FILE (default: " + shown(paths::server_config_path()) +
-            ") and --help.\n";
+            ") and --help.\n" + std::string(PROGRAM) + " --version prints the version.\n";
     return text;
 }
 
@@ -115,6 +146,10 @@ int run(const std::vector<std::string>& args, Context& context) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         context.out << usage();
+        return EXIT_OK;
+    }
+    if (args[0] == "--version") {
+        context.out << PROGRAM << " " << build::VERSION << "\n";
         return EXIT_OK;
     }
     const auto found =

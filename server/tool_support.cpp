@@ -33,10 +33,14 @@ std::string without_exception_tag(std::string message) {
     return message;
 }
 
+std::string counted(std::size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 } // namespace
 
-const OptionSpec JOBS_OPTION = {
-    "--jobs", "N", "files hashed at the same time (default 1; 2 pays on an idle host)"};
+const OptionSpec JOBS_OPTION = {"--jobs", "N",
+                                "files hashed at the same time (default: one per core)"};
 
 bool Options::has(std::string_view name) const {
     return flags.contains(name) || values.contains(name);
@@ -137,7 +141,9 @@ void save_server_config(const std::filesystem::path& file, const publisher::Serv
 }
 
 unsigned hash_jobs(const Options& options) {
-    return static_cast<unsigned>(options.integer(JOBS_OPTION.name, 1, 16, 1));
+    constexpr unsigned MAX_JOBS = 16;
+    const unsigned fallback = std::min(publisher::default_hash_jobs(), MAX_JOBS);
+    return static_cast<unsigned>(options.integer(JOBS_OPTION.name, 1, MAX_JOBS, fallback));
 }
 
 publisher::PublishOptions publish_options(unsigned jobs) {
@@ -148,6 +154,31 @@ publisher::PublishOptions publish_options(unsigned jobs) {
 
 publisher::LogFn print_lines(std::ostream& out) {
     return [&out](const std::string& line) { out << line << std::endl; };
+}
+
+void print_findings(const std::vector<publisher::Finding>& findings, std::ostream& out) {
+    for (const publisher::Finding& finding : findings) {
+        out << publisher::finding_line(finding) << "\n";
+    }
+    out.flush();
+}
+
+std::string errors_text(std::size_t count) {
+    return counted(count, "error");
+}
+
+std::string findings_summary(const std::vector<publisher::Finding>& findings) {
+    if (findings.empty()) {
+        return "No problems";
+    }
+    return errors_text(publisher::count_of(findings, publisher::Severity::error)) + ", " +
+           counted(publisher::count_of(findings, publisher::Severity::warning), "warning");
+}
+
+std::size_t run_release_checks(const publisher::ServerConfig& config, std::ostream& out) {
+    const std::vector<publisher::Finding> findings = publisher::check_release(config);
+    print_findings(findings, out);
+    return publisher::count_of(findings, publisher::Severity::error);
 }
 
 std::string one_line(std::string message) {

@@ -2,6 +2,7 @@
 
 #include "server/tool.h"
 #include "shared/publish/publisher.h"
+#include "shared/publish/release_checks.h"
 
 #include <filesystem>
 #include <map>
@@ -63,7 +64,7 @@ void save_server_config(const std::filesystem::path& file, const publisher::Serv
 
 // Options shared by the commands that hash files.
 extern const OptionSpec JOBS_OPTION;
-// The --jobs value: files hashed at once.
+// The --jobs value, else one per core (at most 16): files hashed at once.
 unsigned hash_jobs(const Options& options);
 
 // The library's options for a run with `jobs` files hashed at once.
@@ -71,6 +72,19 @@ publisher::PublishOptions publish_options(unsigned jobs);
 
 // Prints each line as it comes (flushed, so a long run shows its progress).
 publisher::LogFn print_lines(std::ostream& out);
+
+// Prints each finding of the release checks on a line of its own.
+void print_findings(const std::vector<publisher::Finding>& findings, std::ostream& out);
+
+// "2 errors, 1 warning", or "No problems" when there are no findings.
+std::string findings_summary(const std::vector<publisher::Finding>& findings);
+
+// The release gate before a run: prints the findings of the release checks
+// (the same as `check` without --mirrors) and returns how many are errors.
+std::size_t run_release_checks(const publisher::ServerConfig& config, std::ostream& out);
+
+// "1 error" or "3 errors".
+std::string errors_text(std::size_t count);
 
 // The message on one line: the tool reports every failure as a single line,
 // and some messages carry their own line break (the missing public folder).

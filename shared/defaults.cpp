@@ -110,7 +110,7 @@ LauncherConfig merge_over_defaults(const Json& document) {
 }
 
 LauncherConfig parse_launcher_config(std::string_view text) {
-    return merge_over_defaults(Json::parse(text));
+    return merge_over_defaults(documents::parse_bounded(text, LAUNCHER_CONFIG_LIMITS));
 }
 
 } // namespace brenmoor::defaults

@@ -16,7 +16,9 @@ using documents::Json;
 // NewsItem maps.
 using LauncherConfig = Json;
 
-inline constexpr std::string_view LAUNCHER_VERSION = "1.1.0";
+// The version set once in CMake (project VERSION), so the launcher, the
+// publisher and the packages never disagree.
+inline constexpr std::string_view LAUNCHER_VERSION = build::VERSION;
 
 // Build-time settings: loopback in dev and test builds, placeholders under
 // the reserved .example domain in release builds.
@@ -57,8 +59,18 @@ LauncherConfig default_launcher_config();
 // non-object throws documents::MergeError.
 LauncherConfig merge_over_defaults(const Json& document);
 
+// What a launcher.json may be: a few MiB and a few dozen levels. A real one
+// is a few KiB, four levels deep, with a few dozen keys to a map.
+inline constexpr documents::DocumentLimits LAUNCHER_CONFIG_LIMITS{
+    .max_bytes = std::size_t{4} << 20,
+    .max_depth = 32,
+    .max_object_keys = 1024,
+    .max_keys = 65536,
+};
+
 // Parses launcher.json text and lays it over the built-in configuration.
-// Throws nlohmann::json::parse_error for text that is not JSON and
+// Throws documents::DocumentTooLarge beyond LAUNCHER_CONFIG_LIMITS,
+// nlohmann::json::parse_error for text that is not JSON and
 // documents::MergeError for a top level that cannot be merged.
 LauncherConfig parse_launcher_config(std::string_view text);
 

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 namespace brenmoor::documents {
 namespace {
@@ -14,6 +16,68 @@ bool has_byte_order_mark(const std::string& bytes) {
            static_cast<unsigned char>(bytes[1]) == 0xBB &&
            static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
+
+// Checks a document against its limits as the parser reads it, building
+// nothing, and stops the parse at the first limit passed.
+class LimitCheck final : public nlohmann::json_sax<Json> {
+public:
+    explicit LimitCheck(const DocumentLimits& limits) : _limits(limits) {}
+
+    std::optional<std::string> refusal;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        _keys_in_object.push_back(0);
+        return enter();
+    }
+    bool end_object() override {
+        _keys_in_object.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        _keys_in_object.push_back(-1); // arrays hold no keys
+        return enter();
+    }
+    bool end_array() override {
+        _keys_in_object.pop_back();
+        return true;
+    }
+    bool key(string_t&) override {
+        if (++_keys > _limits.max_keys) {
+            return refuse("holds more than " + std::to_string(_limits.max_keys) + " keys");
+        }
+        if (static_cast<std::size_t>(++_keys_in_object.back()) > _limits.max_object_keys) {
+            return refuse("has an object with more than " +
+                          std::to_string(_limits.max_object_keys) + " keys");
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false; // the real parse reports it
+    }
+
+private:
+    bool enter() {
+        if (_keys_in_object.size() > _limits.max_depth) {
+            return refuse("is nested deeper than " + std::to_string(_limits.max_depth) + " levels");
+        }
+        return true;
+    }
+    bool refuse(const std::string& why) {
+        refusal = "The document " + why + ".";
+        return false;
+    }
+
+    const DocumentLimits& _limits;
+    std::vector<long long> _keys_in_object; // one per open object or array
+    std::size_t _keys = 0;
+};
 
 void merge_into(Json& target, const Json& extra) {
     for (const auto& [key, value] : extra.items()) {
@@ -36,6 +100,19 @@ void write_document(const std::filesystem::path& path, const Json& data, bool as
 }
 
 } // namespace
+
+Json parse_bounded(std::string_view text, const DocumentLimits& limits) {
+    if (text.size() > limits.max_bytes) {
+        throw DocumentTooLarge("The document is larger than " + std::to_string(limits.max_bytes) +
+                               " bytes.");
+    }
+    LimitCheck check(limits);
+    Json::sax_parse(text, &check);
+    if (check.refusal) {
+        throw DocumentTooLarge(*check.refusal);
+    }
+    return Json::parse(text);
+}
 
 bool is_empty_value(const Json& value) {
     switch (value.type()) {

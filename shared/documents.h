@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // JSON documents: the one merge rule for configuration documents and the one
 // way the system reads and writes its JSON files.
@@ -18,6 +20,28 @@ class MergeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Raised by parse_bounded for a document beyond its limits; what() says which.
+class DocumentTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How much of a document from outside the parser takes on. A hostile server
+// can send a small text that costs hours (ordered maps insert a key in linear
+// time, so one map with a million keys is quadratic) or a nesting deep
+// enough to exhaust the stack of every recursive reader after the parser.
+struct DocumentLimits {
+    std::size_t max_bytes;
+    std::size_t max_depth;       // nested objects and arrays
+    std::size_t max_object_keys; // keys in any one object
+    std::size_t max_keys;        // keys in the whole document
+};
+
+// The text parsed as JSON once a pass that builds nothing has found it within
+// `limits`. Throws DocumentTooLarge beyond them, found within one linear
+// pass, and nlohmann::json::parse_error for text that is not JSON.
+Json parse_bounded(std::string_view text, const DocumentLimits& limits);
 
 // Whether the value counts as an empty document: null, false, zero, "" or [].
 bool is_empty_value(const Json& value);

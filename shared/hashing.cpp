@@ -16,24 +16,6 @@ namespace {
 
 constexpr std::string_view WHITESPACE = " \t\n\r\v\f";
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
-
 std::vector<std::string_view> bar_fields(std::string_view line) {
     std::vector<std::string_view> fields;
     for (;;) {
@@ -92,26 +74,27 @@ const HashEntry* HashList::find(std::string_view name) const {
     return found == _index.end() ? nullptr : &_items[found->second].second;
 }
 
-// -- Md5 ----------------------------------------------------------------------
+// -- digests -------------------------------------------------------------------
 
-struct Md5::State {
+struct Digest::State {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     ~State() { EVP_MD_CTX_free(context); }
 };
 
-Md5::Md5() : _state(std::make_unique<State>()) {
-    if (_state->context == nullptr || EVP_DigestInit_ex(_state->context, EVP_md5(), nullptr) != 1) {
-        throw std::runtime_error("MD5 is not available in this build of OpenSSL");
+Digest::Digest(const void* evp_md, const char* name) : _state(std::make_unique<State>()) {
+    if (_state->context == nullptr ||
+        EVP_DigestInit_ex(_state->context, static_cast<const EVP_MD*>(evp_md), nullptr) != 1) {
+        throw std::runtime_error(std::string(name) + " is not available in this build of OpenSSL");
     }
 }
 
-Md5::~Md5() = default;
+Digest::~Digest() = default;
 
-void Md5::update(const void* data, std::size_t size) {
+void Digest::update(const void* data, std::size_t size) {
     EVP_DigestUpdate(_state->context, data, size);
 }
 
-std::string Md5::hex_digest() {
+std::string Digest::hex_digest() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(_state->context, digest, &length);
@@ -125,10 +108,16 @@ std::string Md5::hex_digest() {
     return out;
 }
 
+Md5::Md5() : Digest(EVP_md5(), "MD5") {
+}
+
+Sha256::Sha256() : Digest(EVP_sha256(), "SHA-256") {
+}
+
 // -- files and md5.txt ----------------------------------------------------------
 
-std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress,
-                     std::size_t chunk) {
+std::uint64_t hash_file(const std::filesystem::path& path, std::initializer_list<Digest*> digests,
+                        const ProgressCb& progress, std::size_t chunk) {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::uint64_t total = std::filesystem::file_size(path);
     platform::FilePtr file = platform::open_file(path, "rb");
@@ -137,12 +126,13 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
 
     std::vector<unsigned char> piece(chunk);
-    Md5 md5;
     std::uint64_t done = 0;
     for (;;) {
         const std::size_t got = std::fread(piece.data(), 1, piece.size(), file.get());
         if (got > 0) {
-            md5.update(piece.data(), got);
+            for (Digest* digest : digests) {
+                digest->update(piece.data(), got);
+            }
             done += got;
             if (progress) {
                 progress(done, total);
@@ -153,15 +143,21 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
                 throw std::system_error(errno, std::generic_category(),
                                         "Cannot read " + platform::path_to_utf8(path));
             }
-            break;
+            return done;
         }
     }
+}
+
+std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress,
+                     std::size_t chunk) {
+    Md5 md5;
+    hash_file(path, {&md5}, progress, chunk);
     return md5.hex_digest();
 }
 
 HashList parse_md5_txt(std::string_view text) {
     HashList hashes;
-    for (std::string_view raw : split_lines(text)) {
+    for (std::string_view raw : text::split_lines(text)) {
         const std::string_view line = text::trim(raw);
         if (line.empty() || line.front() == '#') {
             continue;
@@ -180,20 +176,24 @@ HashList parse_md5_txt(std::string_view text) {
     return hashes;
 }
 
-std::optional<std::string> lookup_md5(const HashList& hashes, std::string_view archive) {
+const HashEntry* lookup_entry(const HashList& hashes, std::string_view archive) {
     if (archive.empty() || hashes.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
-    const HashEntry* entry = hashes.find(archive);
+    if (const HashEntry* exact = hashes.find(archive)) {
+        return exact;
+    }
+    const auto& items = hashes.items();
+    auto match = std::find_if(items.begin(), items.end(), [&](const HashList::Item& item) {
+        return text::iequals(item.first, archive);
+    });
+    return match == items.end() ? nullptr : &match->second;
+}
+
+std::optional<std::string> lookup_md5(const HashList& hashes, std::string_view archive) {
+    const HashEntry* entry = lookup_entry(hashes, archive);
     if (entry == nullptr) {
-        const auto& items = hashes.items();
-        auto match = std::find_if(items.begin(), items.end(), [&](const HashList::Item& item) {
-            return text::iequals(item.first, archive);
-        });
-        if (match == items.end()) {
-            return std::nullopt;
-        }
-        entry = &match->second;
+        return std::nullopt;
     }
     std::string md5 = text::to_lower(text::trim(entry->md5));
     if (md5.empty()) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-// The md5.txt format (the server's list of archive digests and sizes) and
-// MD5 digests of files and streams.
+// The md5.txt format (the server's list of archive digests and sizes), and
+// MD5 and SHA-256 digests of files and streams.
 namespace brenmoor::hashing {
 
 inline constexpr std::size_t MD5_CHUNK_SIZE = 1048576;
@@ -49,22 +50,45 @@ private:
 // Bytes hashed so far and the file's total size.
 using ProgressCb = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// Incremental MD5, for hashing data while it streams past.
-class Md5 {
+// An incremental digest over OpenSSL's EVP interface, for hashing data while
+// it streams past. Md5 and Sha256 below are the two in use.
+class Digest {
 public:
-    Md5();
-    ~Md5();
-    Md5(const Md5&) = delete;
-    Md5& operator=(const Md5&) = delete;
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
 
     void update(const void* data, std::size_t size);
-    // The digest as 32 lower-case hexadecimal digits; ends the stream.
+    // The digest as lower-case hexadecimal digits; ends the stream.
     std::string hex_digest();
+
+protected:
+    // Throws std::runtime_error naming `name` when OpenSSL lacks the algorithm.
+    Digest(const void* evp_md, const char* name);
+    ~Digest();
 
 private:
     struct State;
     std::unique_ptr<State> _state;
 };
+
+// MD5: 32 hexadecimal digits, the digest md5.txt publishes.
+class Md5 : public Digest {
+public:
+    Md5();
+};
+
+// SHA-256: 64 hexadecimal digits.
+class Sha256 : public Digest {
+public:
+    Sha256();
+};
+
+// Reads the file once, from the start, in pieces of at most `chunk` bytes,
+// feeding every piece to each of `digests` and calling `progress` once per
+// piece. Returns the number of bytes read. Throws std::system_error when the
+// file cannot be opened or read.
+std::uint64_t hash_file(const std::filesystem::path& path, std::initializer_list<Digest*> digests,
+                        const ProgressCb& progress = {}, std::size_t chunk = MD5_CHUNK_SIZE);
 
 // The file's MD5 as 32 lower-case hex digits, read in pieces of `chunk` bytes
 // with one progress call per piece. Throws std::system_error when the file
@@ -76,8 +100,12 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
 // format are skipped.
 HashList parse_md5_txt(std::string_view text);
 
-// The published MD5 for the archive (trimmed, lower case): the exact name
-// first, else the first name equal ignoring case; nothing when absent or empty.
+// The entry published for the archive: the exact name first, else the first
+// name equal ignoring case; null when there is none or the name is empty.
+const HashEntry* lookup_entry(const HashList& hashes, std::string_view archive);
+
+// The published MD5 for the archive (trimmed, lower case), found as
+// lookup_entry finds it; nothing when absent or empty.
 std::optional<std::string> lookup_md5(const HashList& hashes, std::string_view archive);
 
 // The md5.txt text for the entries, stamped with `generated_at` (local time)

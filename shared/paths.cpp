@@ -8,11 +8,15 @@
 namespace brenmoor::paths {
 namespace {
 
-std::filesystem::path executable_folder() {
+std::filesystem::path resolved_executable() {
     std::filesystem::path exe = platform::executable_path();
     std::error_code error;
     const auto resolved = std::filesystem::weakly_canonical(exe, error);
-    return (error ? exe : resolved).parent_path();
+    return error ? exe : resolved;
+}
+
+std::filesystem::path executable_folder() {
+    return resolved_executable().parent_path();
 }
 
 std::filesystem::path non_empty_env_path(std::string_view name) {
@@ -33,8 +37,29 @@ std::filesystem::path project_root() {
     }
 }
 
-std::filesystem::path resource_base() {
-    return project_root();
+std::vector<std::filesystem::path>
+packaged_resource_folders(const std::filesystem::path& executable) {
+    const std::filesystem::path folder = executable.parent_path();
+    return {folder, (folder / build::DATA_DIR_FROM_BIN / executable.stem()).lexically_normal()};
+}
+
+std::filesystem::path locate_resource(const std::vector<std::filesystem::path>& folders,
+                                      const std::filesystem::path& relative) {
+    for (const auto& folder : folders) {
+        std::error_code error;
+        if (std::filesystem::exists(folder / relative, error)) {
+            return folder / relative;
+        }
+    }
+    return (folders.empty() ? std::filesystem::path() : folders.front()) / relative;
+}
+
+std::vector<std::filesystem::path> resource_folders() {
+    if constexpr (build::PACKAGED) {
+        return packaged_resource_folders(resolved_executable());
+    } else {
+        return {project_root()};
+    }
 }
 
 std::filesystem::path roaming_dir() {
@@ -64,10 +89,7 @@ std::filesystem::path cache_dir() {
 }
 
 std::filesystem::path temporary_folder() {
-    if (auto temp = non_empty_env_path("TEMP"); !temp.empty()) {
-        return temp;
-    }
-    return std::filesystem::current_path();
+    return platform::temporary_folder();
 }
 
 std::filesystem::path client_settings_path() {
@@ -75,6 +97,9 @@ std::filesystem::path client_settings_path() {
 }
 
 std::filesystem::path server_config_path() {
+    if (const std::string_view installed = build::SERVER_CONFIG_FILE; !installed.empty()) {
+        return platform::path_from_utf8(installed);
+    }
     if constexpr (build::PACKAGED) {
         return executable_folder() / "server-config.json";
     } else {

@@ -3,7 +3,9 @@
 #include "shared/platform/text_case.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 
 namespace brenmoor::text {
 namespace {
@@ -103,6 +105,33 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+bool is_control_character(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool has_control_character(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), is_control_character);
+}
+
+std::string format_bytes(std::uint64_t num) {
+    static constexpr std::array<const char*, 4> UNITS = {"B", "KB", "MB", "GB"};
+    if (num < 1024) {
+        return std::to_string(num) + " B";
+    }
+    // Doubles hold every byte count a player meets exactly enough for one
+    // decimal; the division chain mirrors the display rule.
+    double value = static_cast<double>(num);
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < UNITS.size()) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f %s", value, UNITS[unit]);
+    return buffer;
+}
+
 std::string to_lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), lower);
@@ -156,6 +185,24 @@ std::string to_upper_utf8(std::string_view text) {
         i += sequence.length;
     }
     return out;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
 }
 
 std::string with_platform_line_ends(std::string text) {

@@ -16,12 +16,12 @@ inline constexpr std::uintmax_t MIN_BRANDING_IMAGE_BYTES = 2048;
 bool names_image(std::string_view value);
 
 // Whether `file` exists and holds at least MIN_BRANDING_IMAGE_BYTES; then it
-// is shown and never downloaded again.
+// is shown and not downloaded again, unless the window cannot show it.
 bool cached_image_usable(const std::filesystem::path& file);
 
 // Whether `file` starts like a PNG, JPEG, GIF, BMP or WebP image. The core
-// has no image decoder: this stands in for "the file decodes", and the window
-// keeps its built-in image when a file that passes still fails to load.
+// has no image decoder: this is a first sieve, and the window still refuses
+// a file that passes but does not decode within its limits.
 bool looks_like_image(const std::filesystem::path& file);
 
 } // namespace brenmoor::launcher

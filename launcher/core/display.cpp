@@ -87,15 +87,6 @@ std::string link_address(const defaults::LauncherConfig& config, std::string_vie
     return std::string(defaults::DEFAULT_BASE_URL);
 }
 
-bool is_web_address(std::string_view address) {
-    const auto colon = address.find(':');
-    if (colon == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view scheme = address.substr(0, colon);
-    return text::iequals(scheme, "http") || text::iequals(scheme, "https");
-}
-
 std::string realmlist_copy_text(std::string_view label_text,
                                 const defaults::LauncherConfig& config) {
     if (!label_text.empty()) {

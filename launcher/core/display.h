@@ -52,10 +52,6 @@ double clamp_progress(double fraction);
 // built-in site root.
 std::string link_address(const defaults::LauncherConfig& config, std::string_view key);
 
-// Whether the address is http or https (scheme case ignored), the only kind
-// handed to the browser.
-bool is_web_address(std::string_view address);
-
 // The realmlist line the Copy button copies: the realm label's text, or the
 // configuration's realmlist when the label is empty, trimmed. "" means
 // nothing to copy.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -21,5 +22,10 @@ struct GameControl {
 
 // The game module's real process control.
 GameControl system_game_control();
+
+// is_wow_running's answer when it comes within `limit`; false when it does
+// not, as if the game were not running. A listing that hangs is left to end
+// on its own thread, so the caller (the window) can never freeze on it.
+bool is_wow_running_within(const GameControl& game, std::chrono::milliseconds limit);
 
 } // namespace brenmoor::launcher

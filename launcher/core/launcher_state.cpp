@@ -82,6 +82,11 @@ WriteGate::Pass WriteGate::enter() {
     return Pass(this);
 }
 
+void WriteGate::write(const std::function<void()>& write_file) {
+    const Pass pass = enter();
+    write_file();
+}
+
 WriteGate::Pass::~Pass() {
     if (_gate == nullptr) {
         return;
@@ -127,6 +132,30 @@ void LauncherState::set_hashes(hashing::HashList hashes) {
     auto fresh = std::make_shared<const hashing::HashList>(std::move(hashes));
     std::lock_guard lock(_snapshot_mutex);
     _hashes = std::move(fresh);
+}
+
+ReleaseSnapshot LauncherState::signed_release() const {
+    std::lock_guard lock(_snapshot_mutex);
+    return _release;
+}
+
+DocumentSnapshot LauncherState::documents() const {
+    std::lock_guard lock(_snapshot_mutex);
+    return DocumentSnapshot{_remote, _hashes, _release};
+}
+
+void LauncherState::set_signed_documents(defaults::LauncherConfig config, hashing::HashList hashes,
+                                         std::optional<release::Manifest> manifest) {
+    auto remote = std::make_shared<const defaults::LauncherConfig>(std::move(config));
+    auto list = std::make_shared<const hashing::HashList>(std::move(hashes));
+    ReleaseSnapshot signed_release;
+    if (manifest) {
+        signed_release = std::make_shared<const release::Manifest>(std::move(*manifest));
+    }
+    std::lock_guard lock(_snapshot_mutex);
+    _remote = std::move(remote);
+    _hashes = std::move(list);
+    _release = std::move(signed_release);
 }
 
 bool LauncherState::_wow_selected() const {

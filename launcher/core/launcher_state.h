@@ -3,6 +3,7 @@
 #include "shared/defaults.h"
 #include "shared/documents.h"
 #include "shared/hashing.h"
+#include "shared/release/release.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The launcher's state shared between the UI thread and the background
 // threads: the per-user settings, the configuration and hash list in force
@@ -96,6 +98,10 @@ public:
     // Blocks for good once the gate has been closed (the process is ending).
     Pass enter();
 
+    // Runs `write_file` holding a pass: what each file written into the game
+    // folder is wrapped in, so that the exit waits for that file alone.
+    void write(const std::function<void()>& write_file);
+
     // Refuses new passes and waits until every pass out has been returned.
     void close_and_drain();
 
@@ -108,6 +114,15 @@ private:
 
 using ConfigSnapshot = std::shared_ptr<const defaults::LauncherConfig>;
 using HashSnapshot = std::shared_ptr<const hashing::HashList>;
+// The verified release manifest in force; null when there is none.
+using ReleaseSnapshot = std::shared_ptr<const release::Manifest>;
+
+// The configuration, hash list and signed release in force, taken at once.
+struct DocumentSnapshot {
+    ConfigSnapshot remote;
+    HashSnapshot hashes;
+    ReleaseSnapshot signed_release;
+};
 
 class LauncherState {
 public:
@@ -121,6 +136,14 @@ public:
     void set_remote(defaults::LauncherConfig config);
     HashSnapshot hashes() const;
     void set_hashes(hashing::HashList hashes);
+    // With trusted keys built in: the signed release whose files may be
+    // installed, the one that vouched for the configuration and hash list in
+    // force. Swapped together with them, so a reader taking all three
+    // between two swaps never mixes two releases.
+    ReleaseSnapshot signed_release() const;
+    DocumentSnapshot documents() const;
+    void set_signed_documents(defaults::LauncherConfig config, hashing::HashList hashes,
+                              std::optional<release::Manifest> manifest);
 
     // --- settings ---
     SettingsStore settings;
@@ -140,6 +163,7 @@ public:
     std::atomic<bool> ready{false};
     std::atomic<bool> _force_repair{false};
     std::atomic<bool> _realm_seen{false};
+    std::atomic<bool> _realm_started{false}; // one monitor per launcher
     StopEvent _realm_stop;
 
     // Claims `busy` if no one holds it: true for exactly one of any number of
@@ -158,6 +182,7 @@ private:
     mutable std::mutex _snapshot_mutex;
     ConfigSnapshot _remote;
     HashSnapshot _hashes;
+    ReleaseSnapshot _release;
 };
 
 } // namespace brenmoor::launcher

@@ -212,10 +212,7 @@ std::string news_cache_name(std::string_view url) {
     }
     rest = rest.substr(0, rest.find_first_of("?#"));
     const auto slash = rest.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
-    if (name.empty()) {
-        return "banner.bin";
-    }
+    const std::string_view name = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
     std::string safe;
     for (char c : name) {
         const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -225,6 +222,12 @@ std::string news_cache_name(std::string_view url) {
         } else if (!is_utf8_continuation(static_cast<unsigned char>(c))) {
             safe += '_'; // one per character, however many bytes it takes
         }
+    }
+    // Nothing left, or "." and "..", which name the news folder and its
+    // parent rather than a file in it: stray UTF-8 continuation bytes are
+    // dropped, so ".\xA8." comes out as "..".
+    if (safe.empty() || safe == "." || safe == "..") {
+        return "banner.bin";
     }
     return safe;
 }

@@ -48,8 +48,9 @@ std::string news_signature(const Json& news);
 std::string news_picture_url(const Json& item);
 
 // The cache file name of a picture: the last segment of the address's path
-// (query and fragment ignored), "banner.bin" when there is none, with every
-// character but ASCII letters, digits, ".", "_" and "-" replaced by "_".
+// (query and fragment ignored), "banner.bin" when there is none or it is "."
+// or "..", with every character but ASCII letters, digits, ".", "_" and "-"
+// replaced by "_".
 std::string news_cache_name(std::string_view url);
 
 // The page "Open in browser" opens for an item: its page trimmed, else the

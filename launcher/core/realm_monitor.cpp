@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace brenmoor::launcher {
 
@@ -162,6 +163,22 @@ void _realm_loop(LauncherState& state, UiPort& port, const RealmCheck& check) {
         port.post([&state, &port, result] { _apply_realm_state(state, port, result); });
         state._realm_stop.wait_for(settings.interval);
     }
+}
+
+bool start_realm_monitor(const std::shared_ptr<LauncherState>& state,
+                         const std::shared_ptr<UiPort>& port, RealmCheck check) {
+    if (state->_realm_started.exchange(true)) {
+        return false;
+    }
+    try {
+        std::thread([state, port, check = std::move(check)] {
+            _realm_loop(*state, *port, check);
+        }).detach();
+    } catch (...) {
+        state->_realm_started = false;
+        throw;
+    }
+    return true;
 }
 
 } // namespace brenmoor::launcher

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 // The realm monitor: probes the game server's world and authentication ports
@@ -45,5 +46,12 @@ void _apply_realm_state(LauncherState& state, UiPort& port, const net::RealmStat
 // afresh, probes, posts the result and pauses for the interval. A stop ends
 // the pause at once, and a stop that comes during a probe drops its result.
 void _realm_loop(LauncherState& state, UiPort& port, const RealmCheck& check = probe_realm);
+
+// Runs _realm_loop on a detached thread that holds the state and the port
+// (never the window). Only the first call starts a monitor; later ones do
+// nothing and return false. Throws std::system_error when no thread can be
+// started, and a later call may then try again.
+bool start_realm_monitor(const std::shared_ptr<LauncherState>& state,
+                         const std::shared_ptr<UiPort>& port, RealmCheck check = probe_realm);
 
 } // namespace brenmoor::launcher

@@ -4,6 +4,8 @@
 
 #include "launcher/core/auto_update.h"
 #include "launcher/core/mirrors.h"
+#include "launcher/core/release_documents.h"
+#include "launcher/core/transfer_rate.h"
 #include "launcher/core/update_script.h"
 #include "launcher/core/update_text.h"
 #include "shared/platform/encoding.h"
@@ -72,6 +74,8 @@ ConfirmRequest review_request(const std::string& version, bool auto_update) {
             .color = std::string(ui::OK),
             .items = {"Brenmoor-Vantor.exe  \xE2\x86\x92  v" + version}, // "  →  "
         }},
+        // Nothing publishes the executable's size, so there is no total to tell.
+        .summary = "",
         .confirm_text = "Update launcher",
         .cancel_text = "Not now",
         .checkbox_text = "Automatically Update",
@@ -144,15 +148,15 @@ AnnouncedUpdate announced_update(const defaults::LauncherConfig& config) {
 
 std::filesystem::path self_update_download(const SelfUpdateHost& host) {
 #ifdef _WIN32
-    return host.temporary_folder / SELF_UPDATE_DOWNLOAD;
+    return host.temporary_folder() / SELF_UPDATE_DOWNLOAD;
 #else
-    return host.temporary_folder /
+    return host.temporary_folder() /
            platform::path_from_utf8(platform::path_to_utf8(host.current_exe.filename()) + "-new");
 #endif
 }
 
 std::filesystem::path self_update_script(const SelfUpdateHost& host) {
-    return host.temporary_folder / SELF_UPDATE_SCRIPT;
+    return host.temporary_folder() / SELF_UPDATE_SCRIPT;
 }
 
 std::string_view program_signature() {
@@ -183,9 +187,10 @@ bool _maybe_self_update(const WorkerContext& context) {
     }
     LauncherState& state = *context.state;
     UiPort& port = *context.port;
-    const ConfigSnapshot config = state.remote();
+    const DocumentSnapshot documents = state.documents();
+    const ConfigSnapshot config = documents.remote;
     const AnnouncedUpdate announced = announced_update(*config);
-    if (version_tuple(announced.version) <= version_tuple(defaults::LAUNCHER_VERSION)) {
+    if (version_tuple(announced.version) <= version_tuple(host.own_version)) {
         return false;
     }
     const net::UrlList urls =
@@ -194,6 +199,22 @@ bool _maybe_self_update(const WorkerContext& context) {
     // damaged or forged one, so such an announcement is ignored.
     if (urls.empty() || announced.md5.empty()) {
         return false;
+    }
+    // Continues at the next address within this attempt; nothing is kept
+    // for a later start, which checks the announcement afresh.
+    net::DownloadOptions options;
+    options.expect.md5 = announced.md5;
+    options.max_size = host.max_download_bytes;
+    if (context.checks_signatures()) {
+        // Only the executable the operator signed may replace this one; an
+        // update the release does not list is not even offered.
+        try {
+            expect_signed_file(options.expect, documents.signed_release.get(), announced.archive);
+        } catch (const release::ReleaseError& error) {
+            port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
+            return false;
+        }
+        options.redirects = context.redirects();
     }
 
     if (!state._auto_enabled()) {
@@ -208,11 +229,13 @@ bool _maybe_self_update(const WorkerContext& context) {
 
     port.set_detail("Updating launcher to " + announced.version + "...", 0.2);
     try {
-        net::download_file(
-            urls, self_update_download(host), announced.md5,
-            [&port](std::uint64_t done, std::uint64_t total, const std::string& host_name) {
-                show_download_progress(port, done, total, host_name);
-            });
+        TransferRateDisplay rate(port);
+        options.progress = [&port, &rate](std::uint64_t done, std::uint64_t total,
+                                          const std::string& host_name) {
+            show_download_progress(port, done, total, host_name);
+            rate.update(done, total);
+        };
+        net::download_file(urls, self_update_download(host), options);
     } catch (const std::exception& error) {
         port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
         return false;

@@ -31,25 +31,33 @@ std::string branding_value(const documents::Json& branding, const char* key) {
     return std::string(text::trim(found->get_ref<const std::string&>()));
 }
 
+// Drops a cached picture that cannot be shown. Kept, it would stand in for
+// the server's picture at every start without ever being shown.
+void drop_unusable(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
 // Downloads the image the value names into `destination` and shows it when it
 // is one. A body under the size floor is an error page, not artwork, and is
-// dropped; one that is not an image stays in the cache (it is written before
-// it is checked) but is not shown. Throws when no address answers or the
-// file cannot be written.
+// dropped; so is one that is no picture the window can show (it is written
+// before it is checked), and the next start fetches it again. Throws when no
+// address answers or the file cannot be written.
 void download_image(const WorkerContext& context, const std::string& value,
                     const std::filesystem::path& destination, BrandingImage image) {
     // The configured address first, then its file name under each mirror.
     const net::UrlList urls = net::expand_file_urls(net::url_file_name(value), {value},
                                                     _mirrors(*context.state->remote()));
-    const std::string body = net::request_bytes(urls, BRANDING_REQUEST_TIMEOUT).bytes;
+    const std::string body =
+        net::request_bytes(urls, BRANDING_REQUEST_TIMEOUT, context.redirects()).bytes;
     if (body.size() < MIN_BRANDING_IMAGE_BYTES) {
         return;
     }
     std::error_code ignored;
     std::filesystem::create_directories(destination.parent_path(), ignored);
     platform::write_file_atomically(destination, body);
-    if (looks_like_image(destination)) {
-        context.port->show_branding_image(image, destination);
+    if (!looks_like_image(destination) || !context.port->show_branding_image(image, destination)) {
+        drop_unusable(destination);
     }
 }
 
@@ -68,10 +76,13 @@ void _cache_branding(const WorkerContext& context) {
             context.cache_folder / platform::path_from_utf8(slot.cache_name);
         try {
             // A cached image is never downloaded again, whatever the
-            // configuration names later.
+            // configuration names later, unless it cannot be shown: then it
+            // is dropped and fetched anew.
             if (cached_image_usable(destination)) {
-                context.port->show_branding_image(slot.image, destination);
-                continue;
+                if (context.port->show_branding_image(slot.image, destination)) {
+                    continue;
+                }
+                drop_unusable(destination);
             }
             const std::string value = branding_value(branding, slot.key);
             if (names_image(value)) {

@@ -16,8 +16,9 @@ struct TimeLimits {
     std::chrono::milliseconds game_question{120'000};
     // The pause after asking the game to close, before checking again.
     std::chrono::milliseconds close_settle{1'200};
-    // The realm monitor's pause when the configuration names none.
-    std::chrono::milliseconds realm_interval{20'000};
+    // PLAY's question whether the game already runs; past it the game counts
+    // as not running rather than the window freezing.
+    std::chrono::milliseconds process_check{4'000};
 };
 
 // The limits a real launcher runs with.

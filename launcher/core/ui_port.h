@@ -21,6 +21,9 @@ struct ConfirmRequest {
     std::string title;
     std::string subtitle;
     std::vector<ui::ReviewSection> sections;
+    // A line under the sections, such as how much will be downloaded; ""
+    // shows none.
+    std::string summary;
     std::string confirm_text = "Apply updates";
     std::string cancel_text = "Not now";
     std::string checkbox_text = "Automatically Update"; // "" shows no check box
@@ -50,6 +53,9 @@ public:
     // The detail line and, when given, the progress bar (clamped to 0..1).
     virtual void set_detail(const std::string& text, std::optional<double> progress = {}) = 0;
 
+    // The transfer rate and time left beside the detail line; "" hides them.
+    virtual void set_transfer_rate(const std::string& text) = 0;
+
     // Stores `ready` and refreshes Play and Repair.
     virtual void set_ready(bool ready) = 0;
 
@@ -67,8 +73,11 @@ public:
     // realm line, accent colour, news.
     virtual void apply_branding() = 0;
 
-    // Shows a downloaded branding image (the logo also in the navigation bar).
-    virtual void show_branding_image(BrandingImage which, const std::filesystem::path& file) = 0;
+    // Shows a downloaded branding image (the logo also in the navigation
+    // bar). The file is decoded and scaled on the calling thread, within the
+    // limits of pictures from the network; false when it is no picture that
+    // can be shown, and nothing changes on screen.
+    virtual bool show_branding_image(BrandingImage which, const std::filesystem::path& file) = 0;
 
     // Mirrors the automatic-update setting to the dock's check box.
     virtual void show_auto_update(bool enabled) = 0;

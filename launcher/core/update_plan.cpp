@@ -104,6 +104,12 @@ std::optional<std::string> published_md5(const FileEntry& entry, const hashing::
     return hashing::lookup_md5(hashes, entry.archive);
 }
 
+std::optional<std::uint64_t> published_size(const FileEntry& entry,
+                                            const hashing::HashList& hashes) {
+    const hashing::HashEntry* published = hashing::lookup_entry(hashes, entry.archive);
+    return published == nullptr ? std::nullopt : published->size;
+}
+
 UpdatePlan plan_updates(const std::filesystem::path& game_root,
                         const std::vector<FileEntry>& entries, const hashing::HashList& hashes,
                         const Json& installed, bool force) {

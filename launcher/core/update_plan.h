@@ -63,6 +63,11 @@ struct UpdatePlan {
 // the entry turns the check off.
 std::optional<std::string> published_md5(const FileEntry& entry, const hashing::HashList& hashes);
 
+// The size the hash list publishes for the entry's archive, whether or not
+// the entry's digest is checked; nothing when it gives none.
+std::optional<std::uint64_t> published_size(const FileEntry& entry,
+                                            const hashing::HashList& hashes);
+
 // Walks the entries: each one that needs fetching (forced, not in place, or
 // outdated by its published MD5) is planned; every other one is counted
 // ready and recorded in a copy of `installed` with its published MD5, or

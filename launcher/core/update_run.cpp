@@ -2,7 +2,11 @@
 
 #include "launcher/core/archive_target.h"
 #include "launcher/core/auto_update.h"
+#include "launcher/core/download_total.h"
+#include "launcher/core/kept_downloads.h"
 #include "launcher/core/mirrors.h"
+#include "launcher/core/release_documents.h"
+#include "launcher/core/transfer_rate.h"
 #include "launcher/core/update_plan.h"
 #include "shared/game/data_folder.h"
 #include "shared/game/extract.h"
@@ -28,13 +32,13 @@ bool path_exists(const fs::path& path) {
     return fs::exists(path, error);
 }
 
-// One run from its first status to its last. Holds the configuration and
-// hash list taken when the run began, so every step sees the same ones.
+// One run from its first status to its last. Holds the configuration, hash
+// list and signed release taken together when the run began, so every step
+// sees the same ones.
 class UpdateRun {
 public:
     explicit UpdateRun(const WorkerContext& context)
-        : _context(context), _state(*context.state), _port(*context.port), _config(_state.remote()),
-          _hashes(_state.hashes()) {}
+        : UpdateRun(context, context.state->documents()) {}
 
     // Steps 1 to 18. Throws for a failure nothing below handles.
     void run();
@@ -45,7 +49,12 @@ private:
     void announce_checking();
     bool check_executable();
     void post_statuses(const KindCounts& counts, StatusText (*status)(const KindCount&));
-    Review ask_consent(const std::vector<ui::ReviewSection>& sections);
+    Review ask_consent(const std::vector<ui::ReviewSection>& sections, const std::string& summary);
+    std::optional<fs::path> kept_folder() const;
+    void prune_kept();
+    net::DownloadOptions download_options(const FileEntry& entry,
+                                          const std::optional<std::string>& expected,
+                                          fs::path& target, const fs::path& temporary_folder) const;
     Review make_room_for_changes();
     void install_all();
     void install(const FileEntry& entry, std::size_t index, std::size_t count,
@@ -53,11 +62,17 @@ private:
     void record_installed(const std::string& archive, const std::string& value);
     void finish(bool planned_anything);
 
+    UpdateRun(const WorkerContext& context, const DocumentSnapshot& documents)
+        : _context(context), _state(*context.state), _port(*context.port),
+          _config(documents.remote), _hashes(documents.hashes), _release(documents.signed_release) {
+    }
+
     const WorkerContext& _context;
     LauncherState& _state;
     UiPort& _port;
     const ConfigSnapshot _config;
     const HashSnapshot _hashes;
+    const ReleaseSnapshot _release; // null without trusted keys, or when nothing verified
     bool _force = false;
     fs::path _root;
     std::string _realmlist; // the line every realmlist file gets
@@ -96,7 +111,8 @@ void UpdateRun::post_statuses(const KindCounts& counts, StatusText (*status)(con
     }
 }
 
-UpdateRun::Review UpdateRun::ask_consent(const std::vector<ui::ReviewSection>& sections) {
+UpdateRun::Review UpdateRun::ask_consent(const std::vector<ui::ReviewSection>& sections,
+                                         const std::string& summary) {
     _port.set_detail("Waiting for your confirmation...", 0.15);
     ConfirmRequest request;
     request.title = "Review changes";
@@ -104,6 +120,7 @@ UpdateRun::Review UpdateRun::ask_consent(const std::vector<ui::ReviewSection>& s
                                           : "These files will be installed, modified, or moved.") +
                        " Nothing is applied until you confirm.";
     request.sections = sections;
+    request.summary = summary;
     request.checkbox_value = _state._auto_enabled();
     const ConfirmResult answer = _port.confirm(request, _context.limits.review);
     _set_auto_update(_state, _port, answer.checked);
@@ -148,6 +165,67 @@ void UpdateRun::record_installed(const std::string& archive, const std::string& 
     });
 }
 
+// The kept-downloads folder of the cache; nothing when the run has no cache
+// to keep partial files in.
+std::optional<fs::path> UpdateRun::kept_folder() const {
+    if (_context.cache_folder.empty()) {
+        return std::nullopt;
+    }
+    return kept_downloads_folder(_context.cache_folder);
+}
+
+// Partial files for archives the hash list no longer publishes with that
+// MD5. Without a hash list nothing can be said about what is published, and
+// an unreachable server must not cost the player a kept download.
+void UpdateRun::prune_kept() {
+    const std::optional<fs::path> folder = kept_folder();
+    if (!folder || _hashes->empty()) {
+        return;
+    }
+    std::vector<PublishedArchive> published;
+    for (const FileEntry& entry : file_entries(*_config)) {
+        if (const auto md5 = published_md5(entry, *_hashes); md5 && !entry.archive.empty()) {
+            published.emplace_back(entry.archive, *md5);
+        }
+    }
+    prune_kept_downloads(*folder, published);
+}
+
+// How an entry is downloaded. An archive with a published MD5 goes into the
+// kept-downloads folder, where its partial file survives a failed run or a
+// closed launcher; any other into the temporary folder, from the first byte.
+// With trusted keys, the archive must also be the one the verified release
+// signed, to the byte. Sets `target` to where the archive lands; throws
+// UnsafeArchiveName, and release::ReleaseError for an archive the release
+// does not list.
+net::DownloadOptions UpdateRun::download_options(const FileEntry& entry,
+                                                 const std::optional<std::string>& expected,
+                                                 fs::path& target,
+                                                 const fs::path& temporary_folder) const {
+    // The name comes from the server: it must stay one file inside the
+    // folder, or the download is refused like a failed one.
+    target = archive_target(temporary_folder, entry.archive);
+    net::DownloadOptions options;
+    options.expect.md5 = expected;
+    if (entry.hash_check) {
+        options.expect.size = published_size(entry, *_hashes);
+    }
+    if (_context.checks_signatures()) {
+        expect_signed_file(options.expect, _release.get(), entry.archive);
+        options.redirects = _context.redirects();
+    }
+    const std::optional<fs::path> folder = kept_folder();
+    if (expected && folder) {
+        if (const auto kept = kept_download_path(*folder, entry.archive, *expected)) {
+            take_up_finished_download(*kept);
+            target = *kept;
+            options.partial = partial_path(*kept);
+            options.keep_partial = true;
+        }
+    }
+    return options;
+}
+
 void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t count,
                         const fs::path& temporary_folder) {
     const double before = static_cast<double>(index - 1);
@@ -159,26 +237,25 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
 
     fs::path target;
     try {
-        // The name comes from the server: it must stay one file inside the
-        // temporary folder, or the download is refused like a failed one.
-        target = archive_target(temporary_folder, entry.archive);
+        net::DownloadOptions options = download_options(entry, expected, target, temporary_folder);
         const net::UrlList addresses =
             net::expand_file_urls(entry.archive, entry.urls, _mirrors(*_config));
         UiPort& port = _port;
         const std::string archive = entry.archive;
-        net::download_file(
-            addresses, target, expected,
-            [&port, archive, before, whole](std::uint64_t done, std::uint64_t total,
-                                            const std::string& host) {
-                std::string text = archive + "  from " + host + "  " + format_bytes(done);
-                double progress = before / whole;
-                if (total > 0) {
-                    text += " / " + format_bytes(total);
-                    progress =
-                        (before + static_cast<double>(done) / static_cast<double>(total)) / whole;
-                }
-                port.set_detail(text, progress);
-            });
+        TransferRateDisplay rate(port);
+        options.progress = [&port, &rate, archive, before, whole](
+                               std::uint64_t done, std::uint64_t total, const std::string& host) {
+            std::string text = archive + "  from " + host + "  " + format_bytes(done);
+            double progress = before / whole;
+            if (total > 0) {
+                text += " / " + format_bytes(total);
+                progress =
+                    (before + static_cast<double>(done) / static_cast<double>(total)) / whole;
+            }
+            port.set_detail(text, progress);
+            rate.update(done, total);
+        };
+        net::download_file(addresses, target, options);
     } catch (const std::exception& error) {
         if (!entry.optional) {
             throw std::runtime_error("Failed to download " + entry.archive + ": " + error.what());
@@ -190,10 +267,10 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
     }
 
     _port.set_detail("Installing " + entry.archive + "...", (before + 0.8) / whole);
-    {
-        const WriteGate::Pass pass = _state.game_writes.enter();
-        game::extract_archive(target, _root, entry.destination);
-    }
+    // The exit waits for the file being written, not for the whole archive.
+    game::extract_archive(
+        target, _root, entry.destination,
+        [this](const std::function<void()>& write_file) { _state.game_writes.write(write_file); });
     record_installed(entry.archive, expected.value_or("installed"));
     KindCount& kind = count_of(_plan.counts, entry.kind);
     ++kind.ready;
@@ -245,6 +322,7 @@ void UpdateRun::run() {
     _state.settings.update([&](Json& settings) { settings["installed"] = _plan.installed; });
     _state.settings.save();
     post_statuses(_plan.counts, planned_status);
+    prune_kept();
 
     // What else would change, and the review of it all.
     const std::vector<fs::path> foreign =
@@ -256,7 +334,9 @@ void UpdateRun::run() {
     const bool has_actions = !_plan.fetch.empty() || !foreign.empty() || !pending.empty();
     if (has_actions && !_state._auto_enabled()) {
         const auto sections = _change_sections(_root, _plan.fetch, foreign, pending, _realmlist);
-        if (ask_consent(sections) == Review::stop) {
+        const std::string summary =
+            download_total_line(planned_download_total(_plan.fetch, *_hashes, kept_folder()));
+        if (ask_consent(sections, summary) == Review::stop) {
             return;
         }
     }
@@ -293,8 +373,23 @@ void _run_updates(const WorkerContext& context) {
     port.sync_action_buttons();
 }
 
-void start_update_worker(const WorkerContext& context) {
-    std::thread([context] { _run_updates(context); }).detach();
+bool start_update_worker(const WorkerContext& context) {
+    try {
+        context.start_thread([context] { _run_updates(context); });
+        return true;
+    } catch (const std::exception& error) {
+        // No run will end and hand `busy` back: do it here, so Repair and
+        // Change stay usable, and tell the player what happened.
+        LauncherState& state = *context.state;
+        UiPort& port = *context.port;
+        const std::string text = std::string("The update could not be started: ") + error.what();
+        state.busy = false;
+        state._force_repair = false;
+        port.set_detail(text, 0.0);
+        port.sync_action_buttons();
+        port.show_error("Update failed", text);
+        return false;
+    }
 }
 
 bool needs_not_wow_confirmation(const fs::path& chosen) {
@@ -332,8 +427,7 @@ bool _repair(const WorkerContext& context) {
     state._force_repair = true;
     context.port->sync_action_buttons();
     context.port->set_detail("Repairing game files...", 0.0);
-    start_update_worker(context);
-    return true;
+    return start_update_worker(context);
 }
 
 } // namespace brenmoor::launcher

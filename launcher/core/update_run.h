@@ -20,8 +20,10 @@ inline constexpr const char* UPDATE_TEMP_FOLDER = ".brenmoor_tmp";
 void _run_updates(const WorkerContext& context);
 
 // Starts `_run_updates` on a new update worker thread and returns at once.
-// The caller has claimed `busy`.
-void start_update_worker(const WorkerContext& context);
+// The caller has claimed `busy`. When no thread can be started, hands `busy`
+// back, tells the player in the detail line and an "Update failed" box, and
+// returns false.
+bool start_update_worker(const WorkerContext& context);
 
 // What follows the file dialog of Change: stores the executable, saves the
 // settings, shows the path and starts a run unless one is already active

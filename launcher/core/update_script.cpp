@@ -29,7 +29,7 @@ std::vector<std::string> batch_update_script() {
     return {
         "@echo off",
         "setlocal EnableDelayedExpansion",
-        "ping 127.0.0.1 -n 2 >nul",
+        value(UPDATE_PING_VARIABLE) + " 127.0.0.1 -n 2 >nul",
         "copy /Y " + value(UPDATE_NEW_VARIABLE) + " " + value(UPDATE_TARGET_VARIABLE),
         "start \"\" " + value(UPDATE_TARGET_VARIABLE),
         "del " + value(UPDATE_NEW_VARIABLE),
@@ -42,7 +42,8 @@ ScriptEnvironment batch_update_environment(const std::filesystem::path& new_exe,
                                            const std::filesystem::path& script) {
     return {{UPDATE_NEW_VARIABLE, platform::path_to_utf8(new_exe)},
             {UPDATE_TARGET_VARIABLE, platform::path_to_utf8(current_exe)},
-            {UPDATE_SCRIPT_VARIABLE, platform::path_to_utf8(script)}};
+            {UPDATE_SCRIPT_VARIABLE, platform::path_to_utf8(script)},
+            {UPDATE_PING_VARIABLE, platform::path_to_utf8(platform::system_program("ping"))}};
 }
 
 std::vector<std::string> shell_update_script(const std::filesystem::path& new_exe,
@@ -59,6 +60,8 @@ std::vector<std::string> shell_update_script(const std::filesystem::path& new_ex
         "nohup " + current + " >/dev/null 2>&1 &",
         "rm -f -- " + fresh,
         "rm -f -- \"$0\"",
+        // The private folder made for the update, once it is empty.
+        "rmdir -- \"${0%/*}\" 2>/dev/null",
     };
 }
 

@@ -6,48 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <system_error>
 
 namespace brenmoor::launcher {
-
-std::string format_bytes(std::uint64_t num) {
-    static constexpr std::array<const char*, 4> UNITS = {"B", "KB", "MB", "GB"};
-    if (num < 1024) {
-        return std::to_string(num) + " B";
-    }
-    // Doubles hold every byte count a player meets exactly enough for one
-    // decimal; the division chain mirrors the display rule.
-    double value = static_cast<double>(num);
-    std::size_t unit = 0;
-    while (value >= 1024.0 && unit + 1 < UNITS.size()) {
-        value /= 1024.0;
-        ++unit;
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f %s", value, UNITS[unit]);
-    return buffer;
-}
-
-VersionTriple version_tuple(std::string_view text) {
-    VersionTriple triple{0, 0, 0};
-    std::size_t found = 0;
-    std::size_t i = 0;
-    while (i < text.size() && found < triple.size()) {
-        if (text[i] < '0' || text[i] > '9') {
-            ++i;
-            continue;
-        }
-        std::uint64_t value = 0;
-        constexpr auto MAX = std::numeric_limits<std::uint64_t>::max();
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-            value = value > (MAX - digit) / 10 ? MAX : value * 10 + digit;
-        }
-        triple[found++] = value;
-    }
-    return triple;
-}
 
 FileKind _file_kind(std::string_view destination) {
     std::string normal(destination);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shared/text.h"
 #include "shared/ui/review_section.h"
+#include "shared/version.h"
 
 #include <array>
 #include <cstdint>
@@ -13,16 +15,12 @@
 // byte counts, version numbers, file kinds and the review's lines.
 namespace brenmoor::launcher {
 
-// "0 B", "1023 B", "1.5 KB", "1024.0 MB", "2048.0 GB": divided by 1024 until
-// below 1024 or at GB; one decimal beyond bytes.
-std::string format_bytes(std::uint64_t num);
+// The byte count as the launcher shows it (text::format_bytes).
+using text::format_bytes;
 
-// The first three runs of decimal digits in `text`, padded with zeros:
-// "v1.1.1-beta3" -> (1, 1, 1), "1.2" -> (1, 2, 0), "" -> (0, 0, 0). A run too
-// long for an integer saturates rather than wrapping, so a huge announced
-// number still compares as huge.
-using VersionTriple = std::array<std::uint64_t, 3>;
-VersionTriple version_tuple(std::string_view text);
+// Version numbers compare by the one rule in shared/version.h.
+using version::version_tuple;
+using version::VersionTriple;
 
 // What a FileEntry destination installs, for counting and review labels.
 enum class FileKind { patches, addons, client };

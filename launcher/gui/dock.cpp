@@ -122,10 +122,20 @@ QWidget* Dock::build_left_column() {
     rows->addWidget(build_chip_row(column));
     rows->addSpacing(4 + 2);
 
-    detail_var = ui::text_label(column, QStringLiteral("Checking for updates..."), ui::ui_font(13),
-                                ui::default_theme().text, QStringLiteral("detail_var"));
+    auto* detail_row = new QWidget(column);
+    QHBoxLayout* detail_layout = tight_row(detail_row);
+    detail_var =
+        ui::text_label(detail_row, QStringLiteral("Checking for updates..."), ui::ui_font(13),
+                       ui::default_theme().text, QStringLiteral("detail_var"));
     detail_var->setFixedHeight(22);
-    rows->addWidget(detail_var);
+    detail_layout->addWidget(detail_var, 1);
+    transfer_rate = ui::text_label(detail_row, QString(), ui::ui_font(12), ui::MUTED,
+                                   QStringLiteral("transfer_rate"));
+    transfer_rate->setFixedHeight(22);
+    transfer_rate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    transfer_rate->hide();
+    detail_layout->addWidget(transfer_rate);
+    rows->addWidget(detail_row);
     return column;
 }
 
@@ -193,6 +203,11 @@ void Dock::_set_detail(const QString& text, std::optional<double> fraction) {
         progress->setValue(
             static_cast<int>(std::lround(clamp_progress(*fraction) * PROGRESS_STEPS)));
     }
+}
+
+void Dock::_set_transfer_rate(const QString& text) {
+    transfer_rate->setText(text);
+    transfer_rate->setVisible(!text.isEmpty());
 }
 
 double Dock::progress_fraction() const {

@@ -37,6 +37,10 @@ public:
     // Shows `text`; when given, sets the bar to the fraction clamped to 0..1.
     void _set_detail(const QString& text, std::optional<double> progress);
 
+    // Shows the transfer rate and time left beside the detail line; "" hides
+    // them.
+    void _set_transfer_rate(const QString& text);
+
     // The progress bar's fraction.
     double progress_fraction() const;
 
@@ -52,6 +56,7 @@ public:
     QCheckBox* auto_update_var = nullptr;
     QLabel* path_var = nullptr;
     QLabel* detail_var = nullptr;
+    QLabel* transfer_rate = nullptr; // beside the detail line while a download runs
     QProgressBar* progress = nullptr;
     QPushButton* play_btn = nullptr;
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brenmoor::launcher {
 namespace {
@@ -116,18 +117,37 @@ void HeroArea::build_title_panel() {
 
 // --- banner -----------------------------------------------------------------
 
-bool HeroArea::_set_banner(const std::filesystem::path& path) {
-    QImage image = decode(path);
-    if (image.isNull()) {
-        return false;
+QImage HeroArea::prepare_banner(const std::filesystem::path& path) {
+    return _banner_source(decode(path));
+}
+
+QImage HeroArea::_banner_source(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
+    QImage image = decoded.convertToFormat(QImage::Format_RGB32);
     if (std::max(image.width(), image.height()) > MAX_BANNER_SIDE) {
         image = imaging::resize(
             image, imaging::fit_within(image.size(), QSize(MAX_BANNER_SIDE, MAX_BANNER_SIDE)),
             imaging::Filter::bilinear);
     }
-    _banner_src = std::move(image);
+    return image;
+}
+
+QImage HeroArea::_min_banner_raster(const QImage& source) {
+    return imaging::cover_crop(source, MIN_BANNER_RASTER.width(), MIN_BANNER_RASTER.height());
+}
+
+bool HeroArea::_set_banner(const std::filesystem::path& path) {
+    return _show_banner(prepare_banner(path));
+}
+
+bool HeroArea::_show_banner(QImage source, QImage raster) {
+    if (source.isNull()) {
+        return false;
+    }
+    _banner_src = std::move(source);
+    _banner_prepared = std::move(raster);
     // The raster on screen stays until the next fit replaces it.
     _banner_raster_size = QSize(0, 0);
     if (!_hero_fit_job->isActive()) {
@@ -152,7 +172,14 @@ void HeroArea::_fit_banner(std::optional<QSize> size) {
     }
     const QSize raster(std::max(MIN_BANNER_RASTER.width(), w),
                        std::max(MIN_BANNER_RASTER.height(), h));
-    banner_photo = imaging::cover_crop(*_banner_src, raster.width(), raster.height());
+    QImage photo = _banner_prepared.size() == raster
+                       ? std::move(_banner_prepared)
+                       : imaging::cover_crop(*_banner_src, raster.width(), raster.height());
+    _banner_prepared = QImage();
+    if (photo.isNull()) {
+        return; // no memory for the raster: the one on screen stays
+    }
+    banner_photo = std::move(photo);
     _banner_raster_size = raster;
     _banner_id = true;
     _ensure_vignette_photo();
@@ -173,10 +200,7 @@ void HeroArea::_position_banner(int w, int h) {
 
 // --- vignette ---------------------------------------------------------------
 
-void HeroArea::_ensure_vignette_src() {
-    if (_vignette_src) {
-        return;
-    }
+QImage HeroArea::vignette_strip() {
     QImage strip(8, 512, QImage::Format_ARGB32);
     for (int y = 0; y < 512; ++y) {
         // Alpha rises from 0 at the top to 150 at the bottom along y^1.45.
@@ -186,7 +210,35 @@ void HeroArea::_ensure_vignette_src() {
             strip.setPixel(x, y, colour);
         }
     }
-    _vignette_src = std::move(strip);
+    return strip;
+}
+
+QImage HeroArea::vignette_raster(const QImage& strip) {
+    // Every row of the strip is one colour, so stretching it across 2560
+    // columns only repeats that colour: the bilinear scale is done on the
+    // height alone and each row is then filled, which gives the same pixels
+    // without resampling a million of them at start-up.
+    const QImage column = imaging::resize(strip, QSize(strip.width(), VIGNETTE_RASTER.height()),
+                                          imaging::Filter::bilinear);
+    QImage raster(VIGNETTE_RASTER, column.format());
+    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
+        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
+        auto* line = reinterpret_cast<QRgb*>(raster.scanLine(y));
+        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
+    }
+    return raster;
+}
+
+void HeroArea::_use_vignette_raster(QImage raster) {
+    if (raster.size() == VIGNETTE_RASTER) {
+        _vignette_made = std::move(raster);
+    }
+}
+
+void HeroArea::_ensure_vignette_src() {
+    if (!_vignette_src) {
+        _vignette_src = vignette_strip();
+    }
 }
 
 void HeroArea::_ensure_vignette_photo() {
@@ -194,19 +246,8 @@ void HeroArea::_ensure_vignette_photo() {
         return;
     }
     _ensure_vignette_src();
-    // Every row of the strip is one colour, so stretching it across 2560
-    // columns only repeats that colour: the bilinear scale is done on the
-    // height alone and each row is then filled, which gives the same pixels
-    // without resampling a million of them at start-up.
-    const QImage column =
-        imaging::resize(*_vignette_src, QSize(_vignette_src->width(), VIGNETTE_RASTER.height()),
-                        imaging::Filter::bilinear);
-    _vignette_photo = QImage(VIGNETTE_RASTER, column.format());
-    for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
-        const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
-        auto* line = reinterpret_cast<QRgb*>(_vignette_photo.scanLine(y));
-        std::fill(line, line + VIGNETTE_RASTER.width(), colour);
-    }
+    _vignette_photo = _vignette_made.isNull() ? vignette_raster(*_vignette_src)
+                                              : std::exchange(_vignette_made, QImage());
     _vignette_size = VIGNETTE_RASTER;
     _vignette_id = true;
     _vignette_pos = QPoint(0, 0);
@@ -221,14 +262,29 @@ void HeroArea::_position_vignette(int h) {
 
 // --- logo -------------------------------------------------------------------
 
+QImage HeroArea::prepare_logo(const std::filesystem::path& path) {
+    return _fitted_logo(decode(path));
+}
+
+QImage HeroArea::_fitted_logo(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
+    }
+    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
+    return imaging::resize(image, imaging::fit_within(image.size(), LOGO_BOX),
+                           imaging::Filter::lanczos);
+}
+
 bool HeroArea::_set_logo(const std::filesystem::path& path) {
-    QImage image = decode(path);
-    if (image.isNull()) {
+    return _show_logo(prepare_logo(path));
+}
+
+bool HeroArea::_show_logo(QImage fitted) {
+    if (fitted.isNull()) {
         return false;
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    _logo_place = imaging::fit_within(image.size(), LOGO_BOX);
-    logo_photo = imaging::resize(image, _logo_place, imaging::Filter::lanczos);
+    _logo_place = fitted.size();
+    logo_photo = std::move(fitted);
     if (!_logo_id) {
         _logo_pos = LOGO_CORNER;
         _logo_id = true;

@@ -46,10 +46,32 @@ public:
     // Loads a banner file (longer side cut to 2560). A file that does not
     // decode changes nothing and returns false.
     bool _set_banner(const std::filesystem::path& path);
+    // The two halves of each: decoding and scaling, which any thread may do,
+    // and showing the result (null: changes nothing and returns false).
+    // `raster`, when given, is the banner's cover-crop made off the UI thread
+    // (_min_banner_raster); the next fit takes it when it is the size needed.
+    static QImage prepare_logo(const std::filesystem::path& path);
+    static QImage prepare_banner(const std::filesystem::path& path);
+    bool _show_logo(QImage fitted);
+    bool _show_banner(QImage source, QImage raster = QImage());
+    // The scaling steps alone, for a picture decoded elsewhere (a downloaded
+    // one goes through the picture reader's limits): the banner as the hero
+    // keeps it (RGB, longer side at most 2560), the smallest raster a fit
+    // builds from it (2560 x 1440), and the logo fitted into 240 x 170. Any
+    // thread; null for a null picture or when the pixels cannot be allocated.
+    static QImage _banner_source(const QImage& decoded);
+    static QImage _min_banner_raster(const QImage& source);
+    static QImage _fitted_logo(const QImage& decoded);
     void _fit_banner(std::optional<QSize> size = std::nullopt);
     void _position_banner(int w, int h);
     void _ensure_vignette_src();
     void _ensure_vignette_photo();
+    // The vignette's 8 x 512 strip and the 2560 x 420 raster made from it;
+    // any thread. A raster handed to _use_vignette_raster is taken by the
+    // next _ensure_vignette_photo instead of being made there.
+    static QImage vignette_strip();
+    static QImage vignette_raster(const QImage& strip);
+    void _use_vignette_raster(QImage raster);
     void _position_vignette(int h);
 
     // --- size changes and layout ---
@@ -77,10 +99,12 @@ public:
     std::optional<QImage> _banner_src;
     QImage banner_photo;
     QSize _banner_raster_size{0, 0};
+    QImage _banner_prepared; // a raster made off the UI thread for the next fit
     bool _banner_id = false; // the banner item exists
     QPoint _banner_pos;
     std::optional<QImage> _vignette_src;
     QImage _vignette_photo;
+    QImage _vignette_made; // made ahead on another thread, not yet shown
     QSize _vignette_size{0, 0};
     bool _vignette_id = false;
     QPoint _vignette_pos;

@@ -5,6 +5,7 @@
 #include "launcher/core/auto_update.h"
 #include "launcher/gui/dock.h"
 #include "launcher/gui/launcher_port.h"
+#include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 #include "shared/ui/window_icon.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdio>
@@ -47,7 +47,8 @@ LauncherServices default_services() {
     return services;
 }
 
-LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices services)
+LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices services,
+                         PendingArtwork artwork)
     : ui_queue(std::make_shared<UiTaskQueue>()), _state(std::move(state)),
       _services(std::move(services)) {
     // 1. The window.
@@ -59,8 +60,8 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     QPalette background = palette();
     background.setColor(QPalette::Window, ui::qcolor(ui::BG));
     setPalette(background);
-    // 2. Its icon.
-    ui::apply_window_icon(this);
+    // 2. Its icon comes with the other pictures in step 4, once decoded; the
+    // window is not shown before then, so nobody sees the difference.
     // 3. The state (settings loaded by LauncherState) and the queue. A task
     // that fails is dropped; the launcher keeps no log, so the reason goes
     // to the standard error stream for whoever started it from a terminal.
@@ -77,9 +78,10 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
         // Beside settings.json, in the per-user folder.
         .cache_folder = _state->settings.path().parent_path() / "cache",
         .self_update = system_self_update_host(),
+        .trusted_keys = _services.trusted_keys,
     };
     // 4. The contents.
-    _build();
+    _build(artwork);
     connect_signals();
     // 5. Play and Repair.
     _sync_action_buttons();
@@ -168,9 +170,9 @@ void LauncherApp::_on_close() {
         _state->settings.save();
     } catch (const std::exception& error) {
         // The window closes all the same; the player learns what was not kept.
-        QMessageBox::warning(this, QString::fromUtf8(MESSAGE_CAPTION.data()),
-                             QStringLiteral("Your settings could not be saved: %1")
-                                 .arg(QString::fromStdString(error.what())));
+        ui::show_message(this, QMessageBox::Warning, QString::fromUtf8(MESSAGE_CAPTION.data()),
+                         QStringLiteral("Your settings could not be saved: %1")
+                             .arg(QString::fromStdString(error.what())));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "launcher/core/ui_port.h"
 #include "launcher/core/ui_task_queue.h"
 #include "launcher/core/worker_context.h"
+#include "launcher/gui/startup_artwork.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -45,6 +46,9 @@ struct LauncherServices {
     bool background_work = false;
     // How long the workers wait for the player and the server.
     TimeLimits limits;
+    // The keys the server's release must be signed with (the build's own);
+    // none: an unsigned launcher that checks nothing.
+    release::TrustedKeys trusted_keys = release::built_in_trusted_keys();
 };
 
 // The native file dialog of Change, titled "Select Wow.exe".
@@ -59,7 +63,10 @@ LauncherServices default_services();
 // reaches the window only through the UI task queue.
 class LauncherApp : public QWidget {
 public:
-    LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices services);
+    // `artwork` is the packaged pictures of the first frame, being decoded
+    // since before the window (the launcher starts that as early as it can).
+    LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices services,
+                PendingArtwork artwork = PendingArtwork::start());
     ~LauncherApp() override;
 
     // --- controller state and the UI task queue (launcher_app.cpp) ---
@@ -80,10 +87,11 @@ public:
     void _destroy();
 
     // --- frame (launcher_app_frame.cpp) ---
-    void _build();
+    void _build(PendingArtwork& artwork);
     void _set_status(std::string_view key, std::string_view text,
                      std::string_view color = ui::MUTED);
     void _set_detail(const std::string& text, std::optional<double> progress = std::nullopt);
+    void _set_transfer_rate(const std::string& text);
     void _set_realm_chip(const std::string& state, const std::string& label);
     bool _set_nav_logo(const std::filesystem::path& path);
     void _set_path_line(const std::string& text);

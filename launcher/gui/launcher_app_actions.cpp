@@ -1,9 +1,9 @@
 // LauncherApp's actions: the navigation bar's links and PLAY.
 #include "launcher/core/display.h"
 #include "launcher/gui/launcher_app.h"
+#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
-
-#include <QMessageBox>
+#include "shared/ui/message_box.h"
 
 namespace brenmoor::launcher {
 
@@ -11,7 +11,7 @@ void LauncherApp::_open_link(const std::string& key) {
     const std::string address = link_address(*_state->remote(), key);
     // Only web addresses go to the browser; a configured file path or any
     // other scheme opens nothing.
-    if (is_web_address(address) && _services.open_url) {
+    if (net::is_web_address(address) && _services.open_url) {
         _services.open_url(address);
     }
 }
@@ -26,14 +26,16 @@ void LauncherApp::_play() {
     }
     const QString caption = QString::fromUtf8(MESSAGE_CAPTION.data());
     try {
-        if (_services.game.is_wow_running()) {
-            QMessageBox::information(this, caption, QStringLiteral("Wow.exe is already running."));
+        if (is_wow_running_within(_services.game, _services.limits.process_check)) {
+            ui::show_message(this, QMessageBox::Information, caption,
+                             QStringLiteral("Wow.exe is already running."));
             return;
         }
         _services.game.launch_wow(platform::path_from_utf8(_state->settings.wow_exe()));
         _set_detail("Launching World of Warcraft...", 1.0);
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, caption, QString::fromStdString(error.what()));
+        ui::show_message(this, QMessageBox::Critical, caption,
+                         QString::fromStdString(error.what()));
     }
 }
 

@@ -6,10 +6,10 @@
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
-#include "shared/ui/assets.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
+#include "shared/ui/window_icon.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -32,7 +32,7 @@ std::string config_text(const documents::Json& object, const char* key) {
 
 } // namespace
 
-void LauncherApp::_build() {
+void LauncherApp::_build(PendingArtwork& artwork) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -55,9 +55,14 @@ void LauncherApp::_build() {
     column->addWidget(hero, 1);
     column->addWidget(dock);
 
-    hero->_set_logo(ui::asset_path("logo.png"));
-    hero->_set_banner(ui::asset_path("banner.png"));
-    _set_nav_logo(ui::asset_path("icon.png"));
+    // The packaged pictures have been decoding on other threads while the
+    // widgets above were built; the first frame needs them all.
+    const StartupArtwork pictures = artwork.take();
+    ui::apply_window_icon(this, pictures.window_icon);
+    hero->_use_vignette_raster(pictures.vignette);
+    hero->_show_logo(pictures.logo);
+    hero->_show_banner(pictures.banner);
+    nav->_show_nav_logo(pictures.nav_logo);
     nav->on_link = [this](const std::string& key) { _open_link(key); };
     _build_news();
 }
@@ -68,6 +73,10 @@ void LauncherApp::_set_status(std::string_view key, std::string_view text, std::
 
 void LauncherApp::_set_detail(const std::string& text, std::optional<double> progress) {
     dock->_set_detail(QString::fromStdString(text), progress);
+}
+
+void LauncherApp::_set_transfer_rate(const std::string& text) {
+    dock->_set_transfer_rate(QString::fromStdString(text));
 }
 
 void LauncherApp::_set_realm_chip(const std::string& state, const std::string& label) {

@@ -7,6 +7,7 @@
 #include "launcher/gui/news_card.h"
 #include "launcher/gui/news_pictures.h"
 #include "launcher/gui/news_reader.h"
+#include "shared/net/net.h"
 #include "shared/paths.h"
 #include "shared/text.h"
 #include "shared/ui/imaging.h"
@@ -30,7 +31,6 @@ using documents::Json;
 
 constexpr double READER_LEFT = 0.012;
 constexpr double READER_TOP = 0.02;
-constexpr int ARTICLE_PICTURE_HEIGHT = 230;
 
 // Sees every primary-button press of the application beside whatever else
 // handles it, and passes the ones made in the launcher window on.
@@ -66,6 +66,12 @@ Json as_list(const std::vector<Json>& items) {
 
 std::string trimmed_image(const Json& item) {
     return std::string(text::trim(news_field(item, "image")));
+}
+
+// The size the reader cuts a story's picture to on a surface this wide.
+QSize article_master_size(int surface_width) {
+    const int wo = std::max(640, surface_width);
+    return {std::max(640, wo - 48), NEWS_ARTICLE_HEIGHT};
 }
 
 } // namespace
@@ -105,6 +111,7 @@ void LauncherApp::_render_news(const Json& news) {
     }
     _news_sig = sig;
     const int gen = ++_news_pictures->_news_gen;
+    _news_pictures->_article_width = article_master_size(hero->width()).width();
 
     for (auto& [card, item] : _news_cards) {
         delete card;
@@ -138,6 +145,7 @@ void LauncherApp::_render_news(const Json& news) {
             job.gen = gen;
             job.pictures = _news_pictures;
             job.cache_folder = [] { return paths::cache_dir() / "news"; };
+            job.redirects = _workers.redirects();
             // The thread holds no widget: guarded pointers, read on the UI
             // thread when the task runs.
             job.post_thumbnail =
@@ -271,7 +279,7 @@ void LauncherApp::_show_article_image(const std::string& url) {
         return;
     }
     const int wo = std::max(640, hero->width());
-    _bind_article_image(url, QSize(std::max(80, wo - 48), ARTICLE_PICTURE_HEIGHT));
+    _bind_article_image(url, QSize(std::max(80, wo - 48), NEWS_ARTICLE_HEIGHT));
 }
 
 void LauncherApp::_bind_article_image(const std::string& url, std::optional<QSize> size) {
@@ -282,14 +290,16 @@ void LauncherApp::_bind_article_image(const std::string& url, std::optional<QSiz
     if (!news_reader->picture_strip_shown()) {
         news_reader->show_picture_strip(true);
     }
-    const int wo = std::max(640, hero->width());
-    const QSize master(std::max(640, wo - 48), ARTICLE_PICTURE_HEIGHT);
+    const QSize master = article_master_size(hero->width());
     QSize display = size.value_or(master);
     display = QSize(std::max(80, display.width()), std::max(64, display.height()));
 
     if (_news_article_url != url || !_news_article_photo) {
-        // Cut once per picture shown; reopening only rescales the display.
-        _news_article_master = _cover_news_image(*picture, master.width(), master.height());
+        // Cut once per picture shown, by the fetch thread when the surface
+        // had this width then; reopening only rescales the display.
+        const std::optional<QImage> cut = _news_pictures->find_article(url, master);
+        _news_article_master =
+            cut ? *cut : _cover_news_image(*picture, master.width(), master.height());
         _news_article_url = url;
         _news_article_photo.reset();
     }
@@ -330,7 +340,7 @@ void LauncherApp::_open_news_url() {
     const std::string link = news_reader_link(item, *_state->remote());
     // Only web pages go to the browser: a mail address or a file path in
     // the configuration opens nothing.
-    if (!link.empty() && is_web_address(link) && _services.open_url) {
+    if (!link.empty() && net::is_web_address(link) && _services.open_url) {
         _services.open_url(link);
     }
 }

@@ -6,10 +6,9 @@
 #include "launcher/core/update_run.h"
 #include "launcher/gui/launcher_app.h"
 #include "shared/platform/encoding.h"
+#include "shared/ui/message_box.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
-#include <thread>
 
 namespace brenmoor::launcher {
 
@@ -32,11 +31,8 @@ void LauncherApp::_pick_wow() {
         return;
     }
     if (needs_not_wow_confirmation(*chosen)) {
-        const auto answer = QMessageBox::question(
-            this, QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
-            QStringLiteral("That file is not Wow.exe. Use it anyway?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
+        if (!ui::ask_yes_no(this, QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
+                            QStringLiteral("That file is not Wow.exe. Use it anyway?"))) {
             return;
         }
     }
@@ -56,16 +52,20 @@ void LauncherApp::_boot() {
         // use Change or Repair, which start their own.
         _set_detail("Failed to start updater. See details in a moment.", 0.0);
         _sync_action_buttons();
-        QMessageBox::critical(this,
-                              QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
-                              QString::fromStdString(error.what()));
+        ui::show_message(this, QMessageBox::Critical,
+                         QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
+                         QString::fromStdString(error.what()));
     }
 }
 
 void LauncherApp::_start_realm_monitor() {
-    // The thread holds the state and the port, never the window; it ends at
-    // the next pause after the close sets the stop event.
-    std::thread([state = _state, port = _port] { _realm_loop(*state, *port); }).detach();
+    // The thread ends at the next pause after the close sets the stop event.
+    // Without a thread the chip keeps saying "Connecting..."; nothing else
+    // depends on it.
+    try {
+        start_realm_monitor(_state, _port);
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace brenmoor::launcher

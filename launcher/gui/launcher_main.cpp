@@ -6,7 +6,8 @@
 #include "launcher/gui/launcher_app.h"
 #include "shared/paths.h"
 #include "shared/platform/single_instance.h"
-#include "shared/ui/assets.h"
+#include "shared/ui/artwork.h"
+#include "shared/ui/message_box.h"
 #include "shared/ui/style.h"
 
 #include <QApplication>
@@ -26,8 +27,8 @@ void tell_already_running(int argc, char** argv) {
         return;
     }
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, QString::fromStdString(caption),
-                             QString::fromUtf8(ALREADY_RUNNING));
+    ui::show_message(nullptr, QMessageBox::Information, QString::fromStdString(caption),
+                     QString::fromUtf8(ALREADY_RUNNING));
 }
 
 std::filesystem::path settings_location() {
@@ -50,12 +51,20 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
     }
 
     QApplication app(argc, argv);
+    // The launcher writes no log; this one line is for whoever started it
+    // from a terminal and wonders why the window has no logo or banner.
+    if (const std::string notice = ui::missing_artwork_notice(); !notice.empty()) {
+        std::fprintf(stderr, "brenmoor-launcher: %s\n", notice.c_str());
+    }
     ui::install_font_substitutes();
-    ui::apply_dark_appearance(app, ui::load_asset_theme());
+    // The pictures of the first frame decode on other cores from here on,
+    // while this thread sets up the appearance and builds the window.
+    PendingArtwork artwork = PendingArtwork::start();
+    ui::apply_dark_appearance(app, ui::artwork_theme());
 
     auto state = std::make_shared<LauncherState>(settings_location());
     // Never deleted: the process ends below without tearing the window down.
-    auto* window = new LauncherApp(state, default_services());
+    auto* window = new LauncherApp(state, default_services(), std::move(artwork));
     window->show();
     if (hooks.after_show) {
         hooks.after_show(*window);

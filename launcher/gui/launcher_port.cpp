@@ -2,11 +2,13 @@
 // the UI task queue; the two questions wait for their answer with a limit.
 #include "launcher/gui/launcher_port.h"
 
+#include "launcher/gui/branding_pictures.h"
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
+#include "launcher/gui/nav_bar.h"
 #include "shared/ui/confirm_dialog.h"
+#include "shared/ui/message_box.h"
 
-#include <QMessageBox>
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
@@ -76,6 +78,10 @@ void LauncherPort::set_detail(const std::string& text, std::optional<double> pro
     with_window([text, progress](LauncherApp& app) { app._set_detail(text, progress); });
 }
 
+void LauncherPort::set_transfer_rate(const std::string& text) {
+    with_window([text](LauncherApp& app) { app._set_transfer_rate(text); });
+}
+
 void LauncherPort::set_ready(bool ready) {
     with_window([ready](LauncherApp& app) { app._set_ready(ready); });
 }
@@ -96,15 +102,28 @@ void LauncherPort::apply_branding() {
     with_window([](LauncherApp& app) { app._apply_remote_branding(); });
 }
 
-void LauncherPort::show_branding_image(BrandingImage which, const std::filesystem::path& file) {
-    with_window([which, file](LauncherApp& app) {
-        if (which == BrandingImage::logo) {
-            app.hero->_set_logo(file);
-            app._set_nav_logo(file);
-        } else {
-            app.hero->_set_banner(file);
+bool LauncherPort::show_branding_image(BrandingImage which, const std::filesystem::path& file) {
+    // Decoded and scaled here, on the branding download thread: the UI thread
+    // only swaps the finished pictures in.
+    if (which == BrandingImage::logo) {
+        std::optional<PreparedLogo> logo = prepare_downloaded_logo(file);
+        if (!logo) {
+            return false;
         }
+        with_window([logo = std::move(*logo)](LauncherApp& app) {
+            app.hero->_show_logo(logo.hero);
+            app.nav->_show_nav_logo(logo.nav);
+        });
+        return true;
+    }
+    std::optional<PreparedBanner> banner = prepare_downloaded_banner(file);
+    if (!banner) {
+        return false;
+    }
+    with_window([banner = std::move(*banner)](LauncherApp& app) {
+        app.hero->_show_banner(banner.source, banner.raster);
     });
+    return true;
 }
 
 void LauncherPort::show_auto_update(bool enabled) {
@@ -121,7 +140,7 @@ ConfirmResult LauncherPort::confirm(const ConfirmRequest& request,
         ui::ConfirmDialog dialog(&app, qtext(request.title), qtext(request.subtitle),
                                  request.sections, qtext(request.confirm_text),
                                  qtext(request.cancel_text), qtext(request.checkbox_text),
-                                 request.checkbox_value);
+                                 request.checkbox_value, qtext(request.summary));
         dialog.exec();
         slot->give({dialog.ok(), dialog.checked()});
     });
@@ -133,23 +152,20 @@ bool LauncherPort::ask_yes_no(const std::string& text, std::chrono::milliseconds
     refuse_ui_thread("UiPort::ask_yes_no");
     auto slot = std::make_shared<AnswerSlot<bool>>();
     with_window([slot, text](LauncherApp& app) {
-        const auto answer =
-            QMessageBox::question(&app, qtext(std::string(MESSAGE_CAPTION)), qtext(text),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        slot->give(answer == QMessageBox::Yes);
+        slot->give(ui::ask_yes_no(&app, qtext(std::string(MESSAGE_CAPTION)), qtext(text)));
     });
     return slot->wait(limit).value_or(false);
 }
 
 void LauncherPort::show_error(const std::string& caption, const std::string& text) {
     with_window([caption, text](LauncherApp& app) {
-        QMessageBox::critical(&app, qtext(caption), qtext(text));
+        ui::show_message(&app, QMessageBox::Critical, qtext(caption), qtext(text));
     });
 }
 
 void LauncherPort::show_info(const std::string& caption, const std::string& text) {
     with_window([caption, text](LauncherApp& app) {
-        QMessageBox::information(&app, qtext(caption), qtext(text));
+        ui::show_message(&app, QMessageBox::Information, qtext(caption), qtext(text));
     });
 }
 

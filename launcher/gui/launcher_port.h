@@ -25,12 +25,13 @@ public:
     void set_status(const std::string& key, const std::string& text,
                     std::string_view color = ui::MUTED) override;
     void set_detail(const std::string& text, std::optional<double> progress = {}) override;
+    void set_transfer_rate(const std::string& text) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
     void set_path_line(const std::string& text) override;
     void set_realm_chip(const std::string& state, const std::string& label) override;
     void apply_branding() override;
-    void show_branding_image(BrandingImage which, const std::filesystem::path& file) override;
+    bool show_branding_image(BrandingImage which, const std::filesystem::path& file) override;
     void show_auto_update(bool enabled) override;
     ConfirmResult confirm(const ConfirmRequest& request, std::chrono::milliseconds limit) override;
     bool ask_yes_no(const std::string& text, std::chrono::milliseconds limit) override;

@@ -66,6 +66,7 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     status_chip->setAlignment(Qt::AlignCenter);
     status_chip->setFont(ui::ui_font(12));
     status_chip->setCursor(Qt::ArrowCursor);
+    status_chip->setTextFormat(Qt::PlainText);
     _set_realm_chip("checking", "Connecting...");
     row->addWidget(status_chip);
     row->addSpacing(12);
@@ -109,13 +110,27 @@ void NavBar::open(const std::string& key) {
     }
 }
 
+QImage NavBar::prepare_nav_logo(const std::filesystem::path& path) {
+    return _nav_logo_picture(QImage(QString::fromStdString(platform::path_to_utf8(path))));
+}
+
+QImage NavBar::_nav_logo_picture(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
+    }
+    return imaging::resize(decoded.convertToFormat(QImage::Format_ARGB32), QSize(28, 28),
+                           imaging::Filter::lanczos);
+}
+
 bool NavBar::_set_nav_logo(const std::filesystem::path& path) {
-    QImage image(QString::fromStdString(platform::path_to_utf8(path)));
-    if (image.isNull()) {
+    return _show_nav_logo(prepare_nav_logo(path));
+}
+
+bool NavBar::_show_nav_logo(QImage picture) {
+    if (picture.isNull()) {
         return false;
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    _nav_logo_image = imaging::resize(image, QSize(28, 28), imaging::Filter::lanczos);
+    _nav_logo_image = std::move(picture);
     nav_logo->setPixmap(QPixmap::fromImage(_nav_logo_image));
     return true;
 }

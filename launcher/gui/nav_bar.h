@@ -22,6 +22,12 @@ public:
     // Shows the image file scaled to 28 x 28 in the 36 x 36 slot. A file that
     // does not decode leaves the slot as it was and returns false.
     bool _set_nav_logo(const std::filesystem::path& path);
+    // Its two halves: the 28 x 28 picture (any thread; null when the file
+    // does not decode) and showing it (a null picture changes nothing).
+    static QImage prepare_nav_logo(const std::filesystem::path& path);
+    bool _show_nav_logo(QImage picture);
+    // The decoded picture scaled to 28 x 28 (any thread); null for a null one.
+    static QImage _nav_logo_picture(const QImage& decoded);
 
     // Restyles the realm chip for a state and shows the label after the circle.
     void _set_realm_chip(const std::string& state, const std::string& label);

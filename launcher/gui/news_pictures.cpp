@@ -7,6 +7,7 @@
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 #include "shared/ui/imaging.h"
+#include "shared/ui/picture_reader.h"
 
 #include <algorithm>
 #include <system_error>
@@ -21,23 +22,39 @@ bool usable_cache_file(const std::filesystem::path& file) {
     return !error && size >= MIN_NEWS_PICTURE_BYTES;
 }
 
-// The picture's file in the cache, downloaded first when the cache has no
-// usable copy; nullopt when neither works.
-std::optional<std::filesystem::path> cached_picture(const NewsFetch& job) {
-    std::filesystem::path folder = job.cache_folder();
+void drop(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+// The picture, from the cache when it holds a usable copy, else downloaded
+// into it; a null image when neither works. A file that does not decode
+// within the limits is dropped: kept, it would leave the card empty at every
+// start without ever being fetched again.
+QImage load_picture(const NewsFetch& job) {
+    const std::filesystem::path folder = job.cache_folder();
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / news_cache_name(job.url);
     if (usable_cache_file(file)) {
-        return file;
+        QImage cached = imaging::read_picture(file);
+        if (!cached.isNull()) {
+            return cached;
+        }
+        drop(file);
     }
-    const net::BytesResponse response = net::request_bytes({job.url}, NEWS_PICTURE_TIMEOUT);
+    const net::BytesResponse response =
+        net::request_bytes({job.url}, NEWS_PICTURE_TIMEOUT, job.redirects);
     if (response.bytes.size() < MIN_NEWS_PICTURE_BYTES) {
-        return std::nullopt;
+        return {};
     }
     // Written under a temporary name and renamed, so another fetch of the
     // same file name never reads a half-written picture.
     platform::write_file_atomically(file, response.bytes);
-    return file;
+    QImage fetched = imaging::read_picture(file);
+    if (fetched.isNull()) {
+        drop(file);
+    }
+    return fetched;
 }
 
 } // namespace
@@ -48,43 +65,44 @@ std::optional<QImage> NewsPictures::find(const std::string& url) const {
     if (found == _news_pil.end()) {
         return std::nullopt;
     }
-    return found->second;
+    return found->second.picture;
 }
 
-void NewsPictures::store(const std::string& url, QImage image) {
+std::optional<QImage> NewsPictures::find_article(const std::string& url, QSize size) const {
     std::lock_guard lock(_mutex);
-    _news_pil[url] = std::move(image);
+    const auto found = _news_pil.find(url);
+    if (found == _news_pil.end() || found->second.article.size() != size) {
+        return std::nullopt;
+    }
+    return found->second.article;
+}
+
+void NewsPictures::store(const std::string& url, QImage image, QImage article) {
+    std::lock_guard lock(_mutex);
+    _news_pil[url] = Stored{std::move(image), std::move(article)};
 }
 
 QImage news_thumbnail(const QImage& picture) {
-    const double scale = std::max(static_cast<double>(NEWS_THUMB_WIDTH) / picture.width(),
-                                  static_cast<double>(NEWS_THUMB_HEIGHT) / picture.height());
-    const int sw = std::max(1, static_cast<int>(picture.width() * scale));
-    const int sh = std::max(1, static_cast<int>(picture.height() * scale));
-    const QImage scaled = imaging::resize(picture, QSize(sw, sh), imaging::Filter::lanczos);
-    const int left = std::max(0, (sw - NEWS_THUMB_WIDTH) / 2);
-    const int top = std::max(0, (sh - NEWS_THUMB_HEIGHT) / 2);
-    return scaled.copy(left, top, NEWS_THUMB_WIDTH, NEWS_THUMB_HEIGHT);
+    return imaging::cover_crop(picture, NEWS_THUMB_WIDTH, NEWS_THUMB_HEIGHT,
+                               imaging::Filter::lanczos);
 }
 
 void _fetch_news_image(const NewsFetch& job) {
     try {
-        const auto file = cached_picture(job);
-        if (!file) {
-            return;
-        }
-        QImage picture(QString::fromStdString(platform::path_to_utf8(*file)));
-        if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
+        QImage picture = load_picture(job);
+        if (picture.isNull()) {
             return;
         }
         picture = picture.convertToFormat(QImage::Format_RGB32);
+        QImage article =
+            imaging::cover_crop(picture, job.pictures->_article_width.load(), NEWS_ARTICLE_HEIGHT);
         // Kept even for a stale rendering: the reader may still show it.
-        job.pictures->store(job.url, picture);
+        job.pictures->store(job.url, picture, std::move(article));
         if (job.gen != job.pictures->_news_gen.load()) {
             return;
         }
         QImage thumbnail = news_thumbnail(picture);
-        if (job.gen != job.pictures->_news_gen.load()) {
+        if (thumbnail.isNull() || job.gen != job.pictures->_news_gen.load()) {
             return;
         }
         job.post_thumbnail(std::move(thumbnail));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/net/net.h"
+
 #include <QImage>
 #include <atomic>
 #include <filesystem>
@@ -21,20 +23,35 @@ inline constexpr int NEWS_THUMB_HEIGHT = 108;
 // A cached or downloaded picture smaller than this is taken for an error page.
 inline constexpr std::uintmax_t MIN_NEWS_PICTURE_BYTES = 256;
 inline constexpr double NEWS_PICTURE_TIMEOUT = 6.0;
+// The height of the picture strip in the news reader.
+inline constexpr int NEWS_ARTICLE_HEIGHT = 230;
 
 class NewsPictures {
 public:
     // The decoded picture stored under the (trimmed) address, if any. Any thread.
     std::optional<QImage> find(const std::string& url) const;
-    // Stores a decoded picture; a later one for the same address replaces it.
-    void store(const std::string& url, QImage image);
+    // The reader's cut of that picture, when one of exactly `size` was made
+    // with it. Any thread.
+    std::optional<QImage> find_article(const std::string& url, QSize size) const;
+    // Stores a decoded picture, with the reader's cut of it when one was
+    // made; a later one for the same address replaces both.
+    void store(const std::string& url, QImage image, QImage article = QImage());
 
     // The rendering generation: written by the UI thread, read by fetch threads.
     std::atomic<int> _news_gen{0};
+    // The width of the reader's picture on the surface as it is: written by
+    // the UI thread, read by fetch threads, which cut the reader's picture
+    // at that width so that opening a story scales nothing on the UI thread.
+    std::atomic<int> _article_width{640};
 
 private:
+    struct Stored {
+        QImage picture;
+        QImage article;
+    };
+
     mutable std::mutex _mutex;
-    std::map<std::string, QImage> _news_pil;
+    std::map<std::string, Stored> _news_pil;
 };
 
 // One image fetch: everything the thread needs, none of it a widget.
@@ -45,6 +62,8 @@ struct NewsFetch {
     // The folder the pictures are cached in; called on the fetch thread
     // (creating the per-user cache folder touches the disk).
     std::function<std::filesystem::path()> cache_folder;
+    // Whether a redirect may lead from HTTPS to plain HTTP.
+    net::Redirects redirects = net::Redirects::any;
     // Hands the finished thumbnail to the UI thread (through the UI task queue).
     std::function<void(QImage thumbnail)> post_thumbnail;
 };
@@ -54,8 +73,10 @@ struct NewsFetch {
 QImage news_thumbnail(const QImage& picture);
 
 // The body of an image fetch thread: the cached file when it holds 256 bytes
-// or more, else a download of the address alone (6 s) written to the cache;
-// the decoded picture goes into `pictures` whatever the generation; the
+// or more and decodes within the picture limits, else a download of the
+// address alone (6 s) written to the cache; a file that does not decode is
+// dropped from the cache, so it is fetched again. The decoded picture (with
+// the reader's cut of it) goes into `pictures` whatever the generation; the
 // thumbnail is made and posted only while `gen` is still current. Every
 // failure ends the fetch silently.
 void _fetch_news_image(const NewsFetch& job);

@@ -124,8 +124,17 @@ std::vector<std::string> detected_locales(const fs::path& game_root) {
     return names;
 }
 
+RealmlistRefused::RealmlistRefused()
+    : std::runtime_error("The server's realmlist holds control characters; it was not written.") {
+}
+
 std::string realmlist_line(std::string_view value) {
     const std::string_view trimmed = text::trim(value);
+    // A line break would smuggle a second command into the client's
+    // configuration; no host name holds one, or any other control character.
+    if (text::has_control_character(trimmed)) {
+        throw RealmlistRefused();
+    }
     if (text::starts_with_ignoring_case(trimmed, "set ")) {
         return std::string(trimmed);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,15 @@ std::vector<std::filesystem::path> find_realmlist_files(const std::filesystem::p
 // The names of the locale folders, in the order of find_realmlist_files.
 std::vector<std::string> detected_locales(const std::filesystem::path& game_root);
 
+// A realmlist value holding control characters; nothing is written.
+class RealmlistRefused : public std::runtime_error {
+public:
+    RealmlistRefused();
+};
+
 // The line written into realmlist.wtf: the value trimmed, with
 // "set realmlist " put in front unless it begins with "set " in any case.
+// Throws RealmlistRefused when the trimmed value holds a control character.
 std::string realmlist_line(std::string_view value);
 
 // The realmlist files whose trimmed content is not exactly the realmlist line,

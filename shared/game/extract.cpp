@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <system_error>
 
 namespace brenmoor::game {
 namespace {
@@ -13,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::path_from_utf8;
 using Entries = std::vector<ZipEntry>;
-using Paths = std::vector<fs::path>;
 
 // Client files that a root archive may carry loose, to be put beside Wow.exe.
 constexpr std::array<std::string_view, 3> CLIENT_FILE_EXTENSIONS = {".dll", ".exe", ".pdb"};
@@ -58,74 +61,87 @@ fs::path archive_subfolder(const fs::path& folder, std::string_view name) {
     return place(folder, name);
 }
 
-void write_entry(ZipReader& archive, const ZipEntry& entry, const fs::path& path, Paths& written) {
-    fs::create_directories(path.parent_path());
-    archive.copy_entry(entry, path);
-    written.push_back(path);
-}
+// What an archive's layout decides before anything is written: the folders
+// to make and, in order, where each chosen entry goes. Every placement has
+// passed the containment rule by the time the plan exists, so an unsafe
+// entry refuses the archive with nothing written.
+struct Plan {
+    struct Placement {
+        const ZipEntry* entry;
+        fs::path path;
+    };
+    std::vector<fs::path> folders;
+    std::vector<Placement> placements;
 
-// Writes each entry directly into `folder` under its final component; folders
-// inside the archive are dropped, so a later entry of the same name wins.
-void write_flattened(ZipReader& archive, const Entries& entries, const fs::path& folder,
-                     Paths& written) {
+    void add(const ZipEntry& entry, fs::path path) {
+        placements.push_back({&entry, std::move(path)});
+    }
+};
+
+// The chosen entries directly into `folder` under their final components;
+// folders inside the archive are dropped, so a later entry of the same name
+// wins.
+void plan_flattened(const Entries& entries, const std::vector<std::size_t>& chosen,
+                    const fs::path& folder, Plan& plan) {
     const fs::path base = resolved_path(folder);
-    for (const ZipEntry& entry : entries) {
-        write_entry(archive, entry, place(base, final_component(entry.name)), written);
+    for (const std::size_t index : chosen) {
+        plan.add(entries[index], place(base, final_component(entries[index].name)));
     }
 }
 
-Paths _extract_into(ZipReader& archive, const Entries& entries, const fs::path& target) {
-    fs::create_directories(target);
+void _extract_into(const Entries& entries, const fs::path& target, Plan& plan) {
+    plan.folders.push_back(target);
     const fs::path base = resolved_path(target);
     const std::string root = _common_root(names_of(entries));
-    Paths written;
     for (const ZipEntry& entry : entries) {
         const std::string_view name = entry.name;
         const std::string_view relative = root.empty() ? name : name.substr(root.size() + 1);
         if (!relative.empty()) {
-            write_entry(archive, entry, place(base, relative), written);
+            plan.add(entry, place(base, relative));
         }
     }
-    return written;
 }
 
-Paths _extract_mpqs(ZipReader& archive, const Entries& entries, const fs::path& data) {
-    fs::create_directories(data);
-    Entries mpqs;
-    std::copy_if(entries.begin(), entries.end(), std::back_inserter(mpqs), [](const ZipEntry& e) {
-        return text::iequals(extension(final_component(e.name)), ".mpq");
-    });
-    Paths written;
-    write_flattened(archive, mpqs.empty() ? entries : mpqs, data, written);
-    return written;
+void _extract_mpqs(const Entries& entries, const fs::path& data, Plan& plan) {
+    plan.folders.push_back(data);
+    std::vector<std::size_t> mpqs;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (text::iequals(extension(final_component(entries[i].name)), ".mpq")) {
+            mpqs.push_back(i);
+        }
+    }
+    if (mpqs.empty()) {
+        mpqs.resize(entries.size());
+        std::iota(mpqs.begin(), mpqs.end(), std::size_t{0});
+    }
+    plan_flattened(entries, mpqs, data, plan);
 }
 
-Paths _extract_root(ZipReader& archive, const Entries& entries, const fs::path& game_root) {
-    Entries client_files;
-    std::copy_if(entries.begin(), entries.end(), std::back_inserter(client_files),
-                 [](const ZipEntry& e) {
-                     const std::string_view file_name = final_component(e.name);
-                     const std::string ext = text::to_lower(extension(file_name));
-                     return std::find(CLIENT_FILE_EXTENSIONS.begin(), CLIENT_FILE_EXTENSIONS.end(),
-                                      ext) != CLIENT_FILE_EXTENSIONS.end() ||
-                            text::iequals(file_name, "wow.exe");
-                 });
+void _extract_root(const Entries& entries, const fs::path& game_root, Plan& plan) {
+    std::vector<std::size_t> client_files;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view file_name = final_component(entries[i].name);
+        const std::string ext = text::to_lower(extension(file_name));
+        if (std::find(CLIENT_FILE_EXTENSIONS.begin(), CLIENT_FILE_EXTENSIONS.end(), ext) !=
+                CLIENT_FILE_EXTENSIONS.end() ||
+            text::iequals(file_name, "wow.exe")) {
+            client_files.push_back(i);
+        }
+    }
     if (client_files.empty()) {
-        return _extract_into(archive, entries, game_root);
+        _extract_into(entries, game_root, plan);
+        return;
     }
     // An archive with executables is a client update: its other entries
     // (bundled Data, readmes) are not for the game root.
-    Paths written;
-    write_flattened(archive, client_files, game_root, written);
-    return written;
+    plan_flattened(entries, client_files, game_root, plan);
 }
 
 // Places each entry that has a component equal to `start_word` (ignoring
 // case) from that component on, below `base`; other entries are skipped.
-Paths _extract_preserving_from(ZipReader& archive, const Entries& entries,
-                               std::string_view start_word, const fs::path& folder) {
+void _extract_preserving_from(const Entries& entries, std::string_view start_word,
+                              const fs::path& folder, Plan& plan) {
     const fs::path base = resolved_path(folder);
-    Paths written;
     for (const ZipEntry& entry : entries) {
         const std::string_view name = entry.name;
         std::size_t start = 0;
@@ -135,10 +151,9 @@ Paths _extract_preserving_from(ZipReader& archive, const Entries& entries,
             start = slash == std::string_view::npos ? slash : slash + 1;
         }
         if (start != std::string_view::npos) {
-            write_entry(archive, entry, place(base, name.substr(start)), written);
+            plan.add(entry, place(base, name.substr(start)));
         }
     }
-    return written;
 }
 
 bool has_interface_folder(const Entries& entries) {
@@ -171,10 +186,9 @@ std::vector<std::string> toc_folders(const Entries& entries) {
 
 // Every entry below "{folder}/" placed in addons/{folder}; entries outside
 // every add-on folder are left out.
-Paths extract_addon_folders(ZipReader& archive, const Entries& entries,
-                            const std::vector<std::string>& folders, const fs::path& addons) {
+void plan_addon_folders(const Entries& entries, const std::vector<std::string>& folders,
+                        const fs::path& addons, Plan& plan) {
     const fs::path resolved_addons = resolved_path(addons);
-    Paths written;
     for (const std::string& folder : folders) {
         const std::string prefix = folder + "/";
         const fs::path base =
@@ -184,19 +198,19 @@ Paths extract_addon_folders(ZipReader& archive, const Entries& entries,
             if (!name.starts_with(prefix) || name.size() == prefix.size()) {
                 continue;
             }
-            write_entry(archive, entry, place(base, name.substr(prefix.size())), written);
+            plan.add(entry, place(base, name.substr(prefix.size())));
         }
     }
-    return written;
 }
 
-Paths _extract_addons(ZipReader& archive, const Entries& entries, const fs::path& game_root,
-                      const fs::path& addons) {
-    fs::create_directories(addons);
+void _extract_addons(const Entries& entries, const fs::path& game_root, const fs::path& addons,
+                     Plan& plan) {
+    plan.folders.push_back(addons);
 
     // A whole Interface tree, at any depth: keep it from "Interface" on.
     if (has_interface_folder(entries)) {
-        return _extract_preserving_from(archive, entries, "interface", game_root);
+        _extract_preserving_from(entries, "interface", game_root, plan);
+        return;
     }
 
     // One folder per table of contents; loose .toc files make one folder
@@ -206,23 +220,130 @@ Paths _extract_addons(ZipReader& archive, const Entries& entries, const fs::path
         if (folders.size() == 1 && folders.front().empty()) {
             const auto first_toc = std::find_if(entries.begin(), entries.end(), is_toc);
             const std::string stem = archive_stem(first_toc->name);
-            return _extract_into(archive, entries, archive_subfolder(resolved_path(addons), stem));
+            _extract_into(entries, archive_subfolder(resolved_path(addons), stem), plan);
+            return;
         }
-        return extract_addon_folders(archive, entries, folders, addons);
+        plan_addon_folders(entries, folders, addons, plan);
+        return;
     }
 
     // One shared top folder is the add-on's folder.
     if (const std::string root = _common_root(names_of(entries)); !root.empty()) {
         const fs::path base = archive_subfolder(resolved_path(addons), root);
-        Paths written;
         for (const ZipEntry& entry : entries) {
-            write_entry(archive, entry,
-                        place(base, std::string_view(entry.name).substr(root.size() + 1)), written);
+            plan.add(entry, place(base, std::string_view(entry.name).substr(root.size() + 1)));
         }
-        return written;
+        return;
     }
 
-    return _extract_into(archive, entries, addons);
+    _extract_into(entries, addons, plan);
+}
+
+struct CheckedDestination {
+    std::string normalized;
+    DestinationClass kind;
+};
+
+// The destination's class, with a folder destination outside the game root
+// refused (UnsafeZipPath) before any entry is looked at.
+CheckedDestination checked_destination(const fs::path& game_root, std::string_view destination) {
+    CheckedDestination checked{normalize_destination(destination), DestinationClass::folder};
+    checked.kind = extraction_destination_class(checked.normalized);
+    if (checked.kind == DestinationClass::folder) {
+        _safe_extract_path(game_root, checked.normalized);
+    }
+    return checked;
+}
+
+// Runs the layout rules of the destination's class over the entries. The
+// caller has refused a folder destination outside the game root already.
+Plan lay_out(const Entries& entries, const fs::path& game_root, DestinationClass kind,
+             const std::string& normalized) {
+    Plan plan;
+    switch (kind) {
+    case DestinationClass::data:
+        _extract_mpqs(entries, data_dir(game_root), plan);
+        break;
+    case DestinationClass::addons:
+        _extract_addons(entries, game_root, addons_dir(game_root), plan);
+        break;
+    case DestinationClass::root:
+        _extract_root(entries, game_root, plan);
+        break;
+    case DestinationClass::folder:
+        _extract_into(entries, game_root / path_from_utf8(normalized), plan);
+        break;
+    }
+    return plan;
+}
+
+// The disk space writing the plan takes at its peak: each entry is written
+// beside the file it replaces before that file goes, so the space of every
+// earlier entry (less what it replaced) plus the whole of the current one.
+std::uint64_t space_needed(const Plan& plan) {
+    std::uint64_t settled = 0; // after the entries written so far
+    std::uint64_t peak = 0;
+    for (const Plan::Placement& placement : plan.placements) {
+        const std::uint64_t size = placement.entry->size;
+        peak = std::max(peak, settled + size);
+        std::error_code error;
+        const std::uintmax_t replaced =
+            fs::is_regular_file(placement.path, error) ? fs::file_size(placement.path, error) : 0;
+        settled += size - std::min<std::uint64_t>(size, error ? 0 : replaced);
+    }
+    return peak;
+}
+
+// Refuses the plan before anything is written when the archive claims to
+// unpack to far more than real archives do, or to more than the disk holds.
+void check_sizes(const ZipReader& archive, const fs::path& zip_path, const Plan& plan,
+                 const fs::path& game_root, const ExtractOptions& options) {
+    std::uint64_t declared = 0;
+    for (const Plan::Placement& placement : plan.placements) {
+        declared += std::min(placement.entry->size, MAX_DECLARED_BYTES);
+    }
+    const std::string name = platform::path_to_utf8(zip_path.filename());
+    if (declared > MIN_INFLATION_CHECKED &&
+        declared / MAX_INFLATION_RATIO > archive.archive_size()) {
+        throw ArchiveError("Refused " + name + ": its files would unpack to " +
+                           text::format_bytes(declared) + " from " +
+                           text::format_bytes(archive.archive_size()) +
+                           ", more than any real archive does");
+    }
+    const std::uint64_t needed = space_needed(plan);
+    const std::uint64_t free = options.free_space(game_root);
+    if (needed > free) {
+        throw NotEnoughSpace("Not enough free space to unpack " + name + ": " +
+                             text::format_bytes(needed) + " needed, " + text::format_bytes(free) +
+                             " free.");
+    }
+}
+
+std::vector<fs::path> write_plan(ZipReader& archive, const Plan& plan) {
+    for (const fs::path& folder : plan.folders) {
+        fs::create_directories(folder);
+    }
+    std::vector<fs::path> written;
+    written.reserve(plan.placements.size());
+    for (const Plan::Placement& placement : plan.placements) {
+        fs::create_directories(placement.path.parent_path());
+        archive.copy_entry(*placement.entry, placement.path);
+        written.push_back(placement.path);
+    }
+    return written;
+}
+
+std::uint64_t available_space(const fs::path& folder) {
+    // The nearest folder that exists: the game root itself may be made only
+    // by this archive.
+    fs::path probe = fs::absolute(folder);
+    std::error_code error;
+    while (!fs::exists(probe, error) && probe.has_relative_path()) {
+        probe = probe.parent_path();
+    }
+    const fs::space_info space = fs::space(probe, error);
+    // A system that cannot say is no reason to refuse the archive.
+    return error ? std::numeric_limits<std::uint64_t>::max() : space.available;
 }
 
 } // namespace
@@ -238,28 +359,32 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive) {
     return files;
 }
 
-std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& game_root,
-                                      std::string_view destination) {
-    const std::string normalized = normalize_destination(destination);
-    const DestinationClass kind = extraction_destination_class(normalized);
-    if (kind == DestinationClass::folder) {
-        // Refused before the archive is even opened.
-        _safe_extract_path(game_root, normalized);
-    }
+ExtractOptions::ExtractOptions() : free_space(available_space) {
+}
 
+std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& game_root,
+                                      std::string_view destination, const FileWriteGuard& guard,
+                                      const ExtractOptions& options) {
+    // A folder outside the game root is refused before the archive is opened.
+    const CheckedDestination target = checked_destination(game_root, destination);
     ZipReader archive(zip_path);
+    archive.guard_each_file(guard);
     const Entries entries = _zip_files(archive);
-    switch (kind) {
-    case DestinationClass::data:
-        return _extract_mpqs(archive, entries, data_dir(game_root));
-    case DestinationClass::addons:
-        return _extract_addons(archive, entries, game_root, addons_dir(game_root));
-    case DestinationClass::root:
-        return _extract_root(archive, entries, game_root);
-    case DestinationClass::folder:
-        break;
+    const Plan plan = lay_out(entries, game_root, target.kind, target.normalized);
+    check_sizes(archive, zip_path, plan, game_root, options);
+    return write_plan(archive, plan);
+}
+
+std::vector<fs::path> planned_extraction(const std::vector<ZipEntry>& entries,
+                                         const fs::path& game_root, std::string_view destination) {
+    const CheckedDestination target = checked_destination(game_root, destination);
+    const Plan plan = lay_out(entries, game_root, target.kind, target.normalized);
+    std::vector<fs::path> paths;
+    paths.reserve(plan.placements.size());
+    for (const Plan::Placement& placement : plan.placements) {
+        paths.push_back(placement.path);
     }
-    return _extract_into(archive, entries, game_root / path_from_utf8(normalized));
+    return paths;
 }
 
 } // namespace brenmoor::game

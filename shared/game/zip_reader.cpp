@@ -3,6 +3,7 @@
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -33,16 +34,13 @@ struct ZipFileCloser {
 };
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
-[[noreturn]] void throw_write_error(const fs::path& target) {
-    throw std::system_error(errno, std::generic_category(), "Cannot write " + path_to_utf8(target));
-}
-
 } // namespace
 
 ZipReader::ZipReader(const fs::path& zip_path) : _path(zip_path) {
     // The file is opened through the platform layer so that non-ASCII paths
     // work with the wide-character API on Windows; libzip then owns it.
     platform::FilePtr file = platform::open_file(zip_path, "rb");
+    _archive_size = fs::file_size(zip_path);
     ZipErrorGuard guard;
     zip_source_t* source = zip_source_filep_create(file.get(), 0, -1, &guard.error);
     if (source == nullptr) {
@@ -72,12 +70,43 @@ std::vector<ZipEntry> ZipReader::entries() const {
         if (name == nullptr) {
             fail("Cannot read the entry names of", zip_strerror(_archive));
         }
-        list.push_back({position, name});
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(_archive, position, 0, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_SIZE) == 0) {
+            fail("Cannot read the entry sizes of", zip_strerror(_archive));
+        }
+        list.push_back({position, name, stat.size});
     }
     return list;
 }
 
+std::optional<std::string> ZipReader::unreadable_reason(const ZipEntry& entry) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(_archive, entry.index, 0, &stat) != 0) {
+        return std::string(zip_strerror(_archive));
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {
+        return std::string("it is encrypted");
+    }
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) != 0 &&
+        zip_compression_method_supported(static_cast<zip_int32_t>(stat.comp_method), 0) == 0) {
+        return "it is compressed with method " + std::to_string(stat.comp_method) +
+               ", which this reader cannot unpack";
+    }
+    return std::nullopt;
+}
+
 void ZipReader::copy_entry(const ZipEntry& entry, const fs::path& target) {
+    if (_guard) {
+        _guard([&] { write_entry(entry, target); });
+    } else {
+        write_entry(entry, target);
+    }
+}
+
+void ZipReader::write_entry(const ZipEntry& entry, const fs::path& target) {
     ZipFilePtr source(zip_fopen_index(_archive, entry.index, 0));
     if (!source) {
         fail("Cannot read " + entry.name + " from", zip_strerror(_archive));
@@ -85,25 +114,34 @@ void ZipReader::copy_entry(const ZipEntry& entry, const fs::path& target) {
     if (_buffer.empty()) {
         _buffer.resize(COPY_BUFFER_SIZE);
     }
-    platform::FilePtr output = platform::open_file(target, "wb");
-    // Our buffer already holds whole blocks; a second one in stdio would only copy.
-    std::setvbuf(output.get(), nullptr, _IONBF, 0);
+    platform::ReplacementFile output(target);
+    std::uint64_t written = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(source.get(), _buffer.data(), _buffer.size());
+        // One byte more than the declared size is asked for, so an entry
+        // that inflates past it is caught at once, not after gigabytes.
+        const std::uint64_t left = entry.size - std::min(written, entry.size) + 1;
+        const zip_int64_t got =
+            zip_fread(source.get(), _buffer.data(),
+                      static_cast<zip_uint64_t>(std::min<std::uint64_t>(_buffer.size(), left)));
         if (got < 0) {
             fail("Cannot read " + entry.name + " from", zip_file_strerror(source.get()));
         }
         if (got == 0) {
             break;
         }
-        if (std::fwrite(_buffer.data(), 1, static_cast<std::size_t>(got), output.get()) !=
-            static_cast<std::size_t>(got)) {
-            throw_write_error(target);
+        written += static_cast<std::uint64_t>(got);
+        if (written > entry.size) {
+            throw ArchiveError(entry.name + " in " + path_to_utf8(_path) +
+                               " unpacks to more than the " + std::to_string(entry.size) +
+                               " bytes it declares");
         }
+        output.write(std::string_view(_buffer.data(), static_cast<std::size_t>(got)));
     }
-    if (std::fclose(output.release()) != 0) {
-        throw_write_error(target);
-    }
+    output.commit(false);
+}
+
+std::uint64_t ZipReader::archive_size() const {
+    return _archive_size;
 }
 
 void ZipReader::fail(const std::string& what, const std::string& reason) const {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +25,14 @@ public:
 struct ZipEntry {
     std::uint64_t index = 0; // position in the central directory
     std::string name;        // UTF-8, as decoded from the archive
+    std::uint64_t size = 0;  // its uncompressed size as the archive declares it
 };
+
+// Runs `write`, the writing of one whole file, and may hold it back or keep
+// the process from ending until it has returned. The launcher uses it so that
+// closing the window waits for the file being written, never for the rest of
+// the archive.
+using FileWriteGuard = std::function<void(const std::function<void()>& write)>;
 
 class ZipReader {
 public:
@@ -35,23 +44,41 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // Every entry in central-directory order. Names are decoded the way the
-    // ZIP format says: UTF-8 when the entry's language-encoding flag is set,
-    // code page 437 otherwise (libzip's ZIP_FL_ENC_STRICT).
+    // Every entry in central-directory order, with its declared size. Names
+    // are decoded the way the ZIP format says: UTF-8 when the entry's
+    // language-encoding flag is set, code page 437 otherwise (libzip's
+    // ZIP_FL_ENC_STRICT).
     std::vector<ZipEntry> entries() const;
 
-    // Streams the entry's uncompressed bytes into `target` (created or
-    // truncated), a buffer at a time, and checks its CRC. Throws ArchiveError
-    // for a damaged, encrypted or unsupported entry, std::system_error when the
-    // target cannot be written; the target may then be left incomplete.
+    // Why copy_entry would refuse the entry without reading it (it is
+    // encrypted, or compressed with a method this reader lacks), or nothing.
+    // Looks at the directory only.
+    std::optional<std::string> unreadable_reason(const ZipEntry& entry) const;
+
+    // Streams the entry's uncompressed bytes, a buffer at a time, into a new
+    // file that then replaces `target` (platform::ReplacementFile: a link at
+    // the target is replaced, never written through), and checks its CRC. An
+    // entry that inflates past its declared size is stopped there. Throws
+    // ArchiveError for a damaged, encrypted or unsupported entry or one that
+    // outgrows its size, std::system_error when the file cannot be written;
+    // the target is then as it was before.
     void copy_entry(const ZipEntry& entry, const std::filesystem::path& target);
 
+    // Every later copy_entry writes its file inside `guard`.
+    void guard_each_file(FileWriteGuard guard) { _guard = std::move(guard); }
+
+    // The archive's own size in bytes.
+    std::uint64_t archive_size() const;
+
 private:
+    void write_entry(const ZipEntry& entry, const std::filesystem::path& target);
     [[noreturn]] void fail(const std::string& what, const std::string& reason) const;
 
     std::filesystem::path _path;
+    std::uint64_t _archive_size = 0;
     ::zip* _archive = nullptr;
     std::vector<char> _buffer;
+    FileWriteGuard _guard;
 };
 
 } // namespace brenmoor::game

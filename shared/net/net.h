@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -38,10 +39,26 @@ inline constexpr double DOWNLOAD_TIMEOUT = 30.0;
 // broken or hostile server exhaust the player's memory.
 inline constexpr std::uint64_t MAX_RESPONSE_BYTES = 32ull * 1024 * 1024;
 
+// The floor under a download's average rate: a server that sends less than
+// MIN_DOWNLOAD_RATE bytes a second over a whole RATE_WINDOW is dropped like
+// one that went silent. Far below any real link, so a slow but steady
+// download still finishes; what it ends is a body that trickles a byte now
+// and then, just often enough never to trip the time-out.
+inline constexpr std::uint64_t MIN_DOWNLOAD_RATE = 1024;
+inline constexpr std::chrono::seconds RATE_WINDOW{120};
+
 inline constexpr std::string_view NO_URLS_MESSAGE = "No download URLs provided";
 inline constexpr std::string_view ALL_FAILED_MESSAGE = "All download locations failed";
 
 using UrlList = std::vector<std::string>;
+
+// Where a redirect may lead. A launcher that checks signatures asked for an
+// address over HTTPS and keeps it there: a redirect to plain HTTP would hand
+// the rest of the transfer to anyone on the player's network.
+enum class Redirects {
+    any,        // http and https alike, as the address list's own rules allow
+    keep_https, // from an https address, only to https addresses
+};
 
 // Bytes written so far, the announced total (0 when the server names none)
 // and the host[:port] of the address in use. Runs on the downloading thread;
@@ -54,12 +71,16 @@ using ProgressCb =
 class NetError : public std::runtime_error {
 public:
     enum class Reason {
-        no_addresses, // the address list was empty
-        transport,    // resolution, connection, TLS, time-out, protocol
-        http_status,  // the server answered 400 or above
-        too_large,    // a body beyond MAX_RESPONSE_BYTES
-        md5_mismatch, // the download's digest differs from the published one
-        file,         // the temporary file or the destination could not be written
+        no_addresses,    // the address list was empty
+        transport,       // resolution, connection, TLS, time-out, protocol
+        http_status,     // the server answered 400 or above
+        too_large,       // a body beyond MAX_RESPONSE_BYTES
+        md5_mismatch,    // the download's MD5 differs from the published one
+        sha256_mismatch, // the download's SHA-256 differs from the expected one
+        size_mismatch,   // the download is longer or shorter than the expected size
+        too_slow,        // the average rate fell below the floor
+        file,            // the temporary file or the destination could not be written
+        downgrade,       // a redirect from HTTPS to plain HTTP was refused
     };
 
     NetError(Reason reason, const std::string& message)
@@ -100,6 +121,11 @@ UrlList expand_file_urls(std::string_view filename, const UrlList& file_urls,
 // dot segments removed.
 std::string resolve_url(std::string_view base, std::string_view reference);
 
+// Whether the address names the http or https scheme (case ignored): the
+// only addresses fetched, and the only ones handed to the browser. A bare
+// name such as "logo.png" is none, so it never becomes a host name lookup.
+bool is_web_address(std::string_view address);
+
 // The address as it goes on the wire: bytes a URL cannot hold as they are
 // (blanks, controls, non-ASCII, "%" that starts no escape, and the like) are
 // percent-encoded after the host; existing %XX escapes and reserved
@@ -131,18 +157,91 @@ struct BytesResponse {
 // body declared as ISO-8859-1 is converted, anything else is taken as UTF-8).
 // Throws the last address's error when none succeeds, and NetError
 // "No download URLs provided" for an empty list.
-TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT);
+TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
+                          Redirects redirects = Redirects::any);
 
-// request_text for raw bytes (pictures).
-BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT);
+// request_text for raw bytes (pictures, and the documents of a signed
+// release, whose exact bytes are checked).
+BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
+                            Redirects redirects = Redirects::any);
 
-// Streams the first address that delivers an acceptable file into
-// `dest` + ".part" and renames it over `dest`; returns that address. With an
-// expected MD5 (compared ignoring case) a mismatching file is discarded and
-// the next address tried. `dest` keeps its old content until a file has been
-// accepted, and no ".part" file is left behind. Throws the last address's
-// error when none succeeds, and NetError "All download locations failed" for
-// an empty list.
+struct RangeResponse {
+    std::string bytes;       // the bytes asked for; fewer when the resource ends sooner
+    std::uint64_t total = 0; // the resource's whole size in bytes
+};
+
+// Bytes [first, first + length) of the resource at `url` and its whole size,
+// asked for with an HTTP range request, so that a large file can be compared
+// without fetching it. A server that ignores ranges sends the whole body: the
+// wanted bytes are then picked out as it streams past and the rest dropped,
+// never held. Throws NetError as request_bytes does.
+RangeResponse request_range(const std::string& url, std::uint64_t first, std::uint64_t length,
+                            double timeout = REQUEST_TIMEOUT);
+
+// -- Downloads ---------------------------------------------------------------
+
+// What a downloaded file must be. Every check given must pass before the file
+// is accepted; an empty digest text counts as none.
+struct DownloadExpectation {
+    std::optional<std::string> md5;    // hexadecimal, compared ignoring case
+    std::optional<std::string> sha256; // hexadecimal, compared ignoring case
+    // The exact length. Reading stops as soon as a body goes past it, and an
+    // announced length beyond it is refused before any byte is read.
+    std::optional<std::uint64_t> size;
+
+    // Whether a digest will check the whole file, which is what makes it
+    // safe to piece a file together from several responses.
+    bool has_digest() const;
+};
+
+// A floor under the average rate, checked over consecutive windows; a
+// window of 0 turns the check off.
+struct RateFloor {
+    std::uint64_t bytes_per_second = MIN_DOWNLOAD_RATE;
+    std::chrono::milliseconds window = RATE_WINDOW;
+};
+
+struct DownloadOptions {
+    DownloadExpectation expect;
+    ProgressCb progress;
+    // Limits the connection attempt and each wait for data, in seconds.
+    double timeout = DOWNLOAD_TIMEOUT;
+    RateFloor rate_floor;
+    // Where a redirect may lead.
+    Redirects redirects = Redirects::any;
+    // An upper bound for a file whose exact size is not known: reading stops
+    // past it, as for an expected size.
+    std::optional<std::uint64_t> max_size;
+    // Where the partial file lives; `dest` + ".part" when not given. Must be
+    // in the destination's file system, since it is renamed over `dest`.
+    std::optional<std::filesystem::path> partial;
+    // Continue a partial file an earlier call left, and leave the partial
+    // file in place when every address fails, so a later call continues it.
+    // Only with a digest to check the whole file; without one every address
+    // starts from the first byte and nothing is kept.
+    bool keep_partial = false;
+};
+
+// Streams the first address that delivers an acceptable file into the
+// partial file and renames it over `dest`; returns that address. `dest` keeps
+// its old content until a file has been accepted.
+//
+// With a digest expected, an address that fails after delivering data hands
+// over to the next one, which is asked for the rest only (an HTTP range); a
+// server that answers with the whole body, or with a range starting
+// elsewhere, is read from the start. When the digests of a file pieced
+// together this way do not match, that address is asked once more for the
+// whole file before it counts as failed, so a mix of two different files is
+// never accepted.
+//
+// No partial file is left behind unless `keep_partial` asks for one. Throws
+// the last address's error when none succeeds, and NetError "All download
+// locations failed" for an empty list.
+std::string download_file(const UrlList& urls, const std::filesystem::path& dest,
+                          const DownloadOptions& options);
+
+// download_file with an expected MD5 only, the default limits and no partial
+// file kept.
 std::string download_file(const UrlList& urls, const std::filesystem::path& dest,
                           const std::optional<std::string>& expected_md5 = std::nullopt,
                           const ProgressCb& progress = {}, double timeout = DOWNLOAD_TIMEOUT);

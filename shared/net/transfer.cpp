@@ -2,7 +2,11 @@
 // (User-Agent, redirects, TLS verification, time-outs) and readable errors.
 #include "shared/net/transfer.h"
 
+#include "shared/text.h"
+
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -20,7 +24,40 @@ std::string seconds_text(double seconds) {
     return out.str();
 }
 
+bool iequals_ascii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::optional<std::uint64_t> parse_number(std::string_view digits) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
+
+namespace detail {
+
+const char* redirect_protocols(std::string_view url, Redirects redirects) {
+    const bool secure = url.size() >= 6 && text::iequals(url.substr(0, 6), "https:");
+    return redirects == Redirects::keep_https && secure ? "https" : "http,https";
+}
+
+} // namespace detail
 
 void global_init() {
     const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -40,9 +77,56 @@ GlobalInit::~GlobalInit() {
 
 namespace detail {
 
-Transfer::Transfer(const std::string& url, double timeout)
-    : _curl(curl_easy_init()), _url(encode_request_url(url)), _host(url_host(url)),
+std::optional<ContentRange> parse_content_range(std::string_view value) {
+    value = trimmed(value);
+    const auto space = value.find(' ');
+    if (space == std::string_view::npos || !iequals_ascii(value.substr(0, space), "bytes")) {
+        return std::nullopt;
+    }
+    value = trimmed(value.substr(space + 1));
+    const auto dash = value.find('-');
+    const auto slash = value.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) {
+        return std::nullopt;
+    }
+    const auto first = parse_number(trimmed(value.substr(0, dash)));
+    const auto last = parse_number(trimmed(value.substr(dash + 1, slash - dash - 1)));
+    if (!first || !last || *last < *first) {
+        return std::nullopt;
+    }
+    ContentRange range{*first, *last, std::nullopt};
+    const std::string_view complete = trimmed(value.substr(slash + 1));
+    if (complete != "*") {
+        range.complete = parse_number(complete);
+        if (!range.complete || *range.complete <= *last) {
+            return std::nullopt;
+        }
+    }
+    return range;
+}
+
+std::string size_text(std::uint64_t bytes) {
+    constexpr std::uint64_t KIB = 1024;
+    constexpr std::uint64_t MIB = 1024 * KIB;
+    if (bytes != 0 && bytes % MIB == 0) {
+        return std::to_string(bytes / MIB) + " MiB";
+    }
+    if (bytes != 0 && bytes % KIB == 0) {
+        return std::to_string(bytes / KIB) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+Transfer::Transfer(const std::string& url, double timeout, Redirects redirects)
+    : _curl(nullptr), _url(encode_request_url(url)), _host(url_host(url)),
+      _keeps_https(std::string_view(redirect_protocols(url, redirects)) == "https"),
       _timeout(std::max(timeout, 0.001)) {
+    // libcurl would take a bare "logo.png" for http://logo.png/ and look the
+    // name up; such an address goes no further than this.
+    if (!is_web_address(url)) {
+        throw NetError(NetError::Reason::transport, "Not a web address: " + url);
+    }
+    _curl = curl_easy_init();
     if (_curl == nullptr) {
         throw NetError(NetError::Reason::transport, "Cannot start an HTTP request");
     }
@@ -56,7 +140,7 @@ Transfer::Transfer(const std::string& url, double timeout)
     // Only the web's own protocols, also after a redirect: an address taken
     // from a downloaded document must not reach local files or other services.
     curl_easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(url, redirects));
     curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(_curl, CURLOPT_MAXREDIRS, 20L);
     // Certificates are always verified; there is deliberately no switch.
@@ -93,6 +177,26 @@ void Transfer::limit_body(std::uint64_t max_bytes) {
     curl_easy_setopt(_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
 }
 
+void Transfer::trust_certificate_authority(const std::string& pem) {
+    _extra_authority = pem; // libcurl copies the blob; kept for the object's lifetime anyway
+    curl_blob blob{_extra_authority.data(), _extra_authority.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(_curl, CURLOPT_CAINFO_BLOB, &blob);
+}
+
+void Transfer::request_from(std::uint64_t offset) {
+    _range = std::to_string(offset) + "-";
+    curl_easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
+}
+
+void Transfer::set_rate_floor(const RateFloor& floor) {
+    _floor = floor;
+}
+
+void Transfer::set_range(std::uint64_t first, std::uint64_t last) {
+    _range = std::to_string(first) + "-" + std::to_string(last);
+    curl_easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
+}
+
 void Transfer::set_receive_buffer(std::size_t bytes) {
     curl_easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }
@@ -113,10 +217,17 @@ void Transfer::run(const Sink& sink) {
     if (_idle_timed_out) {
         throw_failure(CURLE_OPERATION_TIMEDOUT);
     }
+    if (_too_slow) {
+        throw NetError(NetError::Reason::too_slow,
+                       "Less than " + size_text(_floor.bytes_per_second) + " a second from " +
+                           _host + " for " +
+                           seconds_text(std::chrono::duration<double>(_floor.window).count()) +
+                           " seconds");
+    }
     if (code != CURLE_OK) {
         throw_failure(code);
     }
-    if (response_code() >= 400) { // an error page without a body
+    if (status() >= 400) { // an error page without a body
         throw_failure(CURLE_HTTP_RETURNED_ERROR);
     }
 }
@@ -133,7 +244,7 @@ std::string Transfer::content_type() const {
     return type == nullptr ? std::string() : std::string(type);
 }
 
-long Transfer::response_code() const {
+long Transfer::status() const {
     long code = 0;
     curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &code);
     return code;
@@ -142,19 +253,24 @@ long Transfer::response_code() const {
 void Transfer::throw_failure(CURLcode code) const {
     using Reason = NetError::Reason;
     if (code == CURLE_HTTP_RETURNED_ERROR) {
-        std::string status = "HTTP " + std::to_string(response_code());
+        std::string line = "HTTP " + std::to_string(status());
         if (!_reason_phrase.empty()) {
-            status += " " + _reason_phrase;
+            line += " " + _reason_phrase;
         }
-        throw NetError(Reason::http_status, status + " from " + _host);
+        throw NetError(Reason::http_status, line + " from " + _host);
     }
     if (code == CURLE_FILESIZE_EXCEEDED) {
-        throw NetError(Reason::too_large, "The response from " + _host + " is larger than " +
-                                              std::to_string(_max_body / (1024 * 1024)) + " MiB");
+        throw NetError(Reason::too_large,
+                       "The response from " + _host + " is larger than " + size_text(_max_body));
     }
     if (_idle_timed_out) {
         throw NetError(Reason::transport, "No data from " + _host + " for " +
                                               seconds_text(_timeout.count()) + " seconds");
+    }
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && _keeps_https) {
+        throw NetError(Reason::downgrade,
+                       _host + " redirected to a plain HTTP address; refused, as the launcher "
+                               "only follows HTTPS to HTTPS");
     }
     std::string message = _error_buffer[0] != '\0' ? _error_buffer : curl_easy_strerror(code);
     throw NetError(Reason::transport, message);
@@ -175,6 +291,11 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
         transfer._reason_phrase = first == std::string_view::npos
                                       ? std::string()
                                       : std::string(rest.substr(first, last - first + 1));
+        transfer._content_range.reset();
+    } else if (const auto colon = line.find(':');
+               colon != std::string_view::npos &&
+               iequals_ascii(line.substr(0, colon), "Content-Range")) {
+        transfer._content_range = parse_content_range(line.substr(colon + 1));
     }
     return size * count;
 }
@@ -190,7 +311,7 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
     // belongs to the final response and its status decides.
     if (!transfer._status_checked) {
         transfer._status_checked = true;
-        if (transfer.response_code() >= 400) {
+        if (transfer.status() >= 400) {
             transfer._status_failed = true;
             return 0; // aborts the transfer
         }
@@ -211,9 +332,26 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
 
 int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(self);
-    if (transfer._awaiting_data && Clock::now() - transfer._last_activity > transfer._timeout) {
+    if (!transfer._awaiting_data) {
+        return 0;
+    }
+    const auto now = Clock::now();
+    if (now - transfer._last_activity > transfer._timeout) {
         transfer._idle_timed_out = true;
         return 1; // aborts the transfer
+    }
+    // Consecutive windows rather than a sliding one: a trickle is ended
+    // within two windows, and a link that is merely slow never comes near.
+    const auto window = transfer._floor.window;
+    if (window.count() > 0 && now - transfer._window_start >= window) {
+        const double seconds = std::chrono::duration<double>(now - transfer._window_start).count();
+        const auto received = static_cast<double>(transfer._received - transfer._window_received);
+        if (received < static_cast<double>(transfer._floor.bytes_per_second) * seconds) {
+            transfer._too_slow = true;
+            return 1;
+        }
+        transfer._window_start = now;
+        transfer._window_received = transfer._received;
     }
     return 0;
 }
@@ -222,6 +360,8 @@ int Transfer::on_request_ready(void* self, char*, char*, int, int) {
     auto& transfer = *static_cast<Transfer*>(self);
     transfer._awaiting_data = true;
     transfer._last_activity = Clock::now();
+    transfer._window_start = transfer._last_activity;
+    transfer._window_received = transfer._received;
     return CURL_PREREQFUNC_OK;
 }
 

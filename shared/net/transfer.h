@@ -8,8 +8,26 @@
 #include <curl/curl.h>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace brenmoor::net::detail {
+
+// The Content-Range of a partial answer (206): the first and last byte it
+// holds and, when the server names it, the whole file's length.
+struct ContentRange {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::optional<std::uint64_t> complete;
+};
+
+// "bytes 100-199/200" or "bytes 100-199/*" (unit and spaces as RFC 9110
+// allows them); nothing for anything else, "bytes */200" included.
+std::optional<ContentRange> parse_content_range(std::string_view value);
+
+// "32 MiB", "4 KiB" or "1000 bytes": a byte count for messages, in the
+// largest binary unit that divides it.
+std::string size_text(std::uint64_t bytes);
 
 class Transfer {
 public:
@@ -19,13 +37,31 @@ public:
     using Sink = std::function<void(std::string_view piece)>;
 
     // `url` as written in the address list; it is encoded for the wire here.
-    Transfer(const std::string& url, double timeout);
+    Transfer(const std::string& url, double timeout, Redirects redirects = Redirects::any);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     // Refuse bodies larger than this many bytes (NetError too_large).
     void limit_body(std::uint64_t max_bytes);
+
+    // Also accept servers whose certificate is issued by this PEM
+    // certificate: for tests that serve HTTPS from loopback with a
+    // certificate of their own. The launcher never calls it.
+    void trust_certificate_authority(const std::string& pem);
+
+    // Ask for the body from this byte on (an HTTP range). The server may
+    // answer with the whole body all the same; status() and content_range()
+    // tell which.
+    void request_from(std::uint64_t offset);
+
+    // Ask for the bytes first..last (inclusive) only; as request_from, the
+    // server may send everything instead.
+    void set_range(std::uint64_t first, std::uint64_t last);
+
+    // End the transfer (NetError too_slow) when the body arrives slower than
+    // the floor over a whole window, however regularly bytes trickle in.
+    void set_rate_floor(const RateFloor& floor);
 
     // How much libcurl reads from the connection at once. The sink still
     // gets pieces of 16 KiB at most: libcurl splits what it read.
@@ -40,6 +76,12 @@ public:
     // Valid once the first piece has arrived, or after run().
     std::uint64_t announced_length() const;
 
+    // The status of the final response (0 before one arrived).
+    long status() const;
+
+    // The Content-Range of the final response, if it had a valid one.
+    const std::optional<ContentRange>& content_range() const { return _content_range; }
+
     // The Content-Type header of the final response, or "".
     std::string content_type() const;
 
@@ -52,16 +94,19 @@ private:
     static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int on_request_ready(void* self, char*, char*, int, int);
 
-    long response_code() const;
     [[noreturn]] void throw_failure(CURLcode code) const;
 
     CURL* _curl = nullptr;
     std::string _url;
     std::string _host;
+    bool _keeps_https = false; // a refused redirect to http is a downgrade
+    std::string _extra_authority;
     std::chrono::duration<double> _timeout;
     std::uint64_t _max_body = 0; // 0: no limit
     std::uint64_t _received = 0;
     std::string _reason_phrase;
+    std::optional<ContentRange> _content_range;
+    std::string _range; // "N-" or "N-M" when a range is asked for
     char _error_buffer[CURL_ERROR_SIZE] = {};
 
     // Idle watch: armed once a connection is ready and the request goes out;
@@ -70,12 +115,22 @@ private:
     std::chrono::steady_clock::time_point _last_activity;
     bool _idle_timed_out = false;
 
+    // Rate floor: the body bytes at the start of the current window.
+    RateFloor _floor{0, std::chrono::milliseconds(0)};
+    std::chrono::steady_clock::time_point _window_start;
+    std::uint64_t _window_received = 0;
+    bool _too_slow = false;
+
     const Sink* _sink = nullptr;
     bool _status_checked = false;
     bool _status_failed = false;
     bool _body_too_large = false;
     std::exception_ptr _sink_error;
 };
+
+// The protocols a redirect from `url` may lead to under `redirects`, as
+// libcurl's CURLOPT_REDIR_PROTOCOLS_STR takes them.
+const char* redirect_protocols(std::string_view url, Redirects redirects);
 
 // Runs `attempt(url)` for each address of the normalised list until one
 // returns; a failure is remembered and, with no address left, rethrown as it

@@ -196,6 +196,15 @@ UrlList expand_file_urls(std::string_view filename, const UrlList& file_urls,
     return unique_urls(urls);
 }
 
+bool is_web_address(std::string_view address) {
+    const auto colon = address.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view scheme = address.substr(0, colon);
+    return text::iequals(scheme, "http") || text::iequals(scheme, "https");
+}
+
 std::string encode_request_url(std::string_view url) {
     UriParts parts = split_uri(url);
     // Only what follows the host is encoded: a host is a name (IDN handled

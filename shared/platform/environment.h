@@ -25,4 +25,12 @@ std::filesystem::path home_dir();
 // The running executable's own path, links resolved where the system allows.
 std::filesystem::path executable_path();
 
+// The folder the launcher's own update is downloaded into. Windows: TEMP when
+// set and not empty, otherwise the working folder. Elsewhere: a folder that
+// only this user may enter, made for this process on the first call (in
+// TMPDIR, or /tmp) and the same on every later call. The shared /tmp itself
+// would let another user plant a file or a link at the names the update
+// writes. Throws std::system_error when the folder cannot be made.
+std::filesystem::path temporary_folder();
+
 } // namespace brenmoor::platform

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace brenmoor::platform {
 
@@ -34,6 +36,30 @@ std::filesystem::path home_dir() {
         return std::filesystem::path(entry->pw_dir);
     }
     return {};
+}
+
+std::filesystem::path temporary_folder() {
+    static std::mutex mutex;
+    static std::filesystem::path made;
+    const std::lock_guard lock(mutex);
+    if (!made.empty()) {
+        return made;
+    }
+    std::string base = get_env("TMPDIR").value_or("");
+    if (base.empty()) {
+        base = "/tmp";
+    }
+    // mkdtemp picks an unused name and makes the folder with mode 0700 in one
+    // step, so nobody else can have made or entered it first.
+    const std::string pattern = base + "/brenmoor-vantor-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(),
+                                "Cannot make a private temporary folder in " + base);
+    }
+    made = name.data();
+    return made;
 }
 
 std::filesystem::path executable_path() {

@@ -62,6 +62,13 @@ std::filesystem::path home_dir() {
     return {};
 }
 
+std::filesystem::path temporary_folder() {
+    if (auto temp = get_env("TEMP"); temp && !temp->empty()) {
+        return path_from_utf8(*temp);
+    }
+    return std::filesystem::current_path();
+}
+
 std::filesystem::path executable_path() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {

@@ -26,4 +26,10 @@ std::string read_whole_file(const std::filesystem::path& path) {
     }
 }
 
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+    ReplacementFile file(target);
+    file.write(bytes);
+    file.commit(true);
+}
+
 } // namespace brenmoor::platform

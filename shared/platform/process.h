@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Starting other programs: console tools run hidden with their output
@@ -23,13 +24,22 @@ struct CompletedProcess {
     std::string err;
 };
 
-// Runs `command` (program, then arguments; no shell; the program is looked up
-// on PATH) with no window, its input empty and its output captured, and waits
-// without a time limit for it to end. Throws std::system_error when it cannot
-// be started; a non-zero exit status is no error.
+// Where a program named without a folder is taken from. Windows: one of the
+// system's own tools, in the system folder ("cmd" gives
+// C:\Windows\System32\cmd.exe), so that no file of that name beside the
+// launcher, in the working folder or on PATH is ever started in its place.
+// Elsewhere: the name as it is, looked up on PATH.
+std::filesystem::path system_program(std::string_view name);
+
+// Runs `command` (program, then arguments; no shell; a program without a
+// folder is found by system_program()) with no window, its input empty and
+// its output captured, and waits without a time limit for it to end. Throws
+// std::system_error when it cannot be started; a non-zero exit status is no
+// error.
 CompletedProcess run_hidden(const std::vector<std::string>& command);
 
-// Starts `command` in `working_dir` and returns as soon as it is running,
+// Starts `command` (a program without a folder found by system_program()) in
+// `working_dir` and returns as soon as it is running,
 // without keeping a handle to it. The program inherits none of the launcher's
 // handles (POSIX: its standard streams are the null device) and outlives it.
 // Throws std::system_error when it cannot be started.

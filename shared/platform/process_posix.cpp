@@ -182,6 +182,10 @@ std::optional<std::string> find_program(const std::string& program) {
 
 } // namespace
 
+std::filesystem::path system_program(std::string_view name) {
+    return std::filesystem::path(std::string(name));
+}
+
 CompletedProcess run_hidden(const std::vector<std::string>& command) {
     if (command.empty()) {
         throw std::invalid_argument("run_hidden: empty command");

@@ -66,6 +66,18 @@ std::wstring quote_argument(const std::wstring& argument) {
     return quoted;
 }
 
+// The program to start, as CreateProcessW's application name: a bare name
+// becomes the system's own tool, anything else stands as given. Passing the
+// full path also keeps CreateProcessW from searching the launcher's folder
+// and the working folder first.
+std::filesystem::path application_path(const std::string& program) {
+    const std::filesystem::path given = path_from_utf8(program);
+    if (given.has_parent_path() || given.is_absolute()) {
+        return given;
+    }
+    return system_program(program);
+}
+
 std::wstring command_line(const std::vector<std::string>& command) {
     std::wstring line;
     for (const std::string& argument : command) {
@@ -144,6 +156,24 @@ private:
 
 } // namespace
 
+std::filesystem::path system_program(std::string_view name) {
+    std::wstring folder(MAX_PATH, L'\0');
+    UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length > folder.size()) {
+        folder.resize(length);
+        length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    }
+    if (length == 0) {
+        throw_last_error(GetLastError(), "Cannot find the system folder");
+    }
+    folder.resize(length);
+    std::filesystem::path program = std::filesystem::path(folder) / path_from_utf8(name);
+    if (program.extension().empty()) {
+        program += L".exe";
+    }
+    return program;
+}
+
 CompletedProcess run_hidden(const std::vector<std::string>& command) {
     if (command.empty()) {
         throw std::invalid_argument("run_hidden: empty command");
@@ -172,9 +202,10 @@ CompletedProcess run_hidden(const std::vector<std::string>& command) {
     info.StartupInfo.hStdError = err_write.get();
     info.lpAttributeList = inherit.get();
 
+    const std::wstring application = application_path(command.front()).wstring();
     std::wstring line = command_line(command);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
                         CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
                         &info.StartupInfo, &process)) {
         throw_last_error(GetLastError(), "Cannot start " + command.front());
@@ -202,16 +233,15 @@ void start_detached(const std::vector<std::string>& command,
     if (command.empty()) {
         throw std::invalid_argument("start_detached: empty command");
     }
-    // A full path is passed as the application name too, so that no search
-    // (current folder first) can pick another program of the same name.
-    const std::filesystem::path program = path_from_utf8(command.front());
-    const std::wstring application = program.wstring();
+    // The program's path is passed as the application name too, so that no
+    // search (current folder first) can pick another program of that name.
+    const std::wstring application = application_path(command.front()).wstring();
     std::wstring line = command_line(command);
     STARTUPINFOW info{};
     info.cb = sizeof info;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.is_absolute() ? application.c_str() : nullptr, line.data(), nullptr,
-                        nullptr, FALSE, 0, nullptr, working_dir.c_str(), &info, &process)) {
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        working_dir.c_str(), &info, &process)) {
         throw_last_error(GetLastError(), "Cannot start " + command.front());
     }
     CloseHandle(process.hThread);

@@ -14,9 +14,11 @@ enum class InstanceClaim {
 
 // Claims the session-wide lock called `name` for the rest of the process's
 // life. Windows: a named mutex in the session's namespace. Elsewhere: an
-// exclusive flock on "<name>.lock" in $XDG_RUNTIME_DIR (or the temporary
-// folder), on a descriptor that child processes such as the game do not
-// inherit. Never throws.
+// exclusive flock on "<name>.lock" in the user's runtime folder,
+// $XDG_RUNTIME_DIR (without one, a folder "brenmoor-vantor-<uid>" of mode
+// 0700 in the temporary folder), on a descriptor that child processes such as
+// the game do not inherit; a link at the lock's name is not followed. Never
+// throws.
 InstanceClaim claim_single_instance(std::string_view name);
 
 // Shows an information box with an OK button through the system itself.

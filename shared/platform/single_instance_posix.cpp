@@ -5,29 +5,58 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brenmoor::platform {
 namespace {
 
-std::filesystem::path runtime_folder() {
+// A folder of this user's own in the shared temporary folder, for systems
+// without a runtime folder: made with mode 0700, and taken only when it is
+// a real folder (no link), owned by this user and closed to everyone else,
+// so nobody else can have made it first to hold or replace the lock.
+std::optional<std::filesystem::path> private_folder_in_temp() {
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) {
+        temp = "/tmp";
+    }
+    const std::filesystem::path folder = temp / ("brenmoor-vantor-" + std::to_string(::getuid()));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::getuid() || (status.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+// The user's runtime folder ($XDG_RUNTIME_DIR, private to the user by its
+// definition), or a private folder in the temporary folder without one.
+std::optional<std::filesystem::path> runtime_folder() {
     if (auto runtime = get_env("XDG_RUNTIME_DIR"); runtime && !runtime->empty()) {
         return path_from_utf8(*runtime);
     }
-    std::error_code error;
-    auto temp = std::filesystem::temp_directory_path(error);
-    return error ? std::filesystem::path("/tmp") : temp;
+    return private_folder_in_temp();
 }
 
 } // namespace
 
 InstanceClaim claim_single_instance(std::string_view name) {
-    const auto lock_path = runtime_folder() / path_from_utf8(std::string(name) + ".lock");
+    const std::optional<std::filesystem::path> folder = runtime_folder();
+    if (!folder) {
+        return InstanceClaim::unavailable;
+    }
+    const auto lock_path = *folder / path_from_utf8(std::string(name) + ".lock");
     // O_CLOEXEC: the game started through Wine must not inherit the lock, or
     // it would keep the next launcher from starting after this one has ended.
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // O_NOFOLLOW: a link planted at the lock's name is never followed.
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return InstanceClaim::unavailable;
     }

@@ -34,7 +34,8 @@ void press_only_deliberately(QPushButton* button) {
 ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QString& subtitle,
                              const std::vector<ReviewSection>& sections,
                              const QString& confirm_text, const QString& cancel_text,
-                             const QString& checkbox_text, bool checkbox_value)
+                             const QString& checkbox_text, bool checkbox_value,
+                             const QString& summary)
     : QDialog(master), _checked(checkbox_value) {
     setObjectName(QStringLiteral("review_dialog"));
     setWindowTitle(title);
@@ -51,6 +52,7 @@ ConfirmDialog::ConfirmDialog(QWidget* master, const QString& title, const QStrin
     layout->setSpacing(0);
     _build_header(layout, title, subtitle);
     _build_body(layout, sections);
+    _build_summary(layout, summary);
     _build_footer(layout, confirm_text, cancel_text, checkbox_text);
     if (auto_var != nullptr) {
         auto_var->setChecked(checkbox_value);
@@ -134,6 +136,19 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
     body_row->setContentsMargins(18, 0, 18, 0);
     body_row->addWidget(scroll);
     layout->addLayout(body_row, 1);
+    layout->addSpacing(12);
+}
+
+// Outside the scrolling list, so it stays in view however long the list is.
+void ConfirmDialog::_build_summary(QVBoxLayout* layout, const QString& summary) {
+    if (summary.isEmpty()) {
+        return;
+    }
+    auto* line =
+        text_label(this, summary, ui_font(13, true), TEXT, QStringLiteral("review_summary"));
+    line->setWordWrap(true);
+    line->setContentsMargins(22, 0, 22, 0);
+    layout->addWidget(line);
     layout->addSpacing(12);
 }
 

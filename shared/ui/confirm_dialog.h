@@ -11,7 +11,8 @@ class QVBoxLayout;
 
 namespace brenmoor::ui {
 
-// The review window: titled, coloured sections of pending changes, a confirm
+// The review window: titled, coloured sections of pending changes, an
+// optional summary line under them (how much will be downloaded), a confirm
 // and a cancel button and an optional check box. Modal over its parent; the
 // caller runs exec() and then reads ok() and checked().
 class ConfirmDialog : public QDialog {
@@ -21,7 +22,7 @@ public:
                   const QString& confirm_text = QStringLiteral("Apply"),
                   const QString& cancel_text = QStringLiteral("Not now"),
                   const QString& checkbox_text = QStringLiteral("Automatically Update"),
-                  bool checkbox_value = false);
+                  bool checkbox_value = false, const QString& summary = QString());
 
     // True only when the confirm button closed the window.
     bool ok() const { return _ok; }
@@ -41,6 +42,7 @@ public:
 private:
     void _build_header(QVBoxLayout* layout, const QString& title, const QString& subtitle);
     void _build_body(QVBoxLayout* layout, const std::vector<ReviewSection>& sections);
+    void _build_summary(QVBoxLayout* layout, const QString& summary);
     void _build_footer(QVBoxLayout* layout, const QString& confirm_text, const QString& cancel_text,
                        const QString& checkbox_text);
     void connect_signals();

@@ -42,18 +42,20 @@ struct Taps {
     std::vector<std::int32_t> weights;
 };
 
-// Tap lists for scaling `in` samples to `out`. When shrinking, the kernel is
-// widened by the scale so every input sample contributes (area-aware); the
-// window is clipped to the image and the weights renormalised over what is
-// left, which is what keeps the borders from darkening.
-std::vector<Taps> make_taps(int in, int out, Filter filter) {
+// Tap lists for scaling `in` samples to `out`, for the `count` output
+// positions from `from` on. When shrinking, the kernel is widened by the
+// scale so every input sample contributes (area-aware); the window is clipped
+// to the image and the weights renormalised over what is left, which is what
+// keeps the borders from darkening. A tap list depends only on its own output
+// position, so the lists of a part of the output are those of the whole.
+std::vector<Taps> make_taps(int in, int out, Filter filter, int from, int count) {
     const double scale = static_cast<double>(in) / out;
     const double filter_scale = std::max(scale, 1.0);
     const double base_support = filter == Filter::lanczos ? 3.0 : 1.0;
     const double support = base_support * filter_scale;
-    std::vector<Taps> taps(static_cast<std::size_t>(out));
+    std::vector<Taps> taps(static_cast<std::size_t>(count));
     std::vector<double> weights;
-    for (int i = 0; i < out; ++i) {
+    for (int i = from; i < from + count; ++i) {
         const double center = (i + 0.5) * scale;
         int first = std::max(static_cast<int>(std::floor(center - support + 0.5)), 0);
         const int last = std::min(static_cast<int>(std::floor(center + support + 0.5)), in);
@@ -74,7 +76,7 @@ std::vector<Taps> make_taps(int in, int out, Filter filter) {
         while (end > begin && weights[end - 1] == 0.0) {
             --end;
         }
-        Taps& t = taps[static_cast<std::size_t>(i)];
+        Taps& t = taps[static_cast<std::size_t>(i - from)];
         t.first = first + static_cast<int>(begin);
         const double norm = total != 0.0 ? 1.0 / total : 1.0;
         for (std::size_t k = begin; k < end; ++k) {
@@ -97,13 +99,24 @@ void limit_to_alpha(std::uint8_t* pixel) {
     }
 }
 
-QImage resample_rows(const QImage& src, int out_w, Filter filter) {
-    const auto taps = make_taps(src.width(), out_w, filter);
-    QImage dst(out_w, src.height(), src.format());
+// A pixel buffer of the given size, or a null image when the memory cannot
+// be had: QImage then has no pixels, and nothing may be written into it.
+QImage allocate(int w, int h, QImage::Format format) {
+    QImage image(w, h, format);
+    return image.isNull() ? QImage() : image;
+}
+
+// Columns [from, from + count) of `src` scaled along x to `out_w` columns.
+QImage resample_rows(const QImage& src, int out_w, int from, int count, Filter filter) {
+    const auto taps = make_taps(src.width(), out_w, filter, from, count);
+    QImage dst = allocate(count, src.height(), src.format());
+    if (dst.isNull()) {
+        return dst;
+    }
     for (int y = 0; y < src.height(); ++y) {
         const auto* in = src.constScanLine(y);
         auto* out = dst.scanLine(y);
-        for (int x = 0; x < out_w; ++x) {
+        for (int x = 0; x < count; ++x) {
             const Taps& t = taps[static_cast<std::size_t>(x)];
             std::int32_t acc[CHANNELS] = {0, 0, 0, 0};
             const auto* sample = in + static_cast<std::ptrdiff_t>(t.first) * CHANNELS;
@@ -123,12 +136,16 @@ QImage resample_rows(const QImage& src, int out_w, Filter filter) {
     return dst;
 }
 
-QImage resample_columns(const QImage& src, int out_h, Filter filter) {
-    const auto taps = make_taps(src.height(), out_h, filter);
-    QImage dst(src.width(), out_h, src.format());
+// Rows [from, from + count) of `src` scaled along y to `out_h` rows.
+QImage resample_columns(const QImage& src, int out_h, int from, int count, Filter filter) {
+    const auto taps = make_taps(src.height(), out_h, filter, from, count);
+    QImage dst = allocate(src.width(), count, src.format());
+    if (dst.isNull()) {
+        return dst;
+    }
     const std::size_t row_values = static_cast<std::size_t>(src.width()) * CHANNELS;
     std::vector<std::int32_t> acc(row_values);
-    for (int y = 0; y < out_h; ++y) {
+    for (int y = 0; y < count; ++y) {
         const Taps& t = taps[static_cast<std::size_t>(y)];
         std::fill(acc.begin(), acc.end(), 0);
         int row = t.first;
@@ -150,22 +167,24 @@ QImage resample_columns(const QImage& src, int out_h, Filter filter) {
     return dst;
 }
 
-} // namespace
-
-QImage resize(const QImage& source, QSize size, Filter filter) {
-    if (source.isNull()) {
-        return {};
-    }
-    const int out_w = std::max(1, size.width());
-    const int out_h = std::max(1, size.height());
+// The part `box` of the source resampled to `full`, computed without the
+// rest of `full`: each axis either keeps its pixels (the side does not
+// change, so the box's span is copied) or is resampled for the box's span
+// only. The order of the two passes is chosen from the full size, so the
+// pixels equal those of the whole image resampled and then cut.
+QImage resample_box(const QImage& source, QSize full, const QRect& box, Filter filter) {
     QImage image = source.convertToFormat(
         source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    // An axis whose size does not change is left alone, so an unchanged side
-    // keeps its pixels exactly. Of the two orders, the one with less work
-    // goes first: a thin strip stretched wide (the vignette) is scaled along
-    // its short side while it is still narrow.
+    if (image.isNull()) {
+        return {};
+    }
+    const int out_w = full.width();
+    const int out_h = full.height();
     const bool scale_w = out_w != image.width();
     const bool scale_h = out_h != image.height();
+    // Of the two orders, the one with less work goes first: a thin strip
+    // stretched wide (the vignette) is scaled along its short side while it
+    // is still narrow.
     const double support = filter == Filter::lanczos ? 6.0 : 2.0;
     const double taps_w = support * std::max(1.0, static_cast<double>(image.width()) / out_w);
     const double taps_h = support * std::max(1.0, static_cast<double>(image.height()) / out_h);
@@ -173,17 +192,38 @@ QImage resize(const QImage& source, QSize size, Filter filter) {
                               static_cast<double>(out_w) * out_h * taps_h;
     const double columns_first = static_cast<double>(image.width()) * out_h * taps_h +
                                  static_cast<double>(out_w) * out_h * taps_w;
+
+    const auto along_x = [&](const QImage& in) {
+        return scale_w ? resample_rows(in, out_w, box.left(), box.width(), filter)
+                       : in.copy(box.left(), 0, box.width(), in.height());
+    };
+    const auto along_y = [&](const QImage& in) {
+        return scale_h ? resample_columns(in, out_h, box.top(), box.height(), filter)
+                       : in.copy(0, box.top(), in.width(), box.height());
+    };
     if (scale_w && scale_h && columns_first < rows_first) {
-        image = resample_columns(image, out_h, filter);
-        return resample_rows(image, out_w, filter);
+        image = along_y(image);
+        return image.isNull() ? QImage() : along_x(image);
     }
-    if (scale_w) {
-        image = resample_rows(image, out_w, filter);
+    image = along_x(image);
+    return image.isNull() ? QImage() : along_y(image);
+}
+
+// A scaled size side: truncated, at least 1, and never beyond what an image
+// side can be (a sliver enlarged to cover a box would otherwise overflow).
+int scaled_side(int side, double scale) {
+    constexpr double LARGEST = 1 << 30;
+    return std::max(1, static_cast<int>(std::min(side * scale, LARGEST)));
+}
+
+} // namespace
+
+QImage resize(const QImage& source, QSize size, Filter filter) {
+    if (source.isNull()) {
+        return {};
     }
-    if (scale_h) {
-        image = resample_columns(image, out_h, filter);
-    }
-    return image;
+    const QSize out(std::max(1, size.width()), std::max(1, size.height()));
+    return resample_box(source, out, QRect(QPoint(0, 0), out), filter);
 }
 
 QSize fit_within(QSize source, QSize box) {
@@ -193,29 +233,41 @@ QSize fit_within(QSize source, QSize box) {
             std::max(1, static_cast<int>(source.height() * scale))};
 }
 
-QImage cover_crop(const QImage& source, int w, int h) {
+QImage cover_crop(const QImage& source, int w, int h, Filter filter) {
     w = std::max(1, w);
     h = std::max(1, h);
+    if (source.isNull()) {
+        QImage black = allocate(w, h, QImage::Format_RGB32);
+        if (!black.isNull()) {
+            black.fill(Qt::black);
+        }
+        return black;
+    }
     const int sw = source.width();
     const int sh = source.height();
-    const double scale = std::max(static_cast<double>(w) / std::max(1, sw),
-                                  static_cast<double>(h) / std::max(1, sh));
-    const int nw = std::max(1, static_cast<int>(sw * scale));
-    const int nh = std::max(1, static_cast<int>(sh * scale));
-    const QImage scaled = resize(source, QSize(nw, nh), Filter::bilinear);
-    if (scaled.size() == QSize(w, h)) {
-        return scaled; // the box is the whole scaled image
+    const double scale = std::max(static_cast<double>(w) / sw, static_cast<double>(h) / sh);
+    const QSize scaled(scaled_side(sw, scale), scaled_side(sh, scale));
+    const int left = std::max(0, (scaled.width() - w) / 2);
+    const int top = std::max(0, (scaled.height() - h) / 2);
+    // Only the box is resampled: scaling the whole picture first would cost
+    // memory in proportion to the scaled size, which for a sliver enlarged to
+    // cover a wide box runs to gigabytes.
+    const QRect box = QRect(left, top, w, h) & QRect(QPoint(0, 0), scaled);
+    const QImage cut = resample_box(source, scaled, box, filter);
+    if (cut.isNull()) {
+        return {};
     }
-
-    QImage result(w, h, scaled.isNull() ? QImage::Format_RGB32 : scaled.format());
+    if (cut.size() == QSize(w, h)) {
+        return cut; // the box lies wholly inside the scaled image
+    }
+    QImage result = allocate(w, h, cut.format());
+    if (result.isNull()) {
+        return {};
+    }
     result.fill(Qt::black);
-    if (!scaled.isNull()) {
-        const int left = std::max(0, (nw - w) / 2);
-        const int top = std::max(0, (nh - h) / 2);
-        QPainter painter(&result);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), scaled, QRect(left, top, w, h));
-    }
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), cut);
     return result;
 }
 

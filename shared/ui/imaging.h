@@ -19,7 +19,8 @@ enum class Filter {
 // colour into their neighbours; near the borders the kernel is cut to the
 // image and renormalised, so edges keep their brightness. The result is
 // Format_ARGB32_Premultiplied when the source has alpha, else Format_RGB32.
-// A null source gives a null image.
+// A null source, or a size whose pixels cannot be allocated, gives a null
+// image.
 QImage resize(const QImage& source, QSize size, Filter filter);
 
 // The largest size with the source's aspect ratio that fits in `box`,
@@ -27,9 +28,11 @@ QImage resize(const QImage& source, QSize size, Filter filter);
 // truncated and at least 1.
 QSize fit_within(QSize source, QSize box);
 
-// The image scaled by the larger of the two ratios so that it covers w x h
-// (bilinear), then cut to the centred w x h box. Always exactly w x h; a
-// strip that the scaled image does not reach (truncation) is black.
-QImage cover_crop(const QImage& source, int w, int h);
+// The image scaled by the larger of the two ratios so that it covers w x h,
+// then cut to the centred w x h box. Only the box is ever resampled, so the
+// cost follows w x h, not the scaled size. Exactly w x h; a strip that the
+// scaled image does not reach (truncation) is black. A null image only when
+// w x h pixels cannot be allocated.
+QImage cover_crop(const QImage& source, int w, int h, Filter filter = Filter::bilinear);
 
 } // namespace brenmoor::imaging

@@ -44,11 +44,10 @@ Theme builtin_theme() {
     };
 }
 
-Theme load_theme(const std::filesystem::path& path) {
-    return theme_from_document(documents::load_json(path, Json::object()));
-}
+namespace {
 
-Theme theme_from_document(const Json& document) {
+// The document's valid colours over the built-in ones.
+Theme theme_over_builtin(const Json& document) {
     Theme theme = builtin_theme();
     const Json& button = group_of(document, "button");
     take_color(button, "fill", theme.button.fill);
@@ -66,6 +65,17 @@ Theme theme_from_document(const Json& document) {
     take_color(checkbox, "checkmark", theme.checkbox.checkmark);
     take_color(group_of(document, "label"), "text", theme.text);
     return theme;
+}
+
+} // namespace
+
+Theme load_theme(const std::filesystem::path& path) {
+    return theme_over_builtin(documents::load_json(path, Json::object()));
+}
+
+Theme theme_from_text(std::string_view text) {
+    const Json document = Json::parse(text, nullptr, false);
+    return theme_over_builtin(document.is_object() ? document : Json::object());
 }
 
 bool is_hex_color(const std::string& text) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "shared/documents.h"
-
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // The default widget colours: what every widget shows that no screen colours
 // explicitly (solid buttons before the server's accent, the progress track,
@@ -46,8 +45,9 @@ Theme builtin_theme();
 // built-in colour in place. Never throws.
 Theme load_theme(const std::filesystem::path& path);
 
-// The same from a parsed document (the embedded theme has no path to read).
-Theme theme_from_document(const documents::Json& document);
+// The theme in the text of a theme.json over builtin_theme(), by the same
+// rules; text that is not a JSON object gives the built-in colours.
+Theme theme_from_text(std::string_view text);
 
 // Whether the text is "#" followed by exactly six hexadecimal digits.
 bool is_hex_color(const std::string& text);

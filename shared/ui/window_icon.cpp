@@ -1,7 +1,6 @@
 #include "shared/ui/window_icon.h"
 
-#include "shared/platform/encoding.h"
-#include "shared/ui/assets.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/imaging.h"
 
 #include <QApplication>
@@ -12,36 +11,37 @@
 #include <QWidget>
 
 namespace brenmoor::ui {
-namespace {
 
-QString qpath(const std::filesystem::path& path) {
-    return QString::fromStdString(platform::path_to_utf8(path));
+QImage window_icon_image() {
+    QImage image = artwork_image("icon.png");
+    if (image.isNull()) {
+        image = artwork_image("logo.png");
+    }
+    return imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos);
 }
 
-} // namespace
-
 void apply_window_icon(QWidget* window) {
-    const auto ico = asset_path("icon.ico");
-    const bool have_ico = asset_exists("icon.ico");
-    if (have_ico) {
-        window->setWindowIcon(QIcon(qpath(ico)));
+    apply_window_icon(window, window_icon_image());
+}
+
+void apply_window_icon(QWidget* window, const QImage& icon_image) {
+    const QString ico = artwork_path("icon.ico");
+    if (!ico.isEmpty()) {
+        window->setWindowIcon(QIcon(ico));
     }
 
-    auto png = asset_path(asset_exists("icon.png") ? "icon.png" : "logo.png");
-    const QImage image(qpath(png));
-    if (!image.isNull()) {
-        const QIcon small(
-            QPixmap::fromImage(imaging::resize(image, QSize(32, 32), imaging::Filter::lanczos)));
+    if (!icon_image.isNull()) {
+        const QIcon small(QPixmap::fromImage(icon_image));
         window->setWindowIcon(small);
         QApplication::setWindowIcon(small);
     }
 
-    if (have_ico) {
+    if (!ico.isEmpty()) {
         // Some window managers take the first icon they are given late; the
         // multi-size .ico is set once more when the window is up.
         QTimer::singleShot(200, window, [target = QPointer<QWidget>(window), ico] {
             if (target) {
-                target->setWindowIcon(QIcon(qpath(ico)));
+                target->setWindowIcon(QIcon(ico));
             }
         });
     }

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QImage>
+
 class QWidget;
 
 namespace brenmoor::ui {
 
-// Gives a window the launcher's icon: assets/icon.ico when present, the
-// 32 x 32 Lanczos reduction of assets/icon.png (or logo.png) as the window's
-// and every later window's default, then icon.ico once more 200 ms later.
+// Gives a window the launcher's icon (its artwork, shared/ui/artwork.h):
+// icon.ico when present, the 32 x 32 Lanczos reduction of icon.png (or
+// logo.png) as the window's and every later window's default, then icon.ico
+// once more 200 ms later.
 // Every failure is ignored; the window then keeps the toolkit's icon.
 void apply_window_icon(QWidget* window);
+
+// The same with the 32 x 32 picture already made by window_icon_image(), so
+// that the decoding can happen on another thread while the window is built.
+void apply_window_icon(QWidget* window, const QImage& icon_image);
+
+// The 32 x 32 Lanczos reduction of the artwork's icon.png (or logo.png); a
+// null image when neither decodes. Any thread.
+QImage window_icon_image();
 
 } // namespace brenmoor::ui

@@ -2,8 +2,19 @@
 #include "shared/platform/encoding.h"
 #include "tests/support/temp_dir.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <thread>
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace brenmoor::publish_tool {
 namespace {
@@ -27,6 +38,7 @@ protected:
         server = std::make_unique<PublicFolderServer>(site, [this](const std::string& line) {
             const std::lock_guard lock(log_mutex);
             log.push_back(line);
+            log_changed.notify_all();
         });
         port = server->start("127.0.0.1", 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -35,12 +47,22 @@ protected:
 
     void TearDown() override { server->stop(); }
 
+    // The server writes its log line after the response has gone out, so a
+    // client may hold the answer before the line exists: wait for it.
+    bool logged(const std::string& line) {
+        std::unique_lock lock(log_mutex);
+        return log_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            return std::find(log.begin(), log.end(), line) != log.end();
+        });
+    }
+
     TempDir temp;
     std::filesystem::path site = temp / "public";
     std::unique_ptr<PublicFolderServer> server;
     std::unique_ptr<httplib::Client> client;
     int port = 0;
     std::mutex log_mutex;
+    std::condition_variable log_changed;
     std::vector<std::string> log;
 };
 
@@ -69,8 +91,7 @@ TEST_F(PublicFolderServerTest, ServesFilesWithLengthAndType) {
         EXPECT_EQ(response->get_header_value("Content-Length"), std::to_string(strlen(row.body)))
             << row.path;
     }
-    const std::lock_guard lock(log_mutex);
-    EXPECT_NE(std::find(log.begin(), log.end(), "127.0.0.1 GET /launcher.json 200"), log.end());
+    EXPECT_TRUE(logged("127.0.0.1 GET /launcher.json 200"));
 }
 
 TEST_F(PublicFolderServerTest, HeadSendsTheHeadersOnly) {
@@ -150,6 +171,98 @@ TEST_F(PublicFolderServerTest, RefusesMethodsThatChangeThings) {
     EXPECT_EQ(response->status, 405);
     EXPECT_EQ(response->get_header_value("Allow"), "GET, HEAD");
 }
+
+// The refusal comes as soon as the headers are in: a client announcing a
+// gigabyte has sent little more than its headers when the answer arrives
+// and the connection closes.
+TEST_F(PublicFolderServerTest, RefusesAGigabytePostWithoutReadingIt) {
+    constexpr std::size_t GIGABYTE = std::size_t{1} << 30;
+    std::atomic<std::size_t> offered{0};
+    const std::string piece(64 * 1024, 'x');
+    const auto result = client->Post(
+        "/md5.txt", GIGABYTE,
+        [&](std::size_t, std::size_t, httplib::DataSink& sink) {
+            offered += piece.size();
+            return sink.write(piece.data(), piece.size());
+        },
+        "application/octet-stream");
+    EXPECT_LT(offered.load(), std::size_t{64} << 20);
+    if (result) {
+        EXPECT_EQ(result->status, 405);
+    }
+    // Still serving.
+    const auto after = httplib::Client("127.0.0.1", port).Get("/md5.txt");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+}
+
+TEST_F(PublicFolderServerTest, ControlCharactersInLoggedPathsAreEscaped) {
+    const auto response = client->Get("/a%0Ab%0D%1B[31m%7F.txt");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 404);
+    EXPECT_TRUE(logged("127.0.0.1 GET /a\\x0Ab\\x0D\\x1B[31m\\x7F.txt 404"));
+}
+
+#ifndef _WIN32
+// A client that connects and says nothing.
+class SilentClient {
+public:
+    explicit SilentClient(int port) : _socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentClient() { ::close(_socket); }
+    SilentClient(const SilentClient&) = delete;
+    SilentClient& operator=(const SilentClient&) = delete;
+
+    // Whether the server closes the connection within `limit`.
+    bool dropped_within(std::chrono::milliseconds limit) const {
+        pollfd watch{_socket, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&watch, 1, static_cast<int>(limit.count())) == 1 &&
+               ::recv(_socket, &byte, 1, 0) <= 0;
+    }
+
+    bool connected = false;
+
+private:
+    int _socket;
+};
+
+// Clients that connect and stay silent hold a worker only until the read
+// time-out; with every worker held, a further client waits its turn and
+// is then served.
+TEST(PublicFolderServer, SilentClientsAreDroppedAndCannotTieItUp) {
+    TempDir temp;
+    write_file(temp / "md5.txt", "# list\n");
+    PublicFolderServer server(temp.path(), {},
+                              ServerLimits{.read_timeout = std::chrono::milliseconds(1000),
+                                           .write_timeout = std::chrono::milliseconds(1000),
+                                           .max_connections = 2});
+    const int port = server.start("127.0.0.1", 0);
+    {
+        // httplib's own wait would be five seconds; ours is the one set.
+        const SilentClient alone(port);
+        ASSERT_TRUE(alone.connected);
+        EXPECT_TRUE(alone.dropped_within(std::chrono::milliseconds(3500)));
+    }
+    std::vector<std::unique_ptr<SilentClient>> silent;
+    for (int i = 0; i < 4; ++i) {
+        silent.push_back(std::make_unique<SilentClient>(port));
+        ASSERT_TRUE(silent.back()->connected);
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(std::chrono::seconds(20));
+    client.set_read_timeout(std::chrono::seconds(20));
+    const auto response = client.Get("/md5.txt");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    server.stop();
+}
+#endif
 
 TEST(PublicFolderServer, RefusesAMissingFolderAndABusyPort) {
     TempDir temp;

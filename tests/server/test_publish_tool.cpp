@@ -1,9 +1,12 @@
 #include "server/public_folder_server.h"
-#include "server/tool.h"
+#include "shared/defaults.h"
 #include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
+#include "shared/release/release.h"
 #include "tests/support/temp_dir.h"
+#include "tests/server/publish_tool_fixture.h"
+#include "tests/support/sample_files.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -17,66 +20,9 @@ using documents::Json;
 using platform::path_to_utf8;
 using testing::read_file;
 using testing::TempDir;
+using testing::windows_program;
 using testing::write_file;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class PublishToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        write_file(site / "Patch-J.zip", "abc");
-        Json config = publisher::default_server_config();
-        config["publicFolder"] = path_to_utf8(site);
-        config["baseUrl"] = "http://127.0.0.1:8080";
-        config["logoPath"] = "";
-        config["files"] = Json::array({{{"archive", "Patch-J.zip"}}});
-        write_config(config);
-    }
-
-    void write_config(const Json& config) { documents::save_json(config_file, config); }
-    Json stored_config() const { return Json::parse(read_file(config_file)); }
-
-    // Runs the tool; `on_wait` stands in for the pauses of watch and serve and
-    // may ask for a stop through `stop`.
-    ToolRun run(std::vector<std::string> args, bool with_config = true) {
-        if (with_config) {
-            args.push_back("--config");
-            args.push_back(path_to_utf8(config_file));
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        Context context{
-            .out = out,
-            .err = err,
-            .stop_requested = [this] { return stop; },
-            .wait =
-                [&](std::chrono::milliseconds duration) {
-                    waits.push_back(duration);
-                    if (on_wait) {
-                        on_wait(out.str());
-                    }
-                },
-            .catch_stop_signals = [this] { signals_caught = true; },
-        };
-        ToolRun result;
-        result.status = publish_tool::run(args, context);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
-
-    TempDir temp;
-    std::filesystem::path site = temp / "public";
-    std::filesystem::path config_file = temp / "server" / "server-config.json";
-    bool stop = false;
-    bool signals_caught = false;
-    std::vector<std::chrono::milliseconds> waits;
-    std::function<void(const std::string& out_so_far)> on_wait;
-};
+using testing::write_zip;
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -121,6 +67,12 @@ TEST_F(PublishToolTest, UsageErrorsAndHelp) {
     }
 }
 
+TEST_F(PublishToolTest, VersionIsTheLaunchersVersion) {
+    const ToolRun result = run({"--version"}, false);
+    EXPECT_EQ(result.status, EXIT_OK);
+    EXPECT_EQ(result.out, "brenmoor-publish " + std::string(defaults::LAUNCHER_VERSION) + "\n");
+}
+
 TEST_F(PublishToolTest, InitWritesTheBuiltInConfigurationOnce) {
     std::filesystem::remove(config_file);
     ToolRun result = run({"init"});
@@ -159,7 +111,7 @@ TEST_F(PublishToolTest, AMissingOrDamagedConfigurationIsReportedNeverReplaced) {
 }
 
 TEST_F(PublishToolTest, PublishPrintsTheLogAndSavesTheChangedConfiguration) {
-    write_file(temp / "launcher.exe", "a");
+    write_file(temp / "launcher.exe", windows_program());
     Json config = stored_config();
     config["launcherExePath"] = path_to_utf8(temp / "launcher.exe");
     config["operatorNote"] = "kept";
@@ -168,13 +120,14 @@ TEST_F(PublishToolTest, PublishPrintsTheLogAndSavesTheChangedConfiguration) {
     const ToolRun result = run({"publish", "--jobs", "2"});
     EXPECT_EQ(result.status, EXIT_OK) << result.err;
     EXPECT_NE(result.out.find("Hashing Patch-J.zip ...\n"
-                              "  Patch-J.zip  900150983cd24fb0d6963f7d28e17f72\n"),
+                              "  Patch-J.zip  " +
+                              hashing::md5_file(site / "Patch-J.zip") + "\n"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("Wrote md5.txt (2 hashed files)\nWrote launcher.json\n"),
               std::string::npos);
     const Json saved = stored_config();
-    EXPECT_EQ(saved["launcherUpdate"]["md5"], "0cc175b9c0f1b6a831c399e269772661");
+    EXPECT_EQ(saved["launcherUpdate"]["md5"], hashing::md5_file(temp / "launcher.exe"));
     EXPECT_TRUE(saved.contains("lastPublished"));
     EXPECT_EQ(saved["operatorNote"], "kept");
     EXPECT_TRUE(std::filesystem::exists(site / "launcher" / "md5.txt"));
@@ -186,7 +139,17 @@ TEST_F(PublishToolTest, AFailedPublishIsOneLineAndSavesNothing) {
     write_config(config);
     const std::string before = read_file(config_file);
 
-    const ToolRun result = run({"publish"});
+    ToolRun result = run({"publish"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.out.find("error: The public folder " + path_to_utf8(temp / "gone") +
+                              " does not exist"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(is_one_line(result.err)) << result.err;
+    EXPECT_EQ(read_file(config_file), before);
+
+    // Forced past the checks, the run itself still refuses in one line.
+    result = run({"publish", "--force"});
     EXPECT_EQ(result.status, EXIT_FAILED);
     EXPECT_EQ(result.err, "brenmoor-publish: error: Public folder does not exist: " +
                               path_to_utf8(temp / "gone") + "\n");
@@ -194,7 +157,7 @@ TEST_F(PublishToolTest, AFailedPublishIsOneLineAndSavesNothing) {
 }
 
 TEST_F(PublishToolTest, ScanListsAndWithWriteStoresTheNewArchives) {
-    write_file(site / "Big Patch.zip", "x");
+    write_zip(site / "Big Patch.zip", {{"BigPatch/BigPatch.toc", "x"}});
     write_file(site / "#draft.zip", "x");
     write_file(site / "notes.txt", "x");
     const std::string before = read_file(config_file);
@@ -226,7 +189,9 @@ TEST_F(PublishToolTest, VerifyFailsAfterAPublishedArchiveChanges) {
     EXPECT_EQ(result.status, EXIT_OK) << result.out << result.err;
     EXPECT_NE(result.out.find("OK       Patch-J.zip"), std::string::npos);
 
-    write_file(site / "Patch-J.zip", "abd");
+    std::string bytes = read_file(site / "Patch-J.zip");
+    bytes[0] ^= 0x20; // the same size, other bytes
+    write_file(site / "Patch-J.zip", bytes);
     result = run({"verify"});
     EXPECT_EQ(result.status, EXIT_FAILED);
     EXPECT_NE(result.out.find("PROBLEM  Patch-J.zip: MD5 mismatch"), std::string::npos)
@@ -242,7 +207,7 @@ TEST_F(PublishToolTest, WatchRepublishesOnScheduleRereadsTheFileAndStopsBetweenR
     on_wait = [&](const std::string&) {
         if (waits.size() == 1) {
             // The operator adds an archive while the service sleeps.
-            write_file(site / "Patch-W.zip", "a");
+            write_zip(site / "Patch-W.zip", {{"Patch-W.MPQ", "w"}});
             Json edited = stored_config();
             edited["files"].push_back({{"archive", "Patch-W.zip"}});
             write_config(edited);
@@ -304,7 +269,8 @@ TEST_F(PublishToolTest, WatchKeepsGoingAfterAFailedRunButNotWithoutAConfiguratio
     ToolRun result = run({"watch"});
     EXPECT_EQ(result.status, EXIT_OK);
     EXPECT_EQ(waits.size(), 2u);
-    EXPECT_NE(result.err.find("Public folder does not exist"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("error: The public folder"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("not publishing: 1 error found"), std::string::npos) << result.err;
 
     std::filesystem::remove(config_file);
     waits.clear();
@@ -312,6 +278,79 @@ TEST_F(PublishToolTest, WatchKeepsGoingAfterAFailedRunButNotWithoutAConfiguratio
     result = run({"watch"});
     EXPECT_EQ(result.status, EXIT_FAILED);
     EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(PublishToolTest, KeygenWritesAKeyPairOnceAndNeverPrintsThePrivateKey) {
+    const std::filesystem::path key_file = temp / "keys" / "release.pem";
+    std::filesystem::create_directories(key_file.parent_path());
+    ToolRun result = run({"keygen", "--out", path_to_utf8(key_file)});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+
+    const std::string public_key =
+        std::string(testing::read_file(temp / "keys" / "release.pem.pub"));
+    ASSERT_TRUE(public_key.ends_with("\n"));
+    const release::PublicKey parsed = release::PublicKey::from_base64(public_key);
+    EXPECT_NE(result.out.find("Public key: " + parsed.base64() + "\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(release::SigningKey::load(key_file).public_key(), parsed);
+    const std::string pem = read_file(key_file);
+    const std::string pem_body = pem.substr(pem.find('\n') + 1, 20);
+    EXPECT_EQ(result.out.find(pem_body), std::string::npos) << "the private key was printed";
+    EXPECT_EQ(result.out.find("PRIVATE KEY-----"), std::string::npos);
+
+    // Never replaced: not the key, and not a public key left on its own.
+    result = run({"keygen", "--out", path_to_utf8(key_file)});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.err.find("already exists; keygen never replaces a key"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(read_file(key_file), pem);
+    std::filesystem::remove(key_file);
+    result = run({"keygen", "--out", path_to_utf8(key_file)});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(key_file));
+    EXPECT_EQ(read_file(temp / "keys" / "release.pem.pub"), public_key);
+
+    // Without --out: beside the configuration.
+    result = run({"keygen"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NO_THROW(release::SigningKey::load(config_file.parent_path() / "signing-key.pem"));
+}
+
+TEST_F(PublishToolTest, ASignedSiteIsPublishedVerifiedAndSignedAgainByWatch) {
+    ASSERT_EQ(run({"keygen"}).status, EXIT_OK);
+    Json config = stored_config();
+    config["signingKey"] = path_to_utf8(config_file.parent_path() / "signing-key.pem");
+    config["releaseExpiryDays"] = 2;
+    config["autoRefresh"] = false;
+    write_config(config);
+
+    ToolRun result = run({"publish"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(result.out.find("Wrote release.json (release "), std::string::npos) << result.out;
+    const std::uint64_t first = release::parse_manifest(read_file(site / "release.json")).serial;
+    result = run({"verify"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.out << result.err;
+    EXPECT_NE(result.out.find("OK       release.json (release "), std::string::npos) << result.out;
+
+    // Signing is on, so watch keeps the signature fresh although autoRefresh
+    // is off: at half of the two days' lifetime, reading no archive.
+    on_wait = [&](const std::string&) { stop = waits.size() == 2; };
+    result = run({"watch"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>(2, std::chrono::hours(24))));
+    EXPECT_EQ(count_of(result.out, "] Publishing\n"), 1u) << result.out;
+    EXPECT_EQ(count_of(result.out, "] Signing the release again\n"), 1u) << result.out;
+    EXPECT_EQ(count_of(result.out, "Next signature in 1440 minutes\n"), 2u) << result.out;
+    EXPECT_EQ(count_of(result.out, "Hashing Patch-J.zip"), 1u) << "a signature reads no archive";
+    EXPECT_GE(release::parse_manifest(read_file(site / "release.json")).serial, first + 2);
+    EXPECT_EQ(run({"verify"}).status, EXIT_OK);
+
+    write_file(site / "launcher.json", read_file(site / "launcher.json") + " ");
+    result = run({"verify"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.out.find("PROBLEM  launcher.json differs from the signed release"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {
@@ -337,9 +376,9 @@ TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {
 
     EXPECT_EQ(fetched["/launcher.json"], read_file(site / "launcher.json"));
     EXPECT_EQ(fetched["/launcher/md5.txt"], read_file(site / "md5.txt"));
-    EXPECT_EQ(fetched["/Patch-J.zip"], "abc");
+    EXPECT_EQ(fetched["/Patch-J.zip"], read_file(site / "Patch-J.zip"));
     const hashing::HashList hashes = hashing::parse_md5_txt(fetched["/md5.txt"]);
-    EXPECT_EQ(hashing::lookup_md5(hashes, "Patch-J.zip"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(hashing::lookup_md5(hashes, "Patch-J.zip"), hashing::md5_file(site / "Patch-J.zip"));
     Json config = stored_config();
     EXPECT_EQ(defaults::parse_launcher_config(fetched["/launcher/launcher.json"]),
               publisher::launcher_payload(config, hashes));

@@ -29,7 +29,7 @@ TEST(DefaultConfig, BuiltInValues) {
     const std::string plain(DEFAULT_PLAIN_URL);
 
     EXPECT_EQ(config["serverName"], "Brenmoor-Vantor");
-    EXPECT_EQ(config["launcherVersion"], "1.1.0");
+    EXPECT_EQ(config["launcherVersion"], std::string(LAUNCHER_VERSION));
     EXPECT_EQ(config["realmlist"].get<std::string>().rfind("set realmlist ", 0), 0u);
     EXPECT_EQ(config["mirrors"], Json::array({base, plain}));
     EXPECT_EQ(keys_of(config["links"]),
@@ -138,6 +138,57 @@ TEST(LauncherDocument, PartialDocumentsLayOverBuiltIn) {
     EXPECT_EQ(extra_key.items().begin().key(), "serverName");
     EXPECT_EQ(extra_key["discordInvite"], "abc");
     EXPECT_EQ(std::prev(extra_key.end()).key(), "discordInvite");
+}
+
+// --- documents from a hostile server ----------------------------------------------
+
+// `count` distinct short keys in one object: ordered maps insert each in
+// linear time, so parsed naively this runs for hours.
+std::string wide_object(std::size_t count) {
+    std::string text = "{";
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key;
+        for (std::size_t n = i; key.empty() || n > 0; n /= letters.size()) {
+            key += letters[n % letters.size()];
+        }
+        text += (i == 0 ? "\"" : ",\"") + key + "\":0";
+    }
+    return text + "}";
+}
+
+std::string nested(std::size_t depth) {
+    return "{\"news\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+TEST(LauncherDocument, RefusedBeyondItsLimitsBeforeItCostsTimeOrStack) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case refused[] = {
+        // Half a million keys, still under the size limit.
+        {"very wide", wide_object(500000)},
+        {"one key too many in one object", wide_object(LAUNCHER_CONFIG_LIMITS.max_object_keys + 1)},
+        {"deeply nested", nested(200000)},
+        {"one level too deep", nested(LAUNCHER_CONFIG_LIMITS.max_depth + 1)},
+        {"too large", "{\"news\":\"" + std::string(LAUNCHER_CONFIG_LIMITS.max_bytes, 'x') + "\"}"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_THROW(parse_launcher_config(c.text), documents::DocumentTooLarge) << c.name;
+    }
+
+    std::string many_small_maps = "{\"news\":[";
+    for (std::size_t i = 0; i <= LAUNCHER_CONFIG_LIMITS.max_keys / 4; ++i) {
+        many_small_maps += std::string(i == 0 ? "" : ",") + R"({"a":1,"b":2,"c":3,"d":4})";
+    }
+    many_small_maps += "]}";
+    EXPECT_THROW(parse_launcher_config(many_small_maps), documents::DocumentTooLarge);
+
+    // At the limits a document still loads.
+    EXPECT_EQ(parse_launcher_config(nested(LAUNCHER_CONFIG_LIMITS.max_depth))["news"].size(), 1u);
+    EXPECT_EQ(parse_launcher_config(wide_object(LAUNCHER_CONFIG_LIMITS.max_object_keys)).size(),
+              default_launcher_config().size() + LAUNCHER_CONFIG_LIMITS.max_object_keys);
 }
 
 } // namespace

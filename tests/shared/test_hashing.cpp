@@ -96,6 +96,16 @@ TEST(LookupMd5, EmptyListOrEmptyMd5GivesNothing) {
     EXPECT_EQ(lookup_md5(parse_md5_txt("a.zip|   |5"), "a.zip"), std::nullopt);
 }
 
+TEST(LookupEntry, FindsTheSizeTheWayLookupMd5FindsTheDigest) {
+    const HashList list = parse_md5_txt("PATCH-J.ZIP aaa 10\nPatch-J.zip bbb 20\nloose.zip ccc\n");
+    ASSERT_NE(lookup_entry(list, "patch-j.zip"), nullptr);
+    EXPECT_EQ(lookup_entry(list, "patch-j.zip")->size, 10u);
+    EXPECT_EQ(lookup_entry(list, "Patch-J.zip")->size, 20u);
+    EXPECT_EQ(lookup_entry(list, "loose.zip")->size, std::nullopt);
+    EXPECT_EQ(lookup_entry(list, "missing.zip"), nullptr);
+    EXPECT_EQ(lookup_entry(list, ""), nullptr);
+}
+
 std::tm stamp() {
     std::tm t{};
     t.tm_year = 2026 - 1900;
@@ -180,6 +190,18 @@ TEST(Md5File, KnownDigestsAndProgress) {
     streamed.update(big.data(), 1000);
     streamed.update(big.data() + 1000, big.size() - 1000);
     EXPECT_EQ(streamed.hex_digest(), whole);
+}
+
+TEST(Sha256, KnownDigestsWholeOrInPieces) {
+    Sha256 empty;
+    EXPECT_EQ(empty.hex_digest(),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::string abc = "abc";
+    Sha256 pieces;
+    pieces.update(abc.data(), 1);
+    pieces.update(abc.data() + 1, 2);
+    EXPECT_EQ(pieces.hex_digest(),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(Md5File, MissingFileThrows) {

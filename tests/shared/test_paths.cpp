@@ -29,6 +29,7 @@ TEST(AppdataDir, UsesAppdataWhenSet) {
     EXPECT_FALSE(std::filesystem::exists(folder / "settings.json"));
 }
 
+#ifdef _WIN32
 TEST(TemporaryFolder, TempWhenSetOtherwiseTheWorkingFolder) {
     TempDir dir;
     // A Windows user name with accents ends up in TEMP.
@@ -44,6 +45,22 @@ TEST(TemporaryFolder, TempWhenSetOtherwiseTheWorkingFolder) {
         EXPECT_TRUE(std::filesystem::equivalent(temporary_folder(), dir.path()));
     }
 }
+#else
+// Elsewhere the shared temporary folder is never used itself: another user
+// could plant a file or a link at the names the launcher's update writes.
+TEST(TemporaryFolder, APrivateFolderMadeForTheRun) {
+    TempDir dir;
+    ScopedEnv tmpdir("TMPDIR", dir.path().string());
+    ScopedEnv temp("TEMP", dir.path().string()); // not the rule here
+    const std::filesystem::path folder = temporary_folder();
+    EXPECT_EQ(folder.parent_path(), dir.path());
+    EXPECT_TRUE(folder.filename().string().starts_with("brenmoor-vantor-"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(temporary_folder(), folder); // one folder for the whole run
+}
+#endif
 
 TEST(AppdataDir, FallsBackWhenAppdataUnsetOrEmpty) {
     TempDir dir;
@@ -86,8 +103,41 @@ TEST(AppdataDir, ConcurrentCreationSucceeds) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b" / "BrenmoorVantor" / "cache"));
 }
 
+TEST(ResourceFolders, BesideTheExecutableThenTheInstalledShareFolder) {
+    const std::filesystem::path root = "/opt/unpacked";
+    EXPECT_EQ(packaged_resource_folders(root / "usr" / "bin" / "brenmoor-launcher"),
+              (std::vector<std::filesystem::path>{root / "usr" / "bin",
+                                                  root / "usr" / "share" / "brenmoor-launcher"}));
+    // Each program has a share folder of its own, named after it.
+    EXPECT_EQ(packaged_resource_folders(root / "usr" / "bin" / "brenmoor-publish").back(),
+              root / "usr" / "share" / "brenmoor-publish");
+}
+
+TEST(ResourceFolders, EachResourceComesFromTheFirstFolderThatHoldsIt) {
+    TempDir dir;
+    const std::filesystem::path beside = dir / "bin";
+    const std::filesystem::path share = dir / "share" / "brenmoor-launcher";
+    const std::vector<std::filesystem::path> folders = {beside, share};
+    const std::filesystem::path logo = std::filesystem::path("assets") / "logo.png";
+    const std::filesystem::path banner = std::filesystem::path("assets") / "banner.png";
+
+    // Found nowhere: named in the first folder, where the caller finds nothing.
+    EXPECT_EQ(locate_resource(folders, logo), beside / logo);
+
+    testing::write_file(share / logo, "share");
+    testing::write_file(share / banner, "share");
+    EXPECT_EQ(locate_resource(folders, logo), share / logo);
+
+    // A copy beside the executable wins, file by file: a portable install
+    // may replace one picture and keep the rest.
+    testing::write_file(beside / logo, "beside");
+    EXPECT_EQ(locate_resource(folders, logo), beside / logo);
+    EXPECT_EQ(locate_resource(folders, banner), share / banner);
+}
+
 TEST(ProjectPaths, DevBuildFindsTheSourceTree) {
     EXPECT_TRUE(std::filesystem::is_directory(project_root() / "shared"));
+    EXPECT_EQ(resource_folders(), std::vector<std::filesystem::path>{project_root()});
     EXPECT_EQ(resource_path("assets", "logo.png"), project_root() / "assets" / "logo.png");
     EXPECT_EQ(server_config_path(), project_root() / "server" / "server-config.json");
 }

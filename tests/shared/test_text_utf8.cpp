@@ -5,6 +5,15 @@
 namespace brenmoor::text {
 namespace {
 
+TEST(SplitLines, TakesEveryLineEnd) {
+    using Lines = std::vector<std::string_view>;
+    EXPECT_EQ(split_lines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(split_lines("a\n"), (Lines{"a"}));
+    EXPECT_EQ(split_lines("a\n\nb"), (Lines{"a", "", "b"}));
+    EXPECT_EQ(split_lines("\r\n"), (Lines{""}));
+    EXPECT_EQ(split_lines(""), Lines{});
+}
+
 TEST(DropInvalidUtf8, KeepsValidTextAndDropsTheRest) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},

@@ -97,6 +97,10 @@ void FakeUiPort::set_detail(const std::string& text, std::optional<double> progr
     record("set_detail", {text, progress_text(progress)});
 }
 
+void FakeUiPort::set_transfer_rate(const std::string& text) {
+    record("set_transfer_rate", {text});
+}
+
 void FakeUiPort::set_ready(bool ready) {
     record("set_ready", {ready ? "true" : "false"});
 }
@@ -117,10 +121,21 @@ void FakeUiPort::apply_branding() {
     record("apply_branding", {});
 }
 
-void FakeUiPort::show_branding_image(launcher::BrandingImage which,
+bool FakeUiPort::show_branding_image(launcher::BrandingImage which,
                                      const std::filesystem::path& file) {
     record("show_branding_image",
            {which == launcher::BrandingImage::logo ? "logo" : "banner", file.generic_string()});
+    std::function<bool(const std::filesystem::path&)> usable;
+    {
+        std::lock_guard lock(_mutex);
+        usable = _image_check;
+    }
+    return !usable || usable(file);
+}
+
+void FakeUiPort::script_image_check(std::function<bool(const std::filesystem::path&)> usable) {
+    std::lock_guard lock(_mutex);
+    _image_check = std::move(usable);
 }
 
 void FakeUiPort::show_auto_update(bool enabled) {

@@ -28,6 +28,9 @@ public:
     void script_confirm(launcher::ConfirmResult answer);
     // The next ask_yes_no() returns this; without one it returns false.
     void script_yes_no(bool answer);
+    // show_branding_image() accepts the files this says are usable; without
+    // a check it accepts every file, as the window does a good picture.
+    void script_image_check(std::function<bool(const std::filesystem::path&)> usable);
 
     // --- what happened ---
     std::vector<PortCall> calls() const;
@@ -45,12 +48,13 @@ public:
     void set_status(const std::string& key, const std::string& text,
                     std::string_view color = ui::MUTED) override;
     void set_detail(const std::string& text, std::optional<double> progress = {}) override;
+    void set_transfer_rate(const std::string& text) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
     void set_path_line(const std::string& text) override;
     void set_realm_chip(const std::string& state, const std::string& label) override;
     void apply_branding() override;
-    void show_branding_image(launcher::BrandingImage which,
+    bool show_branding_image(launcher::BrandingImage which,
                              const std::filesystem::path& file) override;
     void show_auto_update(bool enabled) override;
     launcher::ConfirmResult confirm(const launcher::ConfirmRequest& request,
@@ -69,6 +73,7 @@ private:
     std::deque<bool> _yes_no_answers;
     std::vector<launcher::ConfirmRequest> _confirm_requests;
     std::deque<std::function<void()>> _posted;
+    std::function<bool(const std::filesystem::path&)> _image_check;
 };
 
 // "0.25" style text of a progress value, "none" when absent; how the fake

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <stdexcept>
@@ -71,12 +73,22 @@ std::pair<CertPtr, KeyPtr> make_self_signed_certificate() {
     return {std::move(cert), std::move(key)};
 }
 
-std::unique_ptr<httplib::Server> make_server(bool tls) {
+std::string certificate_pem(X509* cert) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    require(bio && PEM_write_bio_X509(bio.get(), cert) == 1, "certificate PEM");
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+// The server, and with TLS the PEM of its certificate in `pem`.
+std::unique_ptr<httplib::Server> make_server(bool tls, std::string& pem) {
     if (!tls) {
         return std::make_unique<httplib::Server>();
     }
     // SSLServer takes its own references to both.
     const auto [cert, key] = make_self_signed_certificate();
+    pem = certificate_pem(cert.get());
     auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
     require(server->is_valid(), "TLS context");
     return server;
@@ -118,6 +130,21 @@ Reply Reply::stall_after_bytes(std::size_t bytes) && {
     return std::move(*this);
 }
 
+Reply Reply::drop_after_bytes(std::size_t bytes) && {
+    drop_after = bytes;
+    return std::move(*this);
+}
+
+Reply Reply::without_ranges() && {
+    ignore_ranges = true;
+    return std::move(*this);
+}
+
+Reply Reply::with_range_from(std::size_t first) && {
+    misplaced_range = first;
+    return std::move(*this);
+}
+
 Reply Reply::trickle(std::size_t piece_bytes, std::chrono::milliseconds delay) && {
     piece_size = std::max<std::size_t>(piece_bytes, 1);
     trickle_delay = delay;
@@ -154,8 +181,8 @@ struct HttpServer::State {
 
     void answer(const httplib::Request& request, httplib::Response& response,
                 const std::shared_ptr<State>& self);
-    void answer_scripted(const Reply& reply, httplib::Response& response,
-                         const std::shared_ptr<State>& self);
+    void answer_scripted(const httplib::Request& request, const Reply& reply,
+                         httplib::Response& response, const std::shared_ptr<State>& self);
     void answer_from_folder(const fs::path& folder, const std::string& path,
                             httplib::Response& response);
 };
@@ -179,22 +206,45 @@ void HttpServer::State::answer(const httplib::Request& request, httplib::Respons
         if (auto* handler = std::get_if<Handler>(&*route)) {
             (*handler)(request, response);
         } else {
-            answer_scripted(std::get<Reply>(*route), response, self);
+            answer_scripted(request, std::get<Reply>(*route), response, self);
         }
     } else if (served) {
         answer_from_folder(*served, request.path, response);
     } else {
-        answer_scripted(Reply::status_only(404), response, self);
+        answer_scripted(request, Reply::status_only(404), response, self);
     }
 }
 
-void HttpServer::State::answer_scripted(const Reply& reply, httplib::Response& response,
+void HttpServer::State::answer_scripted(const httplib::Request& request, const Reply& reply,
+                                        httplib::Response& response,
                                         const std::shared_ptr<State>& self) {
-    response.status = reply.status;
     for (const auto& [name, value] : reply.headers) {
         response.set_header(name, value);
     }
-    const bool streamed = reply.chunked || reply.stall_after || reply.trickle_delay.count() > 0;
+    // An error page or redirect is never cut to a range, as on a real server.
+    if (reply.ignore_ranges || reply.status != 200 ||
+        (reply.misplaced_range && !request.ranges.empty())) {
+        // httplib cuts the answer to the requested range after the handler
+        // has run; without the parsed ranges it sends what the handler gave.
+        const_cast<httplib::Request&>(request).ranges.clear();
+    }
+    // httplib answers a range request with 206 only when the handler leaves
+    // the status to it; a 200 set here would go out with the cut body.
+    if (reply.status != 200 || request.ranges.empty()) {
+        response.status = reply.status;
+    }
+    if (reply.misplaced_range && response.status == 200 &&
+        *reply.misplaced_range < reply.body.size() && request.has_header("Range")) {
+        const std::size_t first = *reply.misplaced_range;
+        response.status = 206;
+        response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                 std::to_string(reply.body.size() - 1) + "/" +
+                                                 std::to_string(reply.body.size()));
+        response.set_content(reply.body.substr(first), reply.content_type);
+        return;
+    }
+    const bool streamed =
+        reply.chunked || reply.stall_after || reply.drop_after || reply.trickle_delay.count() > 0;
     if (!streamed) {
         if (!reply.body.empty()) {
             response.set_content(reply.body, reply.content_type);
@@ -202,18 +252,24 @@ void HttpServer::State::answer_scripted(const Reply& reply, httplib::Response& r
         return;
     }
     auto body = std::make_shared<const std::string>(reply.body);
-    const std::size_t sent_whole = std::min(reply.stall_after.value_or(body->size()), body->size());
+    const std::size_t sent_whole =
+        std::min({reply.stall_after.value_or(body->size()), reply.drop_after.value_or(body->size()),
+                  body->size()});
     const bool stalls = reply.stall_after.has_value();
+    const bool drops = reply.drop_after.has_value();
     const auto delay = reply.trickle_delay;
     const std::size_t piece = reply.piece_size;
     // Writes the next piece; false ends the answer (a stall ends only when
     // the server stops, with the connection left unfinished).
-    auto send_from = [self, body, sent_whole, stalls, delay, piece](std::size_t offset,
-                                                                    httplib::DataSink& sink) {
+    auto send_from = [self, body, sent_whole, stalls, drops, delay,
+                      piece](std::size_t offset, httplib::DataSink& sink) {
         if (offset >= sent_whole) {
             if (stalls) {
                 self->pause(STALL_LIMIT);
                 return false;
+            }
+            if (drops) {
+                return false; // httplib closes the connection
             }
             sink.done();
             return true;
@@ -263,8 +319,8 @@ void HttpServer::State::answer_from_folder(const fs::path& folder, const std::st
 }
 
 HttpServer::HttpServer(Tls tls)
-    : _state(std::make_shared<State>()), _server(make_server(tls == Tls::self_signed)),
-      _tls(tls == Tls::self_signed) {
+    : _state(std::make_shared<State>()),
+      _server(make_server(tls == Tls::self_signed, _certificate)), _tls(tls == Tls::self_signed) {
     _server->set_keep_alive_timeout(2);
     _server->Get(".*",
                  [state = _state](const httplib::Request& request, httplib::Response& response) {

@@ -9,12 +9,14 @@
 //     server.route("/gone.zip", Reply::status_only(404));
 //     server.route("/old.zip", Reply::redirect("/new.zip"));
 //     server.route("/big.zip", Reply::ok(bytes).without_length().stall_after_bytes(4096));
+//     server.route("/cut.zip", Reply::ok(bytes).drop_after_bytes(4096));
 //     net::download_file({server.url("/gone.zip"), server.url("/big.zip")}, ...);
 //     EXPECT_EQ(server.request_count("/gone.zip"), 1);
 //
 // Every server binds an ephemeral port, so tests running in parallel never
 // collide. Scripted routes win over the served folder; a path that is
-// neither answers 404. Paths are compared after percent-decoding, so a route
+// neither answers 404. Range requests are honoured (206) unless a reply says
+// otherwise. Paths are compared after percent-decoding, so a route
 // "/Big Patch.zip" answers a request for "/Big%20Patch.zip".
 //
 // With Tls::self_signed the server speaks HTTPS with a certificate made
@@ -50,6 +52,15 @@ struct Reply {
     // whole body's), then keep the connection open and silent until the
     // server stops.
     std::optional<std::size_t> stall_after;
+    // Send only this many bytes of the body (the announced length stays the
+    // whole body's), then close the connection: a link that drops.
+    std::optional<std::size_t> drop_after;
+    // Answer every request with the whole body, as a server without range
+    // support does.
+    bool ignore_ranges = false;
+    // Answer a range request with a range that starts at this byte,
+    // whatever was asked.
+    std::optional<std::size_t> misplaced_range;
     // Send the body in pieces of `piece_size`, pausing this long before each.
     std::chrono::milliseconds trickle_delay{0};
     std::size_t piece_size = 65536;
@@ -62,6 +73,9 @@ struct Reply {
 
     Reply without_length() &&;
     Reply stall_after_bytes(std::size_t bytes) &&;
+    Reply drop_after_bytes(std::size_t bytes) &&;
+    Reply without_ranges() &&;
+    Reply with_range_from(std::size_t first) &&;
     Reply trickle(std::size_t piece_bytes, std::chrono::milliseconds delay) &&;
     Reply with_header(std::string name, std::string value) &&;
 };
@@ -85,6 +99,9 @@ public:
     std::string base_url() const;
     // base_url() followed by `path`, which starts with "/".
     std::string url(std::string_view path) const;
+    // With Tls::self_signed, the server's certificate as PEM (a client that
+    // trusts it can talk to the server); "" otherwise.
+    const std::string& certificate_pem() const { return _certificate; }
 
     // Answers GETs of unrouted paths from this folder (no listings, nothing
     // outside it).
@@ -106,6 +123,7 @@ private:
     struct State;
 
     std::shared_ptr<State> _state;
+    std::string _certificate; // before _server, which fills it
     std::unique_ptr<httplib::Server> _server;
     std::thread _listener;
     int _port = 0;

@@ -1,6 +1,6 @@
 #include "tests/support/qt_app.h"
 
-#include "shared/paths.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/style.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ void ensure_qt_app() {
     // test live under it.
     static QApplication* app = new QApplication(argc, argv);
     ui::install_font_substitutes();
-    ui::apply_dark_appearance(*app, ui::load_theme(paths::resource_path("assets", "theme.json")));
+    ui::apply_dark_appearance(*app, ui::artwork_theme());
 }
 
 ModalAnswerer::ModalAnswerer(std::function<void(QWidget& modal)> answer)
@@ -54,7 +54,7 @@ std::function<void(QWidget&)> click_box_button(std::vector<SeenBox>& seen, int s
         if (box == nullptr) {
             return;
         }
-        seen.push_back({box->windowTitle(), box->text()});
+        seen.push_back({box->windowTitle(), box->text(), box->textFormat()});
         if (QAbstractButton* button =
                 box->button(static_cast<QMessageBox::StandardButton>(standard_button))) {
             button->click();

@@ -53,6 +53,7 @@ private:
 struct SeenBox {
     QString caption;
     QString text;
+    Qt::TextFormat format = Qt::AutoText; // how the box reads its text
 };
 
 // An answerer for message boxes a test expects: records each box's caption

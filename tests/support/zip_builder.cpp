@@ -61,12 +61,19 @@ void clear_utf8_flags(const std::filesystem::path& path, const std::set<std::str
 } // namespace
 
 ZipBuilder& ZipBuilder::file(std::string name, std::string content, Method method, Names names) {
-    _entries.push_back({std::move(name), std::move(content), method, names, false});
+    _entries.push_back({std::move(name), std::move(content), method, names, false, {}});
+    return *this;
+}
+
+ZipBuilder& ZipBuilder::encrypted_file(std::string name, std::string content,
+                                       std::string password) {
+    _entries.push_back({std::move(name), std::move(content), Method::deflated, Names::utf8_flagged,
+                        false, std::move(password)});
     return *this;
 }
 
 ZipBuilder& ZipBuilder::directory(std::string name) {
-    _entries.push_back({std::move(name), {}, Method::stored, Names::utf8_flagged, true});
+    _entries.push_back({std::move(name), {}, Method::stored, Names::utf8_flagged, true, {}});
     return *this;
 }
 
@@ -100,6 +107,11 @@ std::filesystem::path ZipBuilder::write(const std::filesystem::path& path) const
         const zip_int32_t method = entry.method == Method::stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
         if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0) < 0) {
             fail(archive, "cannot set the method of " + entry.name);
+        }
+        if (!entry.password.empty() &&
+            zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                                    entry.password.c_str()) < 0) {
+            fail(archive, "cannot encrypt " + entry.name);
         }
         if (!flagged) {
             unflagged.insert(entry.name);

@@ -22,6 +22,10 @@ public:
     ZipBuilder& file(std::string name, std::string content, Method method = Method::deflated,
                      Names names = Names::utf8_flagged);
 
+    // Adds a file entry encrypted with the traditional PKWARE method, as
+    // archivers do when asked for a password.
+    ZipBuilder& encrypted_file(std::string name, std::string content, std::string password);
+
     // Adds a directory entry ("/" is appended when missing).
     ZipBuilder& directory(std::string name);
 
@@ -35,6 +39,7 @@ private:
         Method method;
         Names names;
         bool is_directory;
+        std::string password; // empty: not encrypted
     };
     std::vector<Entry> _entries;
 };

@@ -80,16 +80,6 @@ TEST(LinkAddress, ConfiguredLinkThenBaseUrlThenBuiltInRoot) {
     EXPECT_EQ(link_address(config, "store"), defaults::DEFAULT_BASE_URL);
 }
 
-TEST(LinkAddress, OnlyHttpAndHttpsGoToTheBrowser) {
-    EXPECT_TRUE(is_web_address("https://site.test/"));
-    EXPECT_TRUE(is_web_address("HTTP://site.test/"));
-    EXPECT_FALSE(is_web_address("C:\\Games\\readme.txt"));
-    EXPECT_FALSE(is_web_address("/home/player/readme.txt"));
-    EXPECT_FALSE(is_web_address("file:///etc/passwd"));
-    EXPECT_FALSE(is_web_address("javascript:alert(1)"));
-    EXPECT_FALSE(is_web_address(""));
-}
-
 TEST(RealmlistCopyText, LabelFirstThenConfigurationTrimmed) {
     Json config = default_launcher_config();
     config["realmlist"] = "  set realmlist logon.test \n";

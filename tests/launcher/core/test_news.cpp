@@ -71,12 +71,23 @@ TEST(NewsCacheName, FileNameRule) {
         {"http://127.0.0.1/img/", "banner.bin"},
         {"http://127.0.0.1/img/bild-ä.jpg", "bild-_.jpg"},
         {"http://127.0.0.1/a/%20b.png", "_20b.png"},
+        // Never the news folder itself or its parent.
+        {"http://127.0.0.1/img/..", "banner.bin"},
+        {"http://127.0.0.1/img/.?x", "banner.bin"},
+        {"http://127.0.0.1/img/...", "..."},
+        // Stray UTF-8 continuation bytes are dropped: nothing, or two dots,
+        // may be all that is left.
+        {"http://127.0.0.1/img/\xA8\xA8\xA8", "banner.bin"},
+        {"http://127.0.0.1/img/.\xA8.", "banner.bin"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(news_cache_name(row.url), row.name) << row.url;
     }
     EXPECT_EQ(news_cache_name("http://a.test/x/same.png"),
               news_cache_name("http://b.test/y/same.png"));
+    // The input the news fuzz target found it with.
+    const char found[] = "An026.mn02\xFF\xFF\xFF\xFF\xFF\xFF\0\0\0/\xA8\xA8\xA8";
+    EXPECT_EQ(news_cache_name(std::string_view(found, sizeof found - 1)), "banner.bin");
 }
 
 TEST(NewsSignature, OnlyTheShownFieldsCount) {

@@ -147,5 +147,25 @@ TEST_F(MonitorFixture, FailedProbeShowsOfflineStopDuringProbeShowsNothing) {
     EXPECT_TRUE(quiet.calls().empty());
 }
 
+// A second start (the timer firing twice, say) must not double the probes.
+TEST(StartRealmMonitor, OnlyTheFirstStartRunsAMonitor) {
+    testing::TempDir folder;
+    auto state = std::make_shared<LauncherState>(folder / "settings.json");
+    state->set_remote(with_check({{"interval", 600}}));
+    auto port = std::make_shared<testing::FakeUiPort>();
+    auto probes = std::make_shared<std::atomic<int>>(0);
+    const RealmCheck check = [probes](const RealmSettings&) {
+        ++*probes;
+        return net::realm_state(true, true);
+    };
+
+    EXPECT_TRUE(start_realm_monitor(state, port, check));
+    EXPECT_FALSE(start_realm_monitor(state, port, check));
+    ASSERT_TRUE(port->wait_for_calls(1, 30s));
+    std::this_thread::sleep_for(200ms); // room for a second monitor's first probe
+    EXPECT_EQ(*probes, 1);
+    state->_realm_stop.set();
+}
+
 } // namespace
 } // namespace brenmoor::launcher

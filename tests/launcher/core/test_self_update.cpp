@@ -2,6 +2,7 @@
 #include "launcher/core/update_text.h"
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
+#include "shared/platform/process.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -46,10 +47,13 @@ protected:
         context.state = state;
         context.port = port;
         context.limits.review = 5s;
+        // Unsigned, as a build without trusted keys: today's behaviour, unchanged.
+        context.trusted_keys.clear();
         context.self_update = SelfUpdateHost{
             .packaged = true,
+            .own_version = "1.1.0",
             .current_exe = current_exe(),
-            .temporary_folder = temporary_folder(),
+            .temporary_folder = [this] { return temporary_folder(); },
             .start_script =
                 [this](const fs::path& script, const ScriptEnvironment& environment) {
                     started_scripts.push_back(script);
@@ -194,7 +198,7 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
     (void)old;
     return "@echo off\r\n"
            "setlocal EnableDelayedExpansion\r\n"
-           "ping 127.0.0.1 -n 2 >nul\r\n"
+           "\"!BRENMOOR_UPDATE_PING!\" 127.0.0.1 -n 2 >nul\r\n"
            "copy /Y \"!BRENMOOR_UPDATE_NEW!\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
            "start \"\" \"!BRENMOOR_UPDATE_TARGET!\"\r\n"
            "del \"!BRENMOOR_UPDATE_NEW!\"\r\n"
@@ -220,7 +224,8 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
            "rm -f -- " +
            quoted(fresh) +
            "\n"
-           "rm -f -- \"$0\"\n";
+           "rm -f -- \"$0\"\n"
+           "rmdir -- \"${0%/*}\" 2>/dev/null\n";
 #endif
 }
 
@@ -251,10 +256,12 @@ TEST_F(SelfUpdateTest, AcceptedDownloadsVerifiesWritesTheScriptAndHandsOver) {
     EXPECT_EQ(read_file(script), expected_script(download, current_exe()));
     EXPECT_EQ(started_scripts, std::vector{script});
 #ifdef _WIN32
-    EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{
-                                       {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
-                                        {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
-                                        {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)}}});
+    EXPECT_EQ(script_environments,
+              std::vector<ScriptEnvironment>{
+                  {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
+                   {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
+                   {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)},
+                   {"BRENMOOR_UPDATE_PING", path_to_utf8(platform::system_program("ping"))}}});
 #else
     EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{{}});
 #endif
@@ -274,6 +281,41 @@ TEST_F(SelfUpdateTest, AutomaticUpdatingSkipsTheReviewAndShowsProgressWithoutATo
         (PortCall{"set_detail",
                   {"Downloading launcher update from " + server.host() + "... 4.9 KB", "0.3"}}));
     EXPECT_EQ(started_scripts.size(), 1u);
+}
+
+TEST_F(SelfUpdateTest, ABrokenDownloadContinuesAtTheNextAddress) {
+    HttpServer first;
+    first.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE).drop_after_bytes(3000));
+    Json update = newer(md5_of(RELEASE));
+    update["urls"] = Json::array({first.url("/Brenmoor-Vantor.exe")});
+    announce(update);
+    state->_set_auto_update(true);
+
+    EXPECT_TRUE(_maybe_self_update(context));
+
+    EXPECT_EQ(server.last_header("/Brenmoor-Vantor.exe", "Range"), "bytes=3000-");
+    EXPECT_EQ(read_file(self_update_download(context.self_update)), RELEASE);
+    EXPECT_EQ(started_scripts.size(), 1u);
+}
+
+TEST_F(SelfUpdateTest, ADownloadBeyondTheCapIsRefusedAndLeavesNothing) {
+    Json update = newer(md5_of(RELEASE));
+    // The built-in site first, so that this server's refusal is the error shown.
+    update["urls"] =
+        Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/Brenmoor-Vantor.exe"});
+    announce(update);
+    state->_set_auto_update(true);
+    context.self_update.max_download_bytes = 4096;
+    server.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE).without_length());
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(details().back(), (PortCall{"set_detail",
+                                          {"Launcher self-update skipped: The download from " +
+                                               server.host() + " is larger than 4 KiB",
+                                           "0"}}));
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    EXPECT_TRUE(started_scripts.empty());
 }
 
 TEST_F(SelfUpdateTest, AnMd5MismatchSkipsTheUpdateAndLeavesNothing) {
@@ -319,6 +361,82 @@ TEST_F(SelfUpdateTest, AReleaseThatIsNotAProgramHereNeverReplacesTheLauncher) {
 }
 
 // --- failures the start-up worker reports ----------------------------------------------
+
+// With trusted keys the update must also be the executable the verified
+// release signed. Each forgery below carries an MD5 that matches what is
+// served (as a made-to-order MD5 collision would), so only the signed size
+// and SHA-256 stand in its way: the running launcher is never replaced.
+TEST_F(SelfUpdateTest, WithTrustedKeysOnlyTheSignedExecutableReplacesTheLauncher) {
+    const release::SigningKey key = release::SigningKey::generate();
+    context.trusted_keys = {key.public_key()};
+    state->_set_auto_update(true);
+    std::string changed = RELEASE;
+    changed[RELEASE.size() / 2] ^= 0x01;
+    const std::string longer = RELEASE + std::string(256 * 1024, 'x');
+    struct Row {
+        const char* what;
+        std::string served;
+        std::optional<Reply> reply; // how the server sends it; the folder by default
+        bool listed;
+        std::string why;
+    };
+    const Row rows[] = {
+        {"one byte changed", changed, std::nullopt, true, "SHA-256 mismatch from "},
+        // Announcing no length and then going silent: only a download that
+        // stops reading at the signed size fails before its time-out.
+        {"longer than signed", longer,
+         Reply::ok(longer).without_length().stall_after_bytes(RELEASE.size() + 128 * 1024), true,
+         "Size mismatch from "},
+        {"not in the release", RELEASE, std::nullopt, false,
+         "Brenmoor-Vantor.exe is not part of the signed release"},
+    };
+    release::Manifest manifest;
+    manifest.serial = 3;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        write_file(dir / "site" / "Brenmoor-Vantor.exe", row.served);
+        if (row.reply) {
+            server.route("/Brenmoor-Vantor.exe", *row.reply);
+        }
+        Json update = newer(md5_of(row.served));
+        // The built-in site first: it refuses at once, so this server's
+        // refusal is the one the player is shown.
+        update["urls"] =
+            Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/Brenmoor-Vantor.exe"});
+        announce(update);
+        manifest.files.clear();
+        if (row.listed) {
+            manifest.files.push_back({"Brenmoor-Vantor.exe", release::describe_bytes(RELEASE)});
+        }
+        state->set_signed_documents(*state->remote(), hashing::HashList(), manifest);
+        port = std::make_shared<FakeUiPort>();
+        context.port = port;
+        const std::size_t requests = server.request_count("/Brenmoor-Vantor.exe");
+        const auto started = std::chrono::steady_clock::now();
+
+        EXPECT_FALSE(_maybe_self_update(context));
+
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "read until the time-out";
+        EXPECT_TRUE(started_scripts.empty());
+        EXPECT_FALSE(fs::exists(self_update_download(context.self_update)));
+        ASSERT_FALSE(details().empty());
+        const std::string last = details().back().args[0];
+        EXPECT_TRUE(last.starts_with("Launcher self-update skipped: ")) << last;
+        EXPECT_NE(last.find(row.why), std::string::npos) << last;
+        if (!row.listed) {
+            EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), requests) << "not even fetched";
+        }
+    }
+
+    // The executable the release signed replaces the launcher.
+    server.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE));
+    announce(newer(md5_of(RELEASE)));
+    manifest.files = {{"Brenmoor-Vantor.exe", release::describe_bytes(RELEASE)}};
+    state->set_signed_documents(*state->remote(), hashing::HashList(), manifest);
+    EXPECT_TRUE(_maybe_self_update(context));
+    EXPECT_EQ(started_scripts.size(), 1u);
+    EXPECT_EQ(read_file(self_update_download(context.self_update)), RELEASE);
+}
 
 TEST_F(SelfUpdateTest, WrongTypesAndAScriptThatWillNotStartThrow) {
     state->_set_auto_update(true);

@@ -71,6 +71,8 @@ protected:
         context.port = port;
         context.limits.document_fetch = 5s;
         context.cache_folder = dir / "cache";
+        // Unsigned, as a build without trusted keys: today's behaviour, unchanged.
+        context.trusted_keys.clear();
     }
 
     fs::path site() const { return dir / "site"; }
@@ -518,18 +520,41 @@ TEST_F(CacheBrandingTest, PlaceholdersSmallBodiesAndNonImages) {
     }
     EXPECT_TRUE(shown_images().empty());
 
-    // Too small: dropped. Not an image: kept in the cache but not shown.
+    // Too small, or not an image: dropped, so the next start fetches again.
     brand({{"logo", server.url("/small.png")}, {"banner", server.url("/page.png")}});
     _cache_branding(context);
     EXPECT_EQ(server.request_count("/small.png"), 1u);
     EXPECT_FALSE(fs::exists(cached("logo.png")));
-    EXPECT_TRUE(fs::exists(cached("banner.png")));
+    EXPECT_FALSE(fs::exists(cached("banner.png")));
     EXPECT_TRUE(shown_images().empty());
 
     // A missing image is no failure anyone hears of.
     brand({{"logo", server.url("/missing.png")}, {"banner", "None"}});
     _cache_branding(context);
     EXPECT_TRUE(port->calls_of("show_error").empty());
+}
+
+// A cached banner the window cannot show (damaged, or a picture beyond its
+// limits) would otherwise stand in for the server's at every start.
+TEST_F(CacheBrandingTest, ACachedPictureTheWindowRefusesIsDroppedAndFetchedAgain) {
+    const std::string refused = png(5000);
+    write_file(site() / "banner.png", png(6000));
+    brand({{"logo", "None"}, {"banner", server.url("/banner.png")}});
+    write_file(cached("banner.png"), refused);
+    port->script_image_check([&](const fs::path& file) { return read_file(file) != refused; });
+
+    _cache_branding(context);
+
+    EXPECT_EQ(server.request_count("/banner.png"), 1u);
+    EXPECT_EQ(read_file(cached("banner.png")), png(6000));
+    EXPECT_EQ(shown_images(),
+              (std::vector{shown("banner", "banner.png"), shown("banner", "banner.png")}));
+
+    // One the server itself sends is not kept either.
+    write_file(site() / "banner.png", refused);
+    fs::remove(cached("banner.png"));
+    _cache_branding(context);
+    EXPECT_FALSE(fs::exists(cached("banner.png")));
 }
 
 TEST(BrandingImageCheck, FileSignatures) {

@@ -1,156 +1,13 @@
-#include "launcher/core/update_run.h"
-#include "shared/hashing.h"
-#include "shared/platform/encoding.h"
-#include "tests/support/fake_ui_port.h"
-#include "tests/support/http_server.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/zip_builder.h"
+#include "tests/launcher/core/update_run_fixture.h"
 
 #include <atomic>
-#include <gtest/gtest.h>
+#include <system_error>
 #include <thread>
 
 namespace brenmoor::launcher {
 namespace {
 
-namespace fs = std::filesystem;
-using documents::Json;
-using testing::FakeUiPort;
-using testing::PortCall;
-using namespace std::chrono_literals;
-
-constexpr const char* REALMLIST = "set realmlist 127.0.0.1";
-const std::string ARROW = "  \xE2\x86\x92  ";
-// The patches the test server publishes belong in Data; any other MPQ there
-// is foreign.
-const Json KEEP_FILES = {"patch-A.MPQ", "patch-B.MPQ", "patch-C.MPQ"};
-
-// A path as the review writes it: relative, in the platform's separators.
-std::string native(const char* relative) {
-    return fs::path(relative).make_preferred().string();
-}
-
-// A game folder, a served public folder and a launcher state around them.
-// Archives are published with their real MD5 unless a test says otherwise.
-class UpdateRunTest : public ::testing::Test {
-protected:
-    UpdateRunTest() {
-        fs::create_directories(root / "Data");
-        testing::write_file(root / "Wow.exe", "stand-in");
-        fs::create_directories(public_dir);
-        server.serve_folder(public_dir);
-        state = std::make_shared<LauncherState>(temp / "appdata" / "settings.json");
-        state->settings.update([&](Json& settings) {
-            settings["wow_exe"] = platform::path_to_utf8(root / "Wow.exe");
-        });
-    }
-
-    // Publishes an archive of `files` and returns its MD5.
-    std::string publish(const std::string& archive,
-                        const std::vector<std::pair<std::string, std::string>>& files) {
-        testing::write_zip(public_dir / archive, files);
-        const std::string md5 = hashing::md5_file(public_dir / archive);
-        hashes.push_back({archive, md5});
-        return md5;
-    }
-
-    // Puts the configuration with these `files` and the published hashes in force.
-    void configure(Json files, Json extra = Json::object()) {
-        Json document = {{"baseUrl", server.base_url()},
-                         {"mirrors", Json::array({server.base_url()})},
-                         {"realmlist", REALMLIST},
-                         {"dataKeepFiles", KEEP_FILES},
-                         {"files", std::move(files)}};
-        document.update(extra);
-        state->set_remote(defaults::merge_over_defaults(document));
-        hashing::HashList list;
-        for (const auto& [archive, md5] : hashes) {
-            list.set(archive, {md5, std::nullopt});
-        }
-        state->set_hashes(std::move(list));
-    }
-
-    // Every locale already names the server: no realmlist change pending.
-    void realmlists_in_place() {
-        testing::write_file(root / "Data" / "enUS" / "realmlist.wtf", std::string(REALMLIST));
-    }
-
-    WorkerContext context() {
-        WorkerContext context;
-        context.state = state;
-        context.port = port;
-        context.game.is_wow_running = [this] {
-            const int answer = running_answers.empty() ? 0 : running_answers.front();
-            if (!running_answers.empty()) {
-                running_answers.erase(running_answers.begin());
-            }
-            return answer != 0;
-        };
-        context.game.close_wow = [this] { ++close_calls; };
-        context.limits.review = 2s;
-        context.limits.game_question = 2s;
-        context.limits.close_settle = 1ms;
-        context.cache_folder = temp / "cache";
-        return context;
-    }
-
-    void run() { _run_updates(context()); }
-
-    std::vector<std::string> details() const {
-        std::vector<std::string> texts;
-        for (const PortCall& call : port->calls_of("set_detail")) {
-            // Download progress depends on chunking; the steps around it do not.
-            if (call.args[0].find("  from 127.0.0.1:") == std::string::npos) {
-                texts.push_back(call.args[0] + " @" + call.args[1]);
-            }
-        }
-        return texts;
-    }
-
-    std::vector<std::string> statuses() const {
-        std::vector<std::string> texts;
-        for (const PortCall& call : port->calls_of("set_status")) {
-            texts.push_back(call.args[0] + ": " + call.args[1]);
-        }
-        return texts;
-    }
-
-    std::string last_status(const std::string& key) const {
-        std::string text;
-        for (const PortCall& call : port->calls_of("set_status")) {
-            if (call.args[0] == key) {
-                text = call.args[1];
-            }
-        }
-        return text;
-    }
-
-    // Whether the run's last word on PLAY was "ready" (the window stores it).
-    bool ready_posted() const {
-        const auto calls = port->calls_of("set_ready");
-        return !calls.empty() && calls.back().args[0] == "true";
-    }
-
-    Json stored_settings() const {
-        return documents::load_json(temp / "appdata" / "settings.json", Json::object());
-    }
-
-    testing::TempDir temp;
-    fs::path root = temp / "Game";
-    fs::path public_dir = temp / "public";
-    testing::HttpServer server;
-    std::vector<std::pair<std::string, std::string>> hashes;
-    std::shared_ptr<LauncherState> state;
-    std::shared_ptr<FakeUiPort> port = std::make_shared<FakeUiPort>();
-    std::vector<int> running_answers; // successive is_wow_running answers; then false
-    int close_calls = 0;
-};
-
-Json entry(const char* archive, const char* destination, Json extra = Json::object()) {
-    Json value = {{"archive", archive}, {"destination", destination}};
-    value.update(extra);
-    return value;
-}
+using namespace update_run_test;
 
 // --- success -------------------------------------------------------------------
 
@@ -276,7 +133,7 @@ TEST_F(UpdateRunTest, ChangedPublishedHashReplacesTheRecordedVersion) {
               (std::vector<std::string>{"patch-A.zip" + ARROW + native("Data/patch-A.MPQ") +
                                         "  (Patch, existing file)"}));
     EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "new");
-    EXPECT_EQ(stored_settings()["installed"]["patch-A.zip"], hashes[0].second);
+    EXPECT_EQ(stored_settings()["installed"]["patch-A.zip"], hashes[0].second.md5);
 }
 
 TEST_F(UpdateRunTest, AutomaticUpdatingSkipsTheReviewButStillAsksAboutTheGame) {
@@ -571,6 +428,31 @@ TEST_F(UpdateRunTest, ASecondRunIsRefusedWhileOneIsActive) {
     EXPECT_EQ(stored_settings()["wow_exe"], platform::path_to_utf8(root / "Wow.exe"));
     EXPECT_EQ(port->calls_of("set_detail"),
               (std::vector<PortCall>{{"set_detail", {"Checking game files...", "0"}}}));
+}
+
+// A system out of threads: Repair and Change start no run, hand `busy` back
+// (Repair stays enabled) and say why, instead of throwing into the window.
+TEST_F(UpdateRunTest, AThreadThatCannotStartLeavesRepairUsable) {
+    configure(Json::array());
+    WorkerContext no_threads = context();
+    no_threads.start_thread = [](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const std::string why =
+        std::string("The update could not be started: ") +
+        std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what();
+
+    EXPECT_FALSE(_repair(no_threads));
+    EXPECT_FALSE(state->busy);
+    EXPECT_FALSE(state->_force_repair);
+    EXPECT_TRUE(state->_wow_selected()); // with busy false: Repair is enabled
+    EXPECT_EQ(port->calls_of("show_error"),
+              (std::vector<PortCall>{{"show_error", {"Update failed", why}}}));
+
+    choose_wow(no_threads, root / "Wow.exe");
+    EXPECT_FALSE(state->busy);
+    EXPECT_EQ(port->calls_of("show_error").size(), 2u);
+    EXPECT_FALSE(port->calls_of("sync_action_buttons").empty());
 }
 
 TEST(ChooseWow, OnlyWowExeIsTakenWithoutAsking) {

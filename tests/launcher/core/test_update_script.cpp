@@ -1,5 +1,6 @@
 #include "launcher/core/update_script.h"
 #include "shared/platform/encoding.h"
+#include "shared/platform/process.h"
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
@@ -20,21 +21,23 @@ TEST(BatchUpdateScript, PathsComeThroughTheEnvironmentExpandedLate) {
               (std::vector<std::string>{
                   "@echo off",
                   "setlocal EnableDelayedExpansion",
-                  "ping 127.0.0.1 -n 2 >nul",
+                  "\"!BRENMOOR_UPDATE_PING!\" 127.0.0.1 -n 2 >nul",
                   "copy /Y \"!BRENMOOR_UPDATE_NEW!\" \"!BRENMOOR_UPDATE_TARGET!\"",
                   "start \"\" \"!BRENMOOR_UPDATE_TARGET!\"",
                   "del \"!BRENMOOR_UPDATE_NEW!\"",
                   "del \"!BRENMOOR_UPDATE_SCRIPT!\"",
               }));
     const std::string temp = "C:\\Users\\Jos\xC3\xA9 100%\\Temp\\";
-    EXPECT_EQ(batch_update_environment(path_from_utf8(temp + "Brenmoor-Vantor-new.exe"),
-                                       path_from_utf8("C:\\Games\\Brenmoor-Vantor.exe"),
-                                       path_from_utf8(temp + "brenmoor_update.bat")),
-              (ScriptEnvironment{
-                  {"BRENMOOR_UPDATE_NEW", temp + "Brenmoor-Vantor-new.exe"},
-                  {"BRENMOOR_UPDATE_TARGET", "C:\\Games\\Brenmoor-Vantor.exe"},
-                  {"BRENMOOR_UPDATE_SCRIPT", temp + "brenmoor_update.bat"},
-              }));
+    EXPECT_EQ(
+        batch_update_environment(path_from_utf8(temp + "Brenmoor-Vantor-new.exe"),
+                                 path_from_utf8("C:\\Games\\Brenmoor-Vantor.exe"),
+                                 path_from_utf8(temp + "brenmoor_update.bat")),
+        (ScriptEnvironment{
+            {"BRENMOOR_UPDATE_NEW", temp + "Brenmoor-Vantor-new.exe"},
+            {"BRENMOOR_UPDATE_TARGET", "C:\\Games\\Brenmoor-Vantor.exe"},
+            {"BRENMOOR_UPDATE_SCRIPT", temp + "brenmoor_update.bat"},
+            {"BRENMOOR_UPDATE_PING", platform::path_to_utf8(platform::system_program("ping"))},
+        }));
 }
 
 #ifndef _WIN32

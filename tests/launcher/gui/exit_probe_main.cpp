@@ -6,8 +6,14 @@
 // BRENMOOR_PROBE_MODE=writing   the worker is writing BRENMOOR_PROBE_FILE
 //                               into the "game folder" when the window
 //                               closes; the file must still end up whole
+// BRENMOOR_PROBE_MODE=extracting the worker unpacks the archive BRENMOOR_PROBE_FILE
+//                               into round-1, round-2 ... below
+//                               BRENMOOR_PROBE_TARGET, one round after the
+//                               other, each file through the exit's gate
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/launcher_main.h"
+#include "shared/game/extract.h"
+#include "shared/net/net.h"
 
 #include <QTimer>
 #include <chrono>
@@ -32,7 +38,16 @@ void start_worker(LauncherApp& window) {
     std::shared_ptr<UiPort> port = window.port();
     const std::string mode = env("BRENMOOR_PROBE_MODE");
     const std::string file = env("BRENMOOR_PROBE_FILE");
-    std::thread([state, port, mode, file] {
+    const std::string target = env("BRENMOOR_PROBE_TARGET");
+    std::thread([state, port, mode, file, target] {
+        if (mode == "extracting") {
+            for (int round = 1;; ++round) {
+                brenmoor::game::extract_archive(file, target, "round-" + std::to_string(round),
+                                                [&state](const std::function<void()>& write_file) {
+                                                    state->game_writes.write(write_file);
+                                                });
+            }
+        }
         if (mode == "writing") {
             auto pass = state->game_writes.enter();
             std::ofstream out(file, std::ios::binary);
@@ -51,6 +66,7 @@ void start_worker(LauncherApp& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const brenmoor::net::GlobalInit curl; // as the launcher's own main
     LaunchHooks hooks;
     hooks.after_show = [](LauncherApp& window) {
         start_worker(window);

@@ -7,6 +7,9 @@
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -34,7 +37,9 @@ protected:
         _state = std::make_shared<launcher::LauncherState>(settings_path());
         launcher::LauncherServices services;
         services.open_url = [this](const std::string& url) { opened_urls.push_back(url); };
-        services.game.is_wow_running = [this] { return game_running; };
+        services.game.is_wow_running =
+            process_listing ? process_listing : [this] { return game_running; };
+        services.limits.process_check = process_check;
         services.game.launch_wow = [this](const std::filesystem::path& exe) {
             if (!launch_error.empty()) {
                 throw std::runtime_error(launch_error);
@@ -47,6 +52,7 @@ protected:
         };
         services.game.close_wow = [] {};
         services.background_work = background_work;
+        services.trusted_keys = trusted_keys;
         _app = std::make_unique<launcher::LauncherApp>(_state, std::move(services));
         _app->show();
         settle();
@@ -64,9 +70,14 @@ protected:
     std::vector<std::string> opened_urls;
     std::vector<std::filesystem::path> launched;
     bool game_running = false;
+    std::function<bool()> process_listing; // stands in for the system's when set
+    std::chrono::milliseconds process_check = launcher::DEFAULT_TIME_LIMITS.process_check;
     std::string launch_error;
     int picker_opened = 0;
     bool background_work = false; // start-up check and realm monitor on their timers
+    // The window tests serve unsigned sites, so the window checks signatures
+    // only when a test gives it keys; the workers' own tests cover signing.
+    release::TrustedKeys trusted_keys;
     std::optional<std::filesystem::path> picked_file; // what the file dialog returns
 };
 

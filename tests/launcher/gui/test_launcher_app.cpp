@@ -52,7 +52,8 @@ TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
     EXPECT_EQ(app.windowTitle(), "Brenmoor-Vantor");
     EXPECT_EQ(label_text(app, "name_label"), "BRENMOOR VANTOR");
     EXPECT_EQ(label_text(app, "status_chip"), CIRCLE + "  Connecting...");
-    EXPECT_EQ(label_text(app, "version_label"), "v1.1.0");
+    EXPECT_EQ(label_text(app, "version_label"),
+              QStringLiteral("v") + defaults::LAUNCHER_VERSION.data());
     EXPECT_EQ(label_text(app, "status_patches"), "Patches: Checking");
     EXPECT_EQ(label_text(app, "status_addons"), "Addons: Checking");
     EXPECT_EQ(label_text(app, "status_client"), "Wow.exe: Checking");
@@ -110,6 +111,27 @@ TEST_F(LauncherWindowTest, SetDetailClampsProgressAndKeepsItWhenAbsent) {
     EXPECT_EQ(label_text(app, "detail_var"), "text only");
     app._set_detail("under", -0.2);
     EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.0);
+}
+
+TEST_F(LauncherWindowTest, TransferRateShowsBesideTheDetailLineAndGoes) {
+    LauncherApp& app = open_window();
+    auto* rate = app.findChild<QLabel*>("transfer_rate");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_FALSE(rate->isVisible());
+
+    app._set_detail("Patch-J.zip  from host  1.0 MB / 2.0 MB", 0.5);
+    app._set_transfer_rate("1.0 MB/s \xC2\xB7 5 s left");
+    EXPECT_TRUE(rate->isVisible());
+    EXPECT_EQ(rate->text(), QString::fromUtf8("1.0 MB/s \xC2\xB7 5 s left"));
+    // Its own label: the detail text and the bar are left as they were.
+    EXPECT_EQ(label_text(app, "detail_var"), "Patch-J.zip  from host  1.0 MB / 2.0 MB");
+    EXPECT_DOUBLE_EQ(app.dock->progress_fraction(), 0.5);
+    auto* detail = app.findChild<QLabel*>("detail_var");
+    EXPECT_EQ(rate->mapTo(&app, QPoint(0, 0)).y(), detail->mapTo(&app, QPoint(0, 0)).y());
+    EXPECT_GT(rate->mapTo(&app, QPoint(0, 0)).x(), detail->mapTo(&app, QPoint(0, 0)).x());
+
+    app._set_transfer_rate("");
+    EXPECT_FALSE(rate->isVisible());
 }
 
 TEST_F(LauncherWindowTest, RealmChipStylesAndTheCircleRule) {
@@ -241,6 +263,23 @@ TEST_F(PlayTest, GameAlreadyRunningIsReportedAndNothingStarts) {
     EXPECT_EQ(seen[0].caption, "Brenmoor-Vantor");
     EXPECT_EQ(seen[0].text, "Wow.exe is already running.");
     EXPECT_TRUE(launched.empty());
+}
+
+// A process listing that never answers costs PLAY a bounded wait; the game
+// then counts as not running and starts.
+TEST_F(PlayTest, AListingThatNeverAnswersDoesNotFreezeTheWindow) {
+    auto never = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = never->get_future().share();
+    process_listing = [released] {
+        released.wait();
+        return true;
+    };
+    process_check = std::chrono::milliseconds(100);
+    LauncherApp& app = ready_window();
+    app._play(); // without the bound this never returns
+    EXPECT_EQ(launched, std::vector<std::filesystem::path>{game_exe()});
+    EXPECT_EQ(label_text(app, "detail_var"), "Launching World of Warcraft...");
+    never->set_value(); // lets the abandoned listing end
 }
 
 TEST_F(PlayTest, FailureToStartIsShownAndChangesNothing) {

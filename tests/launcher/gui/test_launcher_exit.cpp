@@ -1,4 +1,5 @@
 #include "tests/support/temp_dir.h"
+#include "tests/support/zip_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ struct ProbeRun {
 
 // Runs the probe with its own per-user and runtime folders and waits for it,
 // killing it when it is still running at the deadline (a hung exit).
-ProbeRun run_probe(const TempDir& dir, const std::string& mode, const std::string& file = "") {
+ProbeRun run_probe(const TempDir& dir, const std::string& mode, const std::string& file = "",
+                   const std::string& target = "") {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("APPDATA", (dir / "appdata").c_str(), 1);
@@ -28,6 +30,7 @@ ProbeRun run_probe(const TempDir& dir, const std::string& mode, const std::strin
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("BRENMOOR_PROBE_MODE", mode.c_str(), 1);
         setenv("BRENMOOR_PROBE_FILE", file.c_str(), 1);
+        setenv("BRENMOOR_PROBE_TARGET", target.c_str(), 1);
         execl(BRENMOOR_EXIT_PROBE, BRENMOOR_EXIT_PROBE, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -66,6 +69,47 @@ TEST(LauncherExit, AGameFolderWriteInProgressIsFinishedBeforeTheEnd) {
     EXPECT_TRUE(run.exited) << "signal " << run.signal;
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(read_file(file), "first half;second half");
+}
+
+// Closing mid-install waits for the file being written, not for the rest of
+// the archive: the round in progress stays short of the archive's files, and
+// every file there is whole.
+TEST(LauncherExit, ClosingMidInstallEndsAfterTheCurrentFile) {
+    TempDir dir;
+    constexpr int FILES = 48;
+    constexpr std::size_t FILE_SIZE = 512 * 1024;
+    std::string content(FILE_SIZE, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>((i * 2654435761u) >> 13); // stored, not compressible
+    }
+    ZipBuilder builder;
+    for (int i = 0; i < FILES; ++i) {
+        builder.file("Pack/file-" + std::to_string(i) + ".bin", content,
+                     ZipBuilder::Method::stored);
+    }
+    const auto archive = builder.write(dir / "pack.zip");
+    const auto game = dir / "game";
+    std::filesystem::create_directories(game);
+
+    const ProbeRun run = run_probe(dir, "extracting", archive.string(), game.string());
+    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.code, 0);
+
+    // Rounds run one after the other, so the highest number was in progress.
+    int rounds = 0;
+    while (std::filesystem::exists(game / ("round-" + std::to_string(rounds + 1)))) {
+        ++rounds;
+    }
+    ASSERT_GT(rounds, 0);
+    for (const auto& file : std::filesystem::recursive_directory_iterator(game)) {
+        if (file.is_regular_file()) {
+            EXPECT_EQ(file.file_size(), FILE_SIZE) << file.path(); // no partial file
+        }
+    }
+    const auto in_progress =
+        std::filesystem::directory_iterator(game / ("round-" + std::to_string(rounds)));
+    const auto written = std::distance(begin(in_progress), end(in_progress));
+    EXPECT_LT(written, FILES); // the rest of the archive was not waited for
 }
 
 } // namespace

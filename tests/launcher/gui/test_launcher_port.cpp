@@ -1,5 +1,6 @@
 #include "launcher_fixture.h"
 #include "shared/ui/confirm_dialog.h"
+#include "tests/support/pictures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,6 +192,70 @@ TEST_F(PortTest, ReadyAndButtonsThroughThePort) {
     app.port()->sync_action_buttons();
     ASSERT_TRUE(process_events_until([&] { return !app.dock->play_btn->isEnabled(); }, 5000));
     EXPECT_FALSE(app.dock->repair_btn->isEnabled());
+}
+
+TEST_F(PortTest, BoxesShowAServersWordsAsPlainText) {
+    LauncherApp& app = open_window();
+    auto port = app.port();
+    const std::string hostile = "Failed to download <a href=\"file:///C:/\">Patch-J.zip</a>: 404";
+    std::vector<SeenBox> seen;
+    ModalAnswerer answerer(click_box_button(seen, QMessageBox::Ok));
+    port->show_error("Update failed", hostile);
+    port->show_info("Brenmoor-Vantor", "<b>bold</b>");
+    ASSERT_TRUE(process_events_until([&] { return seen.size() == 2; }, 10000));
+    for (const SeenBox& box : seen) {
+        EXPECT_EQ(box.format, Qt::PlainText) << box.text.toStdString();
+    }
+    EXPECT_EQ(seen[0].text.toStdString(), hostile);
+}
+
+// A downloaded banner or logo is decoded and scaled on the calling thread;
+// one the picture reader refuses never reaches the window.
+TEST_F(PortTest, BrandingPicturesArePreparedOffTheUiThreadAndBadOnesRefused) {
+    LauncherApp& app = open_window();
+    auto port = app.port();
+    const QImage built_in_banner = app.hero->banner_photo;
+    ASSERT_FALSE(built_in_banner.isNull());
+    const QSize built_in_logo = app.hero->_logo_place;
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case refused[] = {
+        {"a sliver 1 x 2560", png_bytes(1, 2560)},
+        {"30000 x 30000 declared", png_declaring(30000, 30000)},
+        {"no picture", std::string(4000, 'x')},
+    };
+    for (const Case& c : refused) {
+        write_file(_dir / "banner.png", c.bytes);
+        bool shown = true;
+        std::thread worker([&] {
+            shown =
+                port->show_branding_image(launcher::BrandingImage::banner, _dir / "banner.png") ||
+                port->show_branding_image(launcher::BrandingImage::logo, _dir / "banner.png");
+        });
+        worker.join();
+        EXPECT_FALSE(shown) << c.name;
+    }
+    settle(100);
+    EXPECT_EQ(app.hero->banner_photo, built_in_banner);
+    EXPECT_EQ(app.hero->_logo_place, built_in_logo);
+
+    write_file(_dir / "banner.png", png_bytes(320, 180));
+    write_file(_dir / "logo.png", png_bytes(480, 120));
+    bool shown = false;
+    std::thread worker([&] {
+        shown = port->show_branding_image(launcher::BrandingImage::banner, _dir / "banner.png") &&
+                port->show_branding_image(launcher::BrandingImage::logo, _dir / "logo.png");
+    });
+    worker.join();
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(
+        process_events_until([&] { return app.hero->_logo_place == QSize(240, 60); }, 5000));
+    EXPECT_EQ(app.hero->_banner_src->size(), QSize(320, 180));
+    EXPECT_NE(app.hero->banner_photo, built_in_banner);
+    EXPECT_GE(app.hero->_banner_raster_size.width(), 2560);
 }
 
 TEST_F(PortTest, DestroyingTheWindowSkipsTheCloseSteps) {

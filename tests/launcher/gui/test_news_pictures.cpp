@@ -6,8 +6,8 @@
 #include "launcher/gui/news_reader.h"
 #include "tests/launcher/gui/launcher_fixture.h"
 #include "tests/support/http_server.h"
+#include "tests/support/pictures.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <atomic>
 #include <chrono>
@@ -18,21 +18,6 @@ namespace {
 
 using documents::Json;
 using launcher::LauncherApp;
-
-// A PNG of noise: well over the 256 bytes a picture must have.
-std::string png_bytes(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256));
-        }
-    }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data.toStdString();
-}
 
 Json story(const std::string& title, const std::string& image) {
     return Json{{"title", title}, {"date", "2026-09-21"}, {"body", "Text."}, {"image", image}};
@@ -126,6 +111,10 @@ TEST_F(NewsPicturesTest, PictureArrivingForTheOpenStoryAppearsInTheReader) {
     ASSERT_TRUE(app._news_article_photo.has_value());
     EXPECT_EQ(app._news_article_photo->size(), QSize(1232, 230));
     EXPECT_EQ(app.news_reader->news_article_image->height(), 230);
+    // Cut on the fetch thread: the reader only took the finished picture.
+    const std::optional<QImage> prepared = app._news_pictures->find_article(url, QSize(1232, 230));
+    ASSERT_TRUE(prepared.has_value());
+    EXPECT_EQ(app._news_article_master.cacheKey(), prepared->cacheKey());
 
     // Reopening reuses the cut picture.
     const qint64 cut = app._news_article_master.cacheKey();
@@ -133,6 +122,39 @@ TEST_F(NewsPicturesTest, PictureArrivingForTheOpenStoryAppearsInTheReader) {
     app._open_news(app._news_cards[0].second);
     EXPECT_EQ(app._news_article_master.cacheKey(), cut);
     EXPECT_TRUE(app.news_reader->picture_strip_shown());
+}
+
+TEST_F(NewsPicturesTest, ACachedPictureThatDoesNotDecodeIsFetchedAgain) {
+    server.route("/hall.png", Reply::ok(png_bytes(720, 300), "image/png"));
+    const auto cached = _dir.path() / "BrenmoorVantor/cache/news/hall.png";
+    write_file(cached, std::string(1000, 'x'));
+    LauncherApp& app = open_window();
+    app._render_news(Json::array({story("One", server.url("/hall.png"))}));
+    ASSERT_TRUE(process_events_until([&] { return has_picture(app._news_cards[0].first->picture); },
+                                     15000));
+    EXPECT_EQ(server.request_count("/hall.png"), 1u);
+    EXPECT_EQ(read_file(cached), png_bytes(720, 300));
+}
+
+TEST_F(NewsPicturesTest, PicturesBeyondTheLimitsAreRefusedAndNotKept) {
+    server.route("/sliver.png", Reply::ok(png_bytes(1, 2560), "image/png"));
+    server.route("/vast.png",
+                 Reply::ok(png_declaring(30000, 30000) + std::string(300, '\0'), "image/png"));
+    LauncherApp& app = open_window();
+    app._render_news(Json::array(
+        {story("Sliver", server.url("/sliver.png")), story("Vast", server.url("/vast.png"))}));
+    ASSERT_TRUE(process_events_until(
+        [&] {
+            return server.request_count("/sliver.png") == 1 &&
+                   server.request_count("/vast.png") == 1;
+        },
+        15000));
+    settle(300);
+    EXPECT_FALSE(has_picture(app._news_cards[0].first->picture));
+    EXPECT_FALSE(has_picture(app._news_cards[1].first->picture));
+    EXPECT_FALSE(app._news_pictures->find(server.url("/sliver.png")).has_value());
+    EXPECT_FALSE(std::filesystem::exists(_dir.path() / "BrenmoorVantor/cache/news/sliver.png"));
+    EXPECT_FALSE(std::filesystem::exists(_dir.path() / "BrenmoorVantor/cache/news/vast.png"));
 }
 
 TEST(NewsThumbnail, CoversTheBoxAndCutsItsCentre) {

@@ -57,6 +57,27 @@ TEST(RealmlistLine, PrefixedUnlessItIsASetCommand) {
     }
 }
 
+TEST(RealmlistLine, ControlCharactersAreRefused) {
+    const std::string_view values[] = {
+        "logon.example\nset patchlist evil.example",
+        "logon.example\r\nset x y",
+        "set realmlist a\tb",
+        "logon\x1B[2J.example",
+        std::string_view("logon\0x", 7),
+        "logon\x7F",
+    };
+    for (const std::string_view value : values) {
+        EXPECT_THROW(realmlist_line(value), RealmlistRefused) << value;
+    }
+}
+
+TEST_F(GameFolder, ARefusedRealmlistWritesNothing) {
+    fs::create_directories(data() / "enUS");
+    EXPECT_THROW(pending_realmlists(root(), "a\nset patchlist b"), RealmlistRefused);
+    EXPECT_THROW(write_realmlist(root(), "a\nset patchlist b"), RealmlistRefused);
+    EXPECT_FALSE(fs::exists(realmlist("enUS")));
+}
+
 TEST_F(GameFolder, TargetsAreTheDataFileThenLocalesByName) {
     EXPECT_TRUE(find_realmlist_files(root()).empty());
     EXPECT_TRUE(detected_locales(root()).empty());

@@ -4,7 +4,9 @@
 #include "tests/support/zip_builder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 namespace brenmoor::game {
@@ -99,7 +101,19 @@ class Layout : public Extraction, public ::testing::WithParamInterface<LayoutCas
 
 TEST_P(Layout, WritesExactlyTheSelectedEntries) {
     const LayoutCase& c = GetParam();
-    EXPECT_EQ(extract(archive(c.entries), c.destination), c.written);
+    const fs::path zip = archive(c.entries);
+    EXPECT_EQ(extract(zip, c.destination), c.written);
+
+    // The plan of a release check: the same paths, below a game root that
+    // does not exist and is not created.
+    const fs::path absent = _dir / "no game yet";
+    std::vector<std::string> planned;
+    for (const fs::path& path :
+         planned_extraction(_zip_files(ZipReader(zip)), absent, c.destination)) {
+        planned.push_back(path.lexically_relative(resolved_path(absent)).generic_string());
+    }
+    EXPECT_EQ(planned, c.written);
+    EXPECT_FALSE(fs::exists(absent));
 
     // On disk: exactly the written files, each with its entry's content.
     std::vector<std::string> unique = c.written;
@@ -276,7 +290,7 @@ struct UnsafeCase {
     std::string relative; // as the error names it
 };
 
-TEST_F(Extraction, UnsafeEntriesAreRefusedAfterEarlierOnesWereWritten) {
+TEST_F(Extraction, UnsafeEntriesAreRefusedWithNothingWritten) {
     const UnsafeCase cases[] = {
         {"../evil.txt", "Custom", "../evil.txt"},
         {"Foo/../../evil.txt", "Custom", "Foo/../../evil.txt"},
@@ -313,15 +327,21 @@ TEST_F(Extraction, UnsafeEntriesAreRefusedAfterEarlierOnesWereWritten) {
         const fs::path zip =
             testing::write_zip(dir / "a.zip", {{first, "good"}, {c.entry, "evil"}});
         try {
+            planned_extraction(_zip_files(ZipReader(zip)), dir / "absent", c.destination);
+            ADD_FAILURE() << "not refused by the plan";
+        } catch (const UnsafeZipPath& error) {
+            EXPECT_EQ(std::string(error.what()), "Unsafe zip path: " + c.relative);
+        }
+        try {
             extract_archive(zip, game_root, c.destination);
             ADD_FAILURE() << "not refused";
         } catch (const UnsafeZipPath& error) {
             EXPECT_EQ(std::string(error.what()), "Unsafe zip path: " + c.relative);
         }
-        // The entry before it was written; nothing landed beside the game root.
-        EXPECT_EQ(files_below(dir.path()).size(), 2u)
-            << ::testing::PrintToString(files_below(dir.path()));
-        EXPECT_FALSE(fs::exists(dir / "evil.txt"));
+        // Every place is settled before anything is written: not even the
+        // safe entry before it was, and nothing landed beside the game root.
+        EXPECT_EQ(files_below(dir.path()), (std::vector<std::string>{"a.zip"}));
+        EXPECT_FALSE(fs::exists(game_root));
     }
 }
 
@@ -375,7 +395,7 @@ TEST_F(Extraction, LinksInTheGameFolderDoNotLetEntriesEscape) {
 
     EXPECT_EQ(files_below(outside()), (std::vector<std::string>{"victim.mpq"}));
     EXPECT_EQ(read_file(outside() / "victim.mpq"), "precious");
-    EXPECT_TRUE(fs::exists(game() / "Custom" / "good.txt"));
+    EXPECT_FALSE(fs::exists(game() / "Custom" / "good.txt"));
 }
 
 TEST_F(Extraction, LinkedGameFoldersStillWork) {
@@ -404,9 +424,7 @@ TEST_F(Extraction, PublicZipSlipSamplesAreRefused) {
             SCOPED_TRACE(sample.path().filename().string() + " into " + std::string(destination));
             TempDir dir;
             EXPECT_THROW(extract_archive(sample.path(), dir / "game", destination), UnsafeZipPath);
-            const std::vector<std::string> files = files_below(dir.path());
-            ASSERT_EQ(files.size(), 1u);
-            EXPECT_TRUE(files.front().ends_with("good.txt")) << files.front();
+            EXPECT_TRUE(files_below(dir.path()).empty());
         }
         // Flattened into Data, the climbing entry is just a file named evil.txt.
         TempDir dir;
@@ -415,6 +433,99 @@ TEST_F(Extraction, PublicZipSlipSamplesAreRefused) {
                   (std::vector<std::string>{"game/Data/evil.txt", "game/Data/good.txt"}));
     }
     EXPECT_GE(seen, 2);
+}
+
+// --- archives that claim or take more than they should -----------------------------
+
+// The entry's uncompressed size as its local and central headers declare it,
+// rewritten: how an archive lies about what it unpacks to.
+std::string with_declared_size(std::string bytes, std::uint32_t size) {
+    const auto patch = [&](const std::string& signature, std::size_t offset) {
+        const std::size_t at = bytes.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + offset + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+        }
+    };
+    patch(std::string("PK\x03\x04", 4), 22);
+    patch(std::string("PK\x01\x02", 4), 24);
+    return bytes;
+}
+
+TEST_F(Extraction, AZipBombIsRefusedWithTheFolderUnchanged) {
+    write_file(game() / "Data" / "Patch-Z.mpq", "the installed patch");
+    // 128 MiB of zeros deflate to about 128 KiB.
+    const fs::path zip = ZipBuilder()
+                             .file("Patch-Z.mpq", std::string(std::size_t{128} << 20, '\0'))
+                             .write(_dir / "bomb.zip");
+    try {
+        extract_archive(zip, game(), "Data");
+        ADD_FAILURE() << "zip bomb accepted";
+    } catch (const ArchiveError& error) {
+        EXPECT_TRUE(std::string(error.what())
+                        .starts_with("Refused bomb.zip: its files would "
+                                     "unpack to 128.0 MB from "))
+            << error.what();
+    }
+    EXPECT_EQ(files_below(game()), (std::vector<std::string>{"Data/Patch-Z.mpq"}));
+    EXPECT_EQ(read_file(game() / "Data" / "Patch-Z.mpq"), "the installed patch");
+}
+
+TEST_F(Extraction, AnEntryInflatingPastItsDeclaredSizeIsStopped) {
+    const std::string content(200000, 'x');
+    const fs::path honest = ZipBuilder().file("Patch-Z.mpq", content).write(_dir / "honest.zip");
+    write_file(_dir / "liar.zip", with_declared_size(read_file(honest), 1000));
+    EXPECT_THROW(extract_archive(_dir / "liar.zip", game(), "Data"), ArchiveError);
+    EXPECT_TRUE(files_below(game()).empty()) << ::testing::PrintToString(files_below(game()));
+}
+
+TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWithTheFolderUnchanged) {
+    const fs::path zip =
+        archive({{"Patch-Y.mpq", std::string(3000, 'y')}, {"Patch-Z.mpq", std::string(3000, 'z')}});
+    ExtractOptions options;
+    std::vector<fs::path> asked;
+    options.free_space = [&](const fs::path& folder) {
+        asked.push_back(folder);
+        return std::uint64_t{5000};
+    };
+    try {
+        extract_archive(zip, game(), "Data", {}, options);
+        ADD_FAILURE() << "an archive larger than the free space was unpacked";
+    } catch (const NotEnoughSpace& error) {
+        EXPECT_EQ(std::string(error.what()), "Not enough free space to unpack " +
+                                                 zip.filename().string() +
+                                                 ": 5.9 KB needed, 4.9 KB free.");
+    }
+    EXPECT_EQ(asked, std::vector<fs::path>{game()});
+    EXPECT_TRUE(files_below(game()).empty());
+
+    // Replacing installed files needs only the room of one file at a time
+    // (the new one is written beside the old), as a Repair on a full disk.
+    write_file(game() / "Data" / "Patch-Y.mpq", std::string(3000, 'o'));
+    write_file(game() / "Data" / "Patch-Z.mpq", std::string(3000, 'o'));
+    extract_archive(zip, game(), "Data", {}, options);
+    EXPECT_EQ(read_file(game() / "Data" / "Patch-Z.mpq"), std::string(3000, 'z'));
+}
+
+// A link someone plants at a target after every place was checked (here
+// between the checks and the writing) is replaced, never written through.
+TEST_F(Extraction, ALinkPlantedAtATargetAfterTheCheckIsNotFollowed) {
+    fs::create_directories(outside());
+    write_file(outside() / "victim.dll", "precious");
+    const fs::path zip = archive({{"Wow.exe", "MZ new client"}, {"fmod.dll", "new library"}});
+    ExtractOptions options;
+    bool planted = false;
+    options.free_space = [&](const fs::path&) {
+        planted = testing::make_file_link(outside() / "victim.dll", game() / "fmod.dll");
+        return std::numeric_limits<std::uint64_t>::max();
+    };
+    extract_archive(zip, game(), ".", {}, options);
+    if (!planted) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    EXPECT_EQ(read_file(outside() / "victim.dll"), "precious");
+    EXPECT_FALSE(fs::is_symlink(game() / "fmod.dll"));
+    EXPECT_EQ(read_file(game() / "fmod.dll"), "new library");
 }
 
 TEST_F(Extraction, ArchiveAndFileErrorsPropagate) {
@@ -430,12 +541,25 @@ TEST_F(Extraction, ArchiveAndFileErrorsPropagate) {
     std::string bytes = read_file(zip);
     bytes[bytes.find("xxxx") + 5000] = 'y';
     write_file(zip, bytes);
+    write_file(game() / "Data" / "Patch-Z.mpq", "the installed patch");
     try {
         extract_archive(zip, game(), "Data");
         ADD_FAILURE() << "damaged entry accepted";
     } catch (const ArchiveError& error) {
         EXPECT_NE(std::string(error.what()).find("bad.zip"), std::string::npos) << error.what();
     }
+    // No half-unpacked file: the installed one is as it was, nothing beside it.
+    EXPECT_EQ(read_file(game() / "Data" / "Patch-Z.mpq"), "the installed patch");
+    EXPECT_EQ(files_below(game()), (std::vector<std::string>{"Data/Patch-Z.mpq"}));
+
+    // An entry that needs a password: the launcher has none to give, and the
+    // reader says so before reading it, as the release checks ask.
+    const fs::path locked =
+        ZipBuilder().encrypted_file("Patch-L.mpq", "l", "secret").write(_dir / "locked.zip");
+    EXPECT_EQ(ZipReader(locked).unreadable_reason(_zip_files(ZipReader(locked)).front()),
+              "it is encrypted");
+    EXPECT_EQ(ZipReader(zip).unreadable_reason(_zip_files(ZipReader(zip)).front()), std::nullopt);
+    EXPECT_THROW(extract_archive(locked, game(), "Data"), ArchiveError);
 
     // A file standing where a folder must be created.
     write_file(game() / "Custom", "a file");

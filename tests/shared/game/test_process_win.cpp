@@ -4,6 +4,8 @@
 #include "shared/game/process.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
+#include "shared/platform/process.h"
+#include "shared/text.h"
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
@@ -63,6 +65,27 @@ protected:
     TempDir dir;
     std::filesystem::path game;
 };
+
+// A program named like one of Windows' tools, planted in the working folder
+// (where the launcher and a downloaded update also sit), is never started:
+// the tools come from the system folder.
+TEST_F(GameProcessWindows, SystemToolsComeFromTheSystemFolderOnly) {
+    const std::string cmd = text::to_lower(platform::path_to_utf8(platform::system_program("cmd")));
+    EXPECT_TRUE(cmd.ends_with("\\system32\\cmd.exe")) << cmd;
+    EXPECT_TRUE(std::filesystem::exists(platform::system_program("tasklist")));
+
+    for (const char* tool : {"tasklist.exe", "taskkill.exe", "cmd.exe"}) {
+        std::filesystem::copy_file(game / "Wow.exe", game / tool);
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(game);
+    (void)system_process_control().process_listing();
+    system_process_control().end_processes("NoSuchGame.exe", true);
+    platform::run_hidden({"cmd", "/c", "exit", "0"});
+    std::filesystem::current_path(before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(std::filesystem::exists(game / "stand-in-report.txt"));
+}
 
 TEST_F(GameProcessWindows, LaunchedFromItsFolderWithNothingInheritedThenClosed) {
     // An inheritable handle in the launcher that the game must not receive.

@@ -1,6 +1,6 @@
-#include "shared/hashing.h"
-#include "shared/net/background_md5.h"
+#include "shared/net/background_digest.h"
 #include "shared/net/net.h"
+#include "tests/shared/net/download_bytes.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -13,26 +13,15 @@ namespace fs = std::filesystem;
 using testing::HttpServer;
 using testing::Reply;
 
-std::string md5_of(std::string_view bytes) {
-    hashing::Md5 md5;
-    md5.update(bytes.data(), bytes.size());
-    return md5.hex_digest();
-}
+using test_bytes::md5_of;
+using test_bytes::patterned;
+using test_bytes::sha256_of;
 
 std::string to_upper(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-// Bytes that differ from position to position, so a misplaced piece shows.
-std::string patterned(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    }
-    return bytes;
 }
 
 struct ProgressCall {
@@ -252,21 +241,28 @@ TEST_F(DownloadTest, EmptyListFailsButStillCreatesTheFolder) {
     EXPECT_TRUE(fs::is_directory(dest().parent_path()));
 }
 
-TEST(BackgroundMd5, DigestEqualsTheInlineOne) {
+TEST(BackgroundDigest, DigestsEqualTheInlineOnes) {
     const std::string bytes = patterned(200003);
     // More buffers than the hasher owns pass through it, so take_empty()
     // must wait for the hashing thread to return them.
-    detail::BackgroundMd5 md5(1000);
-    for (std::size_t offset = 0; offset < bytes.size(); offset += 1000) {
-        std::vector<char> buffer = md5.take_empty();
-        const std::string_view piece = std::string_view(bytes).substr(offset, 1000);
-        buffer.assign(piece.begin(), piece.end());
-        md5.submit(std::move(buffer));
+    for (const detail::DigestChoice choice :
+         {detail::DigestChoice{true, false}, detail::DigestChoice{false, true},
+          detail::DigestChoice{true, true}}) {
+        detail::BackgroundDigest digest(1000, choice);
+        for (std::size_t offset = 0; offset < bytes.size(); offset += 1000) {
+            std::vector<char> buffer = digest.take_empty();
+            const std::string_view piece = std::string_view(bytes).substr(offset, 1000);
+            buffer.assign(piece.begin(), piece.end());
+            digest.submit(std::move(buffer));
+        }
+        const detail::Digests got = digest.hex_digests();
+        EXPECT_EQ(got.md5, choice.md5 ? md5_of(bytes) : "");
+        EXPECT_EQ(got.sha256, choice.sha256 ? sha256_of(bytes) : "");
     }
-    EXPECT_EQ(md5.hex_digest(), md5_of(bytes));
 
-    detail::BackgroundMd5 abandoned(16); // a failed download drops its hasher mid-stream
-    for (std::size_t i = 0; i < detail::BackgroundMd5::SLOTS; ++i) {
+    // A failed download drops its hasher mid-stream.
+    detail::BackgroundDigest abandoned(16, {true, true});
+    for (std::size_t i = 0; i < detail::BackgroundDigest::SLOTS; ++i) {
         abandoned.submit(std::vector<char>(16, 'x'));
     }
 }

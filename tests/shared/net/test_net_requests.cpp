@@ -1,5 +1,7 @@
 #include "shared/net/net.h"
+#include "shared/net/transfer.h"
 #include "tests/support/http_server.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,22 @@ TEST_F(RequestTest, FallsBackToTheNextAddressAndReportsTheOneThatAnswered) {
     EXPECT_EQ(server.request_count("/never.json"), 0u);
     EXPECT_EQ(server.last_header("/launcher.json", "User-Agent"), std::string(USER_AGENT));
     EXPECT_EQ(server.last_header("/missing.json", "User-Agent"), std::string(USER_AGENT));
+}
+
+// A relative value such as a branding "logo.png" is no address: it is
+// skipped without a connection (libcurl would guess http:// and look the
+// name up), and the next address answers.
+TEST_F(RequestTest, AnAddressWithoutSchemeIsSkippedWithoutAConnection) {
+    server.route("/logo.png", Reply::ok("png"));
+    const std::string bare = "127.0.0.1:" + std::to_string(server.port()) + "/logo.png";
+
+    const BytesResponse response = request_bytes({bare, server.url("/logo.png")}, 5);
+    EXPECT_EQ(response.url, server.url("/logo.png"));
+    EXPECT_EQ(server.request_count("/logo.png"), 1u); // the second address only
+
+    const NetError error = expect_net_error([&] { request_text({bare}, 5); });
+    EXPECT_EQ(std::string(error.what()), "Not a web address: " + bare);
+    EXPECT_EQ(server.request_count("/logo.png"), 1u);
 }
 
 TEST_F(RequestTest, RaisesTheLastAddressError) {
@@ -149,6 +167,40 @@ TEST_F(RequestTest, SlowButSteadyServerCompletesPastTheTimeOut) {
     EXPECT_EQ(request_text({server.url("/slow.json")}, 1.0).text, body);
 }
 
+TEST_F(RequestTest, RangeComesFromServersThatHonourRangesAndFromThoseThatDoNot) {
+    testing::TempDir folder;
+    std::string body;
+    for (int i = 0; i < 300000; ++i) {
+        body += static_cast<char>('a' + i % 23);
+    }
+    testing::write_file(folder / "big.zip", body);
+    server.serve_folder(folder.path());
+    // Chunked, without a length: the server can only send the whole body.
+    server.route("/whole.zip", Reply::ok(body).without_length());
+    struct Case {
+        std::uint64_t first;
+        std::uint64_t length;
+    };
+    const Case cases[] = {{0, 100}, {299900, 100}, {123456, 70000}, {299950, 50}, {0, 0}};
+    for (const std::string path : {"/big.zip", "/whole.zip"}) {
+        for (const Case& c : cases) {
+            const RangeResponse response = request_range(server.url(path), c.first, c.length, 5);
+            EXPECT_EQ(response.total, body.size()) << path << " " << c.first;
+            EXPECT_EQ(response.bytes, body.substr(c.first, c.length)) << path << " " << c.first;
+        }
+    }
+    // Only the bytes asked for travel when the server honours ranges.
+    EXPECT_EQ(request_range(server.url("/big.zip"), 10, 5, 5).bytes, body.substr(10, 5));
+    EXPECT_EQ(server.last_header("/big.zip", "Range"), "bytes=10-14");
+}
+
+TEST_F(RequestTest, RangeOfAMissingFileFailsWithItsStatus) {
+    server.route("/gone.zip", Reply::status_only(404));
+    const NetError error =
+        expect_net_error([&] { request_range(server.url("/gone.zip"), 0, 10, 5); });
+    EXPECT_EQ(error.reason(), NetError::Reason::http_status);
+}
+
 TEST(RequestTls, SelfSignedCertificateIsRefused) {
     HttpServer secure(HttpServer::Tls::self_signed);
     secure.route("/launcher.json", Reply::ok("{}"));
@@ -159,6 +211,38 @@ TEST(RequestTls, SelfSignedCertificateIsRefused) {
     EXPECT_EQ(error.reason(), NetError::Reason::transport);
     EXPECT_NE(std::string(error.what()).find("certificate"), std::string::npos) << error.what();
     EXPECT_EQ(secure.request_count("/launcher.json"), 0u);
+}
+
+// A launcher that checks signatures asked for HTTPS and stays on it: a
+// redirect down to plain HTTP is refused, one within HTTPS is followed.
+TEST(RequestTls, ARedirectFromHttpsDownToHttpIsRefusedWhenHttpsIsKept) {
+    HttpServer plain;
+    plain.route("/launcher.json", Reply::ok("over plain http"));
+    HttpServer secure(HttpServer::Tls::self_signed);
+    secure.route("/launcher.json", Reply::redirect(plain.url("/launcher.json")));
+    secure.route("/moved.json", Reply::redirect("/final.json", 301));
+    secure.route("/final.json", Reply::ok("over https"));
+    // The test's certificate is trusted here only, so the redirect is reached.
+    const auto fetch = [&](const std::string& path, Redirects redirects) {
+        detail::Transfer transfer(secure.url(path), 5, redirects);
+        transfer.trust_certificate_authority(secure.certificate_pem());
+        std::string body;
+        transfer.run([&](std::string_view piece) { body.append(piece); });
+        return body;
+    };
+
+    EXPECT_EQ(fetch("/launcher.json", Redirects::any), "over plain http") << "unchanged by default";
+    const NetError error =
+        expect_net_error([&] { fetch("/launcher.json", Redirects::keep_https); });
+    EXPECT_EQ(error.reason(), NetError::Reason::downgrade);
+    EXPECT_EQ(std::string(error.what()), secure.host() + " redirected to a plain HTTP address; "
+                                                         "refused, as the launcher only follows "
+                                                         "HTTPS to HTTPS");
+    EXPECT_EQ(plain.request_count("/launcher.json"), 1u) << "reached only without the rule";
+    EXPECT_EQ(fetch("/moved.json", Redirects::keep_https), "over https");
+    EXPECT_STREQ(detail::redirect_protocols("http://127.0.0.1/", Redirects::keep_https),
+                 "http,https")
+        << "a plain address has no HTTPS to keep";
 }
 
 } // namespace

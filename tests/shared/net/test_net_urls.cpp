@@ -161,5 +161,17 @@ TEST(UrlFileName, LastPathSegmentWithoutQueryOrFragment) {
     }
 }
 
+TEST(IsWebAddress, OnlyHttpAndHttps) {
+    EXPECT_TRUE(is_web_address("https://site.test/"));
+    EXPECT_TRUE(is_web_address("HTTP://site.test/"));
+    EXPECT_FALSE(is_web_address("C:\\Games\\readme.txt"));
+    EXPECT_FALSE(is_web_address("/home/player/readme.txt"));
+    EXPECT_FALSE(is_web_address("file:///etc/passwd"));
+    EXPECT_FALSE(is_web_address("javascript:alert(1)"));
+    EXPECT_FALSE(is_web_address("logo.png"));
+    EXPECT_FALSE(is_web_address("127.0.0.1:8080/logo.png"));
+    EXPECT_FALSE(is_web_address(""));
+}
+
 } // namespace
 } // namespace brenmoor::net

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,6 +28,30 @@ TEST(SingleInstance, UnusableRuntimeFolderStillLetsTheLauncherStart) {
     testing::TempDir runtime;
     testing::ScopedEnv env("XDG_RUNTIME_DIR", (runtime / "missing/folder").string());
     EXPECT_EQ(claim_single_instance("BrenmoorTestLock"), InstanceClaim::unavailable);
+}
+
+// Without a runtime folder the lock goes into a folder of the user's own in
+// the temporary folder, never into the shared one itself.
+TEST(SingleInstance, WithoutARuntimeFolderAPrivateFolderHoldsTheLock) {
+    testing::TempDir temp;
+    testing::ScopedEnv no_runtime("XDG_RUNTIME_DIR", std::nullopt);
+    testing::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+    const std::filesystem::path folder = temp / ("brenmoor-vantor-" + std::to_string(getuid()));
+
+    EXPECT_EQ(claim_single_instance("BrenmoorTestLock"), InstanceClaim::acquired);
+    EXPECT_TRUE(std::filesystem::exists(folder / "BrenmoorTestLock.lock"));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(claim_single_instance("BrenmoorTestLock"), InstanceClaim::already_running);
+
+    // A link planted at a lock's name is not followed.
+    testing::write_file(temp / "victim", "keep");
+    std::filesystem::create_symlink(temp / "victim", folder / "BrenmoorLinked.lock");
+    EXPECT_EQ(claim_single_instance("BrenmoorLinked"), InstanceClaim::unavailable);
+
+    // A folder of that name that others may enter is not taken.
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_EQ(claim_single_instance("BrenmoorOtherLock"), InstanceClaim::unavailable);
 }
 
 TEST(SingleInstance, PosixHasNoNativeBox) {

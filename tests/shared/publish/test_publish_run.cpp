@@ -163,6 +163,30 @@ TEST_P(PublishRunTest, LogsEveryStepInOrderAndPublishesEveryFile) {
 
 INSTANTIATE_TEST_SUITE_P(HashJobs, PublishRunTest, ::testing::Values(1u, 2u, 4u));
 
+TEST_F(PublishTest, AMultiJobRunLogsTheArchivesInTheConfigurationsOrder) {
+    // The first archive is by far the largest, so with several hashed at once
+    // the ones behind it finish first; the list is not in name order either.
+    options.hash_jobs = 4;
+    const std::vector<std::string> order = {"Patch-Z.zip", "Patch-A.zip", "addons.zip",
+                                            "Patch-M.zip", "wow.zip"};
+    write_file(site / order[0], std::string(std::size_t{16} << 20, 'z'));
+    config["files"] = Json::array();
+    for (const std::string& name : order) {
+        if (name != order[0]) {
+            write_file(site / name, name);
+        }
+        config["files"].push_back(file_entry(name));
+    }
+
+    const std::vector<std::string> lines = run();
+    ASSERT_GE(lines.size(), 2 * order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(lines[2 * i], "Hashing " + order[i] + " ...") << i;
+        EXPECT_TRUE(lines[2 * i + 1].starts_with("  " + order[i] + "  ")) << lines[2 * i + 1];
+    }
+    EXPECT_EQ(lines[2 * order.size()], "Skipped logo.png (no source file)");
+}
+
 TEST_F(PublishTest, PublishedDocumentsReadBackAsTheRunBuiltThem) {
     write_file(site / "Patch-J.zip", "abc");
     write_file(site / "Big Patch.zip", "message digest");

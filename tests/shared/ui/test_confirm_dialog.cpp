@@ -57,6 +57,24 @@ const std::vector<ReviewSection> FOUR_SECTIONS = {
     {"REALMLIST", std::string(GOLD), {"set realmlist 127.0.0.1"}},
 };
 
+// An archive name, a path or a version comes from the server; markup in it
+// is shown as the characters it is, never as a link.
+TEST_F(ConfirmDialogTest, ServerTextIsShownLiterally) {
+    const std::string hostile = "<a href=\"https://evil.example/\">Patch-J.zip</a>";
+    auto dialog = std::make_unique<ConfirmDialog>(
+        _parent.get(), QString::fromStdString(hostile), QString::fromStdString("<b>" + hostile),
+        std::vector<ReviewSection>{{hostile, std::string(OK), {hostile}}}, "Apply updates",
+        "Not now", "Automatically Update", false);
+    dialog->show();
+    const auto labels = dialog->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+    EXPECT_TRUE(
+        texts(dialog.get(), "review_item").contains(QString::fromStdString("\u2022  " + hostile)));
+}
+
 TEST_F(ConfirmDialogTest, ShowsSectionsWithBulletsAndDropsBlankItems) {
     std::vector<ReviewSection> sections = FOUR_SECTIONS;
     sections.push_back({"EMPTY", "#FFFFFF", {"", "   "}});
@@ -75,6 +93,27 @@ TEST_F(ConfirmDialogTest, ShowsSectionsWithBulletsAndDropsBlankItems) {
     const auto headings = dialog->findChildren<QLabel*>("review_section_title");
     EXPECT_TRUE(headings[0]->styleSheet().contains(QString::fromUtf8(OK.data())));
     EXPECT_TRUE(headings[4]->styleSheet().contains(QString::fromUtf8(TEXT.data())));
+}
+
+TEST_F(ConfirmDialogTest, SummaryStandsUnderTheSectionsOutsideTheScrollingList) {
+    auto without = open(FOUR_SECTIONS);
+    EXPECT_TRUE(texts(without.get(), "review_summary").isEmpty());
+
+    ConfirmDialog dialog(_parent.get(), "Review changes", "Nothing is applied until you confirm.",
+                         FOUR_SECTIONS, "Apply updates", "Not now", "Automatically Update", false,
+                         "Download: 1.2 GB");
+    dialog.show();
+    auto* summary = dialog.findChild<QLabel*>("review_summary");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->text(), "Download: 1.2 GB");
+    // In view however long the list: not inside the scrolling body, and
+    // between it and the buttons.
+    auto* body = dialog.findChild<QWidget*>("review_body");
+    EXPECT_FALSE(body->isAncestorOf(summary));
+    auto* confirm = button(&dialog, "review_confirm");
+    const int summary_y = summary->mapTo(&dialog, QPoint(0, 0)).y();
+    EXPECT_GE(summary_y, body->mapTo(&dialog, QPoint(0, body->height())).y());
+    EXPECT_LT(summary_y, confirm->mapTo(&dialog, QPoint(0, 0)).y());
 }
 
 TEST_F(ConfirmDialogTest, NothingToShowSaysSoAndButtonsStillWork) {

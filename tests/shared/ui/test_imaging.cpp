@@ -145,13 +145,26 @@ TEST(CoverCrop, WideSourceIsCutEquallyLeftAndRight) {
     EXPECT_EQ(out.pixel(99, 50), qRgb(0, 0, 255));
 }
 
-TEST(CoverCrop, SmallSourceIsEnlargedToCover) {
-    QImage small(16, 9, QImage::Format_RGB32);
-    small.fill(qRgb(10, 200, 30));
-    const QImage out = cover_crop(small, 640, 360);
-    ASSERT_EQ(out.size(), QSize(640, 360));
-    EXPECT_EQ(out.pixel(0, 0), qRgb(10, 200, 30));
-    EXPECT_EQ(out.pixel(639, 359), qRgb(10, 200, 30));
+TEST(CoverCrop, AUniformSourceCoversTheWholeBox) {
+    struct Case {
+        QSize source;
+        QSize box;
+    };
+    const Case cases[] = {
+        // Enlarged to cover.
+        {{16, 9}, {640, 360}},
+        // A sliver scaled whole to cover 2560 x 1440 would be 2560 x 6553600
+        // pixels (67 GB); only the box is ever made.
+        {{1, 2560}, {2560, 1440}},
+    };
+    for (const Case& c : cases) {
+        QImage source(c.source, QImage::Format_RGB32);
+        source.fill(qRgb(10, 200, 30));
+        const QImage out = cover_crop(source, c.box.width(), c.box.height());
+        ASSERT_EQ(out.size(), c.box) << c.source.width() << "x" << c.source.height();
+        EXPECT_EQ(out.pixel(0, 0), qRgb(10, 200, 30));
+        EXPECT_EQ(out.pixel(c.box.width() - 1, c.box.height() - 1), qRgb(10, 200, 30));
+    }
 }
 
 TEST(CoverCrop, StripLeftByTruncationIsBlack) {
@@ -167,6 +180,60 @@ TEST(CoverCrop, StripLeftByTruncationIsBlack) {
         EXPECT_EQ(out.pixel(x, 5), qRgb(0, 0, 0)) << x;
     }
     EXPECT_EQ(out.pixel(0, 5), qRgb(255, 255, 255));
+}
+
+QImage noise(int w, int h, bool alpha) {
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y,
+                           qRgba((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256,
+                                 alpha ? (x * 7 + y) % 256 : 255));
+        }
+    }
+    return image;
+}
+
+TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
+    // Only the box is resampled; it must be exactly the box of the whole
+    // picture resampled, in both pass orders and with an unscaled axis.
+    struct Case {
+        QSize source;
+        QSize box;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {{97, 41}, {60, 60}, false}, // tall box from a wide picture: cut left and right
+        {{41, 97}, {90, 30}, false}, // cut top and bottom
+        {{200, 50}, {50, 50}, true}, // shrinking along x only, alpha
+        {{64, 64}, {64, 20}, false}, // x unscaled
+        {{3, 7}, {10, 10}, false},   // truncation leaves a black strip
+        {{500, 400}, {31, 17}, true},
+    };
+    for (const Case& c : cases) {
+        const QImage source = noise(c.source.width(), c.source.height(), c.alpha);
+        for (Filter filter : FILTERS) {
+            const double scale = std::max(static_cast<double>(c.box.width()) / c.source.width(),
+                                          static_cast<double>(c.box.height()) / c.source.height());
+            const QSize full(static_cast<int>(c.source.width() * scale),
+                             static_cast<int>(c.source.height() * scale));
+            const QImage whole = resize(source, full, filter);
+            QImage expected(c.box, whole.format());
+            expected.fill(Qt::black);
+            const QPoint corner(std::max(0, (full.width() - c.box.width()) / 2),
+                                std::max(0, (full.height() - c.box.height()) / 2));
+            for (int y = 0; y < c.box.height(); ++y) {
+                for (int x = 0; x < c.box.width(); ++x) {
+                    if (whole.rect().contains(corner + QPoint(x, y))) {
+                        expected.setPixel(x, y, whole.pixel(corner + QPoint(x, y)));
+                    }
+                }
+            }
+            EXPECT_EQ(cover_crop(source, c.box.width(), c.box.height(), filter), expected)
+                << c.source.width() << "x" << c.source.height() << " to " << c.box.width() << "x"
+                << c.box.height();
+        }
+    }
 }
 
 } // namespace

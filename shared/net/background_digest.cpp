@@ -1,8 +1,14 @@
-#include "shared/net/background_md5.h"
+#include "shared/net/background_digest.h"
 
 namespace brenmoor::net::detail {
 
-BackgroundMd5::BackgroundMd5(std::size_t capacity) {
+BackgroundDigest::BackgroundDigest(std::size_t capacity, DigestChoice choice) {
+    if (choice.md5) {
+        _md5.emplace();
+    }
+    if (choice.sha256) {
+        _sha256.emplace();
+    }
     _free.resize(SLOTS);
     for (auto& buffer : _free) {
         buffer.reserve(capacity);
@@ -10,7 +16,7 @@ BackgroundMd5::BackgroundMd5(std::size_t capacity) {
     _thread = std::thread([this] { hash_queued(); });
 }
 
-BackgroundMd5::~BackgroundMd5() {
+BackgroundDigest::~BackgroundDigest() {
     {
         const std::lock_guard lock(_mutex);
         _dropping = true;
@@ -18,7 +24,7 @@ BackgroundMd5::~BackgroundMd5() {
     stop();
 }
 
-std::vector<char> BackgroundMd5::take_empty() {
+std::vector<char> BackgroundDigest::take_empty() {
     std::unique_lock lock(_mutex);
     _changed.wait(lock, [this] { return !_free.empty(); });
     std::vector<char> buffer = std::move(_free.back());
@@ -27,7 +33,7 @@ std::vector<char> BackgroundMd5::take_empty() {
     return buffer;
 }
 
-void BackgroundMd5::submit(std::vector<char> filled) {
+void BackgroundDigest::submit(std::vector<char> filled) {
     {
         const std::lock_guard lock(_mutex);
         _queued.push_back(std::move(filled));
@@ -35,12 +41,19 @@ void BackgroundMd5::submit(std::vector<char> filled) {
     _changed.notify_all();
 }
 
-std::string BackgroundMd5::hex_digest() {
+Digests BackgroundDigest::hex_digests() {
     stop();
-    return _md5.hex_digest();
+    Digests digests;
+    if (_md5) {
+        digests.md5 = _md5->hex_digest();
+    }
+    if (_sha256) {
+        digests.sha256 = _sha256->hex_digest();
+    }
+    return digests;
 }
 
-void BackgroundMd5::stop() {
+void BackgroundDigest::stop() {
     {
         const std::lock_guard lock(_mutex);
         _closing = true;
@@ -51,7 +64,7 @@ void BackgroundMd5::stop() {
     }
 }
 
-void BackgroundMd5::hash_queued() {
+void BackgroundDigest::hash_queued() {
     for (;;) {
         std::vector<char> buffer;
         {
@@ -63,7 +76,12 @@ void BackgroundMd5::hash_queued() {
             buffer = std::move(_queued.front());
             _queued.pop_front();
         }
-        _md5.update(buffer.data(), buffer.size());
+        if (_md5) {
+            _md5->update(buffer.data(), buffer.size());
+        }
+        if (_sha256) {
+            _sha256->update(buffer.data(), buffer.size());
+        }
         {
             const std::lock_guard lock(_mutex);
             _free.push_back(std::move(buffer));

@@ -1,0 +1,45 @@
+#include "launcher/core/download_total.h"
+
+#include "launcher/core/kept_downloads.h"
+
+namespace brenmoor::launcher {
+
+DownloadTotal planned_download_total(const std::vector<FileEntry>& plan,
+                                     const hashing::HashList& hashes,
+                                     const std::optional<std::filesystem::path>& kept_folder) {
+    DownloadTotal total;
+    for (const FileEntry& entry : plan) {
+        ++total.archives;
+        const std::optional<std::uint64_t> size = published_size(entry, hashes);
+        if (!size) {
+            ++total.unknown;
+            continue;
+        }
+        std::uint64_t kept = 0;
+        const auto md5 = published_md5(entry, hashes);
+        if (md5 && kept_folder) {
+            kept = kept_bytes(*kept_folder, entry.archive, *md5);
+        }
+        // A kept file longer than the archive is no start of it and is
+        // dropped when the download begins.
+        total.bytes += kept <= *size ? *size - kept : *size;
+    }
+    return total;
+}
+
+std::string download_total_line(const DownloadTotal& total) {
+    if (total.archives == 0) {
+        return {};
+    }
+    if (total.unknown == total.archives) {
+        return "Download: size unknown";
+    }
+    std::string line = "Download: " + format_bytes(total.bytes);
+    if (total.unknown > 0) {
+        line += ", plus " + std::to_string(total.unknown) +
+                (total.unknown == 1 ? " archive" : " archives") + " of unknown size";
+    }
+    return line;
+}
+
+} // namespace brenmoor::launcher

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// Version numbers as the launcher compares them: the launcher's self-update
+// against the announced one, the operator's release checks against what is
+// published now. One rule for both, so the checks never disagree with players.
+namespace brenmoor::version {
+
+// The first three runs of decimal digits in `text`, padded with zeros:
+// "v1.1.1-beta3" -> (1, 1, 1), "1.2" -> (1, 2, 0), "" -> (0, 0, 0). A run too
+// long for an integer saturates rather than wrapping, so a huge announced
+// number still compares as huge.
+using VersionTriple = std::array<std::uint64_t, 3>;
+VersionTriple version_tuple(std::string_view text);
+
+} // namespace brenmoor::version

@@ -1,0 +1,177 @@
+// The update run's downloads across runs: a partial file kept in the cache
+// and continued by the next run, dropped when the archive changes, and the
+// review's download total.
+#include "launcher/core/update_text.h"
+#include "tests/launcher/core/update_run_fixture.h"
+
+#include <random>
+
+namespace brenmoor::launcher {
+namespace {
+
+using namespace update_run_test;
+using testing::Reply;
+
+// Bytes that do not deflate, so the archive is about as large as its content.
+std::string noise(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(generator() & 0xFF);
+    }
+    return bytes;
+}
+
+class KeptDownloadTest : public UpdateRunTest {
+protected:
+    // Publishes Client.zip holding `content`, unpacked into Extras; returns
+    // the archive's bytes.
+    std::string publish_client(const std::string& content) {
+        hashes.clear();
+        md5 = publish("Client.zip", {{"data.bin", content}});
+        return testing::read_file(public_dir / "Client.zip");
+    }
+
+    fs::path kept_partial() const { return kept_folder() / (md5 + "-Client.zip.part"); }
+
+    // A run, automatic updating on, whose download breaks at `cut` bytes.
+    void run_cut_at(const std::string& archive, std::size_t cut) {
+        server.route("/Client.zip", Reply::ok(archive).drop_after_bytes(cut));
+        run();
+        ASSERT_EQ(port->calls_of("show_error").size(), 1u);
+        EXPECT_EQ(
+            port->calls_of("show_error")[0].args[1].rfind("Failed to download Client.zip: ", 0),
+            0u);
+        port = std::make_shared<FakeUiPort>();
+    }
+
+    std::string md5;
+};
+
+TEST_F(KeptDownloadTest, RunEndedMidDownloadIsContinuedByTheNextRun) {
+    const std::string archive = publish_client(noise(400000, 1));
+    const std::size_t cut = archive.size() * 6 / 10;
+    configure({entry("Client.zip", "Extras")});
+    state->_set_auto_update(true);
+    run_cut_at(archive, cut);
+
+    // What arrived is kept under the archive's name and MD5.
+    ASSERT_TRUE(fs::exists(kept_partial()));
+    EXPECT_EQ(testing::read_file(kept_partial()), archive.substr(0, cut));
+
+    // The review knows only the rest is still to come.
+    state->_set_auto_update(false);
+    run();
+    ASSERT_EQ(port->confirm_requests().size(), 1u);
+    EXPECT_EQ(port->confirm_requests()[0].summary,
+              "Download: " + format_bytes(archive.size() - cut));
+    EXPECT_TRUE(fs::exists(kept_partial())) << "declining keeps it";
+
+    port = std::make_shared<FakeUiPort>();
+    server.route("/Client.zip", Reply::ok(archive));
+    state->_set_auto_update(true);
+    run();
+
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+    EXPECT_EQ(server.last_header("/Client.zip", "Range"), "bytes=" + std::to_string(cut) + "-");
+    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), noise(400000, 1));
+    EXPECT_EQ(stored_settings()["installed"]["Client.zip"], md5);
+    EXPECT_TRUE(fs::is_empty(kept_folder()));
+    EXPECT_TRUE(ready_posted());
+}
+
+TEST_F(KeptDownloadTest, ChangedOrWithdrawnArchivesLoseTheirKeptFiles) {
+    const std::string old_archive = publish_client(noise(200000, 1));
+    configure({entry("Client.zip", "Extras")});
+    state->_set_auto_update(true);
+    run_cut_at(old_archive, old_archive.size() / 2);
+    const fs::path old_partial = kept_partial();
+    // A leftover of an archive the server no longer lists at all.
+    testing::write_file(kept_folder() / (std::string(32, 'a') + "-Retired.zip.part"), "old");
+
+    // A new release: the kept start of the old one is worth nothing now.
+    const std::string new_archive = publish_client(noise(200000, 2));
+    configure({entry("Client.zip", "Extras")});
+    server.route("/Client.zip", Reply::ok(new_archive));
+    run();
+
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+    EXPECT_EQ(server.last_header("/Client.zip", "Range"), std::nullopt);
+    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), noise(200000, 2));
+    EXPECT_FALSE(fs::exists(old_partial));
+    EXPECT_TRUE(fs::is_empty(kept_folder()));
+}
+
+TEST_F(KeptDownloadTest, WithoutAHashListNothingKeptIsDropped) {
+    const std::string archive = publish_client(noise(200000, 1));
+    configure({entry("Client.zip", "Extras")});
+    state->_set_auto_update(true);
+    run_cut_at(archive, archive.size() / 2);
+
+    // The server could not be reached for md5.txt: what is published is
+    // unknown, so the kept file stays for a run that knows.
+    hashes.clear();
+    configure({entry("Client.zip", "Extras")});
+    server.route("/Client.zip", Reply::status_only(503));
+    run();
+    EXPECT_TRUE(fs::exists(kept_partial()));
+}
+
+TEST_F(KeptDownloadTest, ReviewTellsTheDownloadTotalOrThatItIsUnknown) {
+    publish("patch-A.zip", {{"patch-A.MPQ", noise(5000, 1)}});
+    publish("patch-B.zip", {{"patch-B.MPQ", noise(7000, 2)}});
+    const std::uint64_t both =
+        fs::file_size(public_dir / "patch-A.zip") + fs::file_size(public_dir / "patch-B.zip");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"every size published", [] {}, "Download: " + format_bytes(both)},
+        {"one size missing", [&] { hashes[1].second.size.reset(); },
+         "Download: " + format_bytes(fs::file_size(public_dir / "patch-A.zip")) +
+             ", plus 1 archive of unknown size"},
+        {"no size published",
+         [&] {
+             hashes[0].second.size.reset();
+             hashes[1].second.size.reset();
+         },
+         "Download: size unknown"},
+    };
+    for (const Case& check : cases) {
+        SCOPED_TRACE(check.name);
+        port = std::make_shared<FakeUiPort>();
+        check.prepare();
+        configure({entry("patch-A.zip", "Data"), entry("patch-B.zip", "Data")});
+        run();
+        ASSERT_EQ(port->confirm_requests().size(), 1u);
+        EXPECT_EQ(port->confirm_requests()[0].summary, check.summary);
+    }
+}
+
+TEST_F(KeptDownloadTest, RepairTellsTheTotalToo) {
+    publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    configure({entry("patch-A.zip", "Data")});
+    state->_set_auto_update(true);
+    run();
+    ASSERT_TRUE(ready_posted());
+
+    port = std::make_shared<FakeUiPort>();
+    state->_set_auto_update(false);
+    state->_force_repair = true;
+    run();
+    ASSERT_EQ(port->confirm_requests().size(), 1u);
+    EXPECT_EQ(port->confirm_requests()[0].summary,
+              "Download: " + format_bytes(fs::file_size(public_dir / "patch-A.zip")));
+
+    // Nothing to download, nothing to tell: only a realmlist to write.
+    port = std::make_shared<FakeUiPort>();
+    fs::remove(root / "Data" / "enUS" / "realmlist.wtf");
+    run();
+    ASSERT_EQ(port->confirm_requests().size(), 1u);
+    EXPECT_EQ(port->confirm_requests()[0].summary, "");
+}
+
+} // namespace
+} // namespace brenmoor::launcher
