@@ -130,11 +130,13 @@ Transfer::Transfer(const std::string& url, double timeout, Redirects redirects)
     if (_curl == nullptr) {
         throw NetError(NetError::Reason::transport, "Cannot start an HTTP request");
     }
-    static const std::string user_agent(USER_AGENT);
     const auto connect_ms = static_cast<long>(std::ceil(_timeout.count() * 1000.0));
 
     curl_easy_setopt(_curl, CURLOPT_URL, _url.c_str());
-    curl_easy_setopt(_curl, CURLOPT_USERAGENT, user_agent.c_str());
+    // USER_AGENT views a string literal, so it ends in a NUL and outlives
+    // every thread: no copy that static destruction could free under a
+    // detached download still starting at exit.
+    curl_easy_setopt(_curl, CURLOPT_USERAGENT, USER_AGENT.data());
     curl_easy_setopt(_curl, CURLOPT_ERRORBUFFER, _error_buffer);
     curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L); // several threads fetch at once
     // Only the web's own protocols, also after a redirect: an address taken

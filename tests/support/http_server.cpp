@@ -21,8 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// libcurl wants its one global initialisation before any test fetches.
-const net::GlobalInit curl_for_tests;
+// libcurl wants its one global initialisation before any test fetches. It is
+// never cleaned up: a test that starts the launcher's worker leaves its
+// detached branding download behind, which may still be inside libcurl while
+// the process exits (the launcher itself ends with quick_exit for the same
+// reason).
+[[maybe_unused]] const net::GlobalInit* const curl_for_tests = new net::GlobalInit;
 
 // How long a stalled answer may hold a server thread at most, should a
 // test forget to end: far beyond any time-out a test uses.
