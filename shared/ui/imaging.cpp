@@ -182,6 +182,9 @@ QImage resample_box(const QImage& source, QSize full, const QRect& box, Filter f
     const int out_h = full.height();
     const bool scale_w = out_w != image.width();
     const bool scale_h = out_h != image.height();
+    if (!scale_w && !scale_h && box == image.rect()) {
+        return image; // the whole picture at its own size: copying changes no pixel
+    }
     // Of the two orders, the one with less work goes first: a thin strip
     // stretched wide (the vignette) is scaled along its short side while it
     // is still narrow.

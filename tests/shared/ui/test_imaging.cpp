@@ -194,6 +194,18 @@ QImage noise(int w, int h, bool alpha) {
     return image;
 }
 
+TEST(CoverCrop, AtThePicturesOwnSizeEveryPixelStays) {
+    for (const bool alpha : {false, true}) {
+        const QImage source = noise(37, 23, alpha);
+        const QImage expected = source.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+        for (Filter filter : FILTERS) {
+            EXPECT_EQ(cover_crop(source, 37, 23, filter), expected) << alpha;
+            EXPECT_EQ(resize(source, QSize(37, 23), filter), expected) << alpha;
+        }
+    }
+}
+
 TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
     // Only the box is resampled; it must be exactly the box of the whole
     // picture resampled, in both pass orders and with an unscaled axis.
