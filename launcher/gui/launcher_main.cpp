@@ -57,12 +57,14 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
         std::fprintf(stderr, "brenmoor-launcher: %s\n", notice.c_str());
     }
     ui::install_font_substitutes();
-    // The pictures of the first frame decode on other cores from here on,
-    // while this thread sets up the appearance and builds the window.
-    PendingArtwork artwork = PendingArtwork::start();
+    // The pictures of the first frame are read from the per-user cache (or
+    // decoded, when it lacks them) on other cores from here on, while this
+    // thread sets up the appearance and builds the window.
+    const std::filesystem::path settings_file = settings_location();
+    PendingArtwork artwork = PendingArtwork::start(settings_file.parent_path() / "cache");
     ui::apply_dark_appearance(app, ui::artwork_theme());
 
-    auto state = std::make_shared<LauncherState>(settings_location());
+    auto state = std::make_shared<LauncherState>(settings_file);
     // Never deleted: the process ends below without tearing the window down.
     auto* window = new LauncherApp(state, default_services(), std::move(artwork));
     window->show();
