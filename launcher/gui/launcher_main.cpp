@@ -50,6 +50,12 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
         return 0;
     }
 
+    // The pictures of the first frame are read from the per-user cache on
+    // other cores from here on, while the toolkit starts; what the cache
+    // lacks is decoded there once it has. Meanwhile this thread sets up the
+    // appearance and builds the window.
+    const std::filesystem::path settings_file = settings_location();
+    PendingArtwork artwork = PendingArtwork::start(settings_file.parent_path() / "cache");
     QApplication app(argc, argv);
     // The launcher writes no log; this one line is for whoever started it
     // from a terminal and wonders why the window has no logo or banner.
@@ -57,11 +63,7 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
         std::fprintf(stderr, "brenmoor-launcher: %s\n", notice.c_str());
     }
     ui::install_font_substitutes();
-    // The pictures of the first frame are read from the per-user cache (or
-    // decoded, when it lacks them) on other cores from here on, while this
-    // thread sets up the appearance and builds the window.
-    const std::filesystem::path settings_file = settings_location();
-    PendingArtwork artwork = PendingArtwork::start(settings_file.parent_path() / "cache");
+    artwork.toolkit_ready();
     ui::apply_dark_appearance(app, ui::artwork_theme());
 
     auto state = std::make_shared<LauncherState>(settings_file);

@@ -1,16 +1,21 @@
 #include "launcher/gui/prepared_picture_file.h"
 
-#include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace brenmoor::launcher {
 namespace {
@@ -21,7 +26,7 @@ namespace {
 constexpr std::array<char, 4> MAGIC = {'B', 'V', 'P', 'P'};
 // Raised whenever the layout or the meaning of the pixels changes.
 constexpr std::uint32_t LAYOUT_VERSION = 1;
-constexpr qint64 HEADER_BYTES = 6 * 4;
+constexpr std::size_t HEADER_BYTES = 6 * 4;
 constexpr std::uint32_t LONGEST_KEY = 64 * 1024;
 // The largest side any reader may ask for; a bound on what is written.
 constexpr int LARGEST_SIDE = 16384;
@@ -41,8 +46,34 @@ void put_field(std::string& bytes, std::uint32_t value) {
     bytes.append(little, sizeof little);
 }
 
-QString qt_path(const std::filesystem::path& path) {
-    return QString::fromStdString(platform::path_to_utf8(path));
+#ifdef __linux__
+constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+
+void free_pixels(void* pixels) {
+    std::free(pixels);
+}
+#endif
+
+// A picture of that size whose pixels are about to be written in one go. On
+// Linux a picture of a few megabytes gets memory aligned to and marked for
+// 2 MiB pages: filling the banner's 15 MB of ordinary 4 KiB pages took ten
+// times as long as reading them (50 against 5 ms of CPU on a virtual
+// machine, one page fault per 4 KiB).
+QImage picture_in_fresh_memory(int width, int height, QImage::Format format) {
+#ifdef __linux__
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (bytes >= HUGE_PAGE) {
+        const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        void* pixels = std::aligned_alloc(HUGE_PAGE, rounded);
+        if (pixels == nullptr) {
+            return {};
+        }
+        madvise(pixels, rounded, MADV_HUGEPAGE); // only a hint; 4 KiB pages otherwise
+        return QImage(static_cast<uchar*>(pixels), width, height, qsizetype(width) * 4, format,
+                      free_pixels, pixels);
+    }
+#endif
+    return QImage(width, height, format);
 }
 
 } // namespace
@@ -66,12 +97,21 @@ std::string prepared_picture_key(const std::vector<QString>& sources,
 
 QImage read_prepared_picture(const std::filesystem::path& file, std::string_view key,
                              QSize largest) {
-    QFile in(qt_path(file));
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Plain C I/O: this runs before the QApplication exists, where a QObject
+    // made on this thread would make it the toolkit's main thread.
+    std::error_code error;
+    const std::uintmax_t length = std::filesystem::file_size(file, error);
+    if (error) {
+        return {};
+    }
+    platform::FilePtr in;
+    try {
+        in = platform::open_file(file, "rb");
+    } catch (const std::exception&) {
         return {};
     }
     char header[HEADER_BYTES];
-    if (in.read(header, HEADER_BYTES) != HEADER_BYTES ||
+    if (std::fread(header, 1, HEADER_BYTES, in.get()) != HEADER_BYTES ||
         std::memcmp(header, MAGIC.data(), MAGIC.size()) != 0 ||
         field(header, 1) != LAYOUT_VERSION) {
         return {};
@@ -86,20 +126,19 @@ QImage read_prepared_picture(const std::filesystem::path& file, std::string_view
         key_bytes != key.size() || key_bytes > LONGEST_KEY) {
         return {};
     }
-    const qint64 pixel_bytes = qint64(width) * height * 4;
-    if (in.size() != HEADER_BYTES + key_bytes + pixel_bytes) {
+    const std::size_t pixel_bytes = std::size_t(width) * height * 4;
+    if (length != HEADER_BYTES + key_bytes + pixel_bytes) {
         return {};
     }
-    const QByteArray stored_key = in.read(key_bytes);
-    if (stored_key.size() != qsizetype(key_bytes) ||
-        std::memcmp(stored_key.constData(), key.data(), key_bytes) != 0) {
+    std::string stored_key(key_bytes, '\0');
+    if (std::fread(stored_key.data(), 1, key_bytes, in.get()) != key_bytes || stored_key != key) {
         return {};
     }
-    QImage picture(int(width), int(height), format);
-    if (picture.isNull() || picture.sizeInBytes() != pixel_bytes) {
+    QImage picture = picture_in_fresh_memory(int(width), int(height), format);
+    if (picture.isNull() || std::size_t(picture.sizeInBytes()) != pixel_bytes) {
         return {}; // no memory for it, or rows the layout does not expect
     }
-    if (in.read(reinterpret_cast<char*>(picture.bits()), pixel_bytes) != pixel_bytes) {
+    if (std::fread(picture.bits(), 1, pixel_bytes, in.get()) != pixel_bytes) {
         return {};
     }
     return picture;

@@ -18,6 +18,8 @@ namespace brenmoor::launcher {
 // of the preparation. A stored picture counts only under the same key, so a
 // new release's artwork, another preparation or a new file layout makes it
 // stale. The sources are files or compiled-in resources (":/...").
+// Like read_prepared_picture(), it makes no QObject, so that it may run on
+// any thread before the QApplication exists.
 std::string prepared_picture_key(const std::vector<QString>& sources, std::string_view preparation);
 
 // The picture stored in `file` under `key`, no larger than `largest` (which

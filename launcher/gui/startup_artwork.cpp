@@ -8,6 +8,7 @@
 #include "shared/ui/artwork.h"
 #include "shared/ui/window_icon.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <exception>
 #include <functional>
@@ -18,42 +19,72 @@ namespace brenmoor::launcher {
 namespace {
 
 // One picture of the first frame: its cache file, the artwork it is made
-// from, and the name of how it is made (renamed whenever that changes).
+// from, the name of how it is made (renamed whenever that changes), the
+// largest size that can give, and the making itself.
 struct PictureRecipe {
     const char* cache_name;
     std::vector<std::string_view> artwork;
     std::string_view preparation;
-    QSize largest; // what the preparation can give at most
+    QSize largest;
     std::function<QImage()> prepare;
 };
 
-// Where the prepared pictures live inside the per-user cache folder.
-std::filesystem::path pictures_folder(const std::filesystem::path& cache_folder) {
-    return cache_folder / "first-frame";
-}
+const PictureRecipe BANNER{
+    "banner.pixels", {"banner.png"}, "banner source, longer side at most 2560", {2560, 2560}, [] {
+        return HeroArea::_banner_source(ui::artwork_image("banner.png"));
+    }};
+const PictureRecipe LOGO{
+    "logo.pixels", {"logo.png"}, "logo fitted into 240x170, Lanczos", {240, 170}, [] {
+        return HeroArea::_fitted_logo(ui::artwork_image("logo.png"));
+    }};
+const PictureRecipe NAV_LOGO{
+    "nav-logo.pixels", {"icon.png"}, "navigation logo 28x28, Lanczos", {28, 28}, [] {
+        return NavBar::_nav_logo_picture(ui::artwork_image("icon.png"));
+    }};
+const PictureRecipe WINDOW_ICON{
+    "window-icon.pixels", {"icon.png", "logo.png"}, "window icon 32x32, Lanczos", {32, 32}, [] {
+        return ui::window_icon_image();
+    }};
 
-// The picture from the cache when it holds it under the recipe's key;
-// otherwise prepared, and listed in `uncached` for the next start. The key
-// names the program itself too: a new build may prepare the same files
-// differently, and a built-in copy of the artwork changes with it.
-QImage cached_or_prepared(const std::filesystem::path& cache_folder, const PictureRecipe& recipe,
-                          std::vector<UncachedPicture>& uncached) {
+// A picture on its way: read from the cache, or still to be prepared (and
+// then stored as `file` under `key`, when there is a cache).
+struct PictureSlot {
+    const PictureRecipe* recipe;
+    QImage picture;
+    std::filesystem::path file;
+    std::string key;
+};
+
+// The picture as the cache holds it under the recipe's key, if it does. The
+// key names the program itself too: a new build may prepare the same files
+// differently, and a built-in copy of the artwork changes with it. Makes no
+// QObject: it runs while the toolkit may still be starting.
+PictureSlot look_up(const std::filesystem::path& cache_folder, const PictureRecipe& recipe) {
+    PictureSlot slot{&recipe, {}, {}, {}};
     if (cache_folder.empty()) {
-        return recipe.prepare();
+        return slot;
     }
     std::vector<QString> sources = {
         QString::fromStdString(platform::path_to_utf8(platform::executable_path()))};
     for (const std::string_view name : recipe.artwork) {
         sources.push_back(ui::artwork_path(name));
     }
-    const std::string key = prepared_picture_key(sources, recipe.preparation);
-    const std::filesystem::path file = pictures_folder(cache_folder) / recipe.cache_name;
-    if (QImage cached = read_prepared_picture(file, key, recipe.largest); !cached.isNull()) {
-        return cached;
+    slot.key = prepared_picture_key(sources, recipe.preparation);
+    slot.file = cache_folder / "first-frame" / recipe.cache_name;
+    slot.picture = read_prepared_picture(slot.file, slot.key, recipe.largest);
+    return slot;
+}
+
+// The slot's picture, prepared from its source when the cache lacked it and
+// the toolkit is ready, and then listed in `uncached`.
+QImage finish(PictureSlot slot, const std::shared_future<bool>& toolkit,
+              std::vector<UncachedPicture>& uncached) {
+    if (!slot.picture.isNull() || !toolkit.get()) {
+        return slot.picture;
     }
-    QImage prepared = recipe.prepare();
-    if (!prepared.isNull()) {
-        uncached.push_back({file, key, prepared});
+    QImage prepared = slot.recipe->prepare();
+    if (!prepared.isNull() && !slot.file.empty()) {
+        uncached.push_back({std::move(slot.file), std::move(slot.key), prepared});
     }
     return prepared;
 }
@@ -62,54 +93,51 @@ QImage cached_or_prepared(const std::filesystem::path& cache_folder, const Pictu
 
 PendingArtwork PendingArtwork::start(const std::filesystem::path& cache_folder) {
     PendingArtwork pending;
-    pending._banner = std::async(std::launch::async, [cache_folder] {
+    pending._gate = std::make_shared<ToolkitGate>();
+    const std::shared_future<bool> toolkit = pending._gate->opened.get_future().share();
+    if (QCoreApplication::instance() != nullptr) {
+        pending._gate->open(true);
+    }
+    pending._banner = std::async(std::launch::async, [cache_folder, toolkit] {
         StartupArtwork banner;
-        banner.banner = cached_or_prepared(
-            cache_folder,
-            {"banner.pixels",
-             {"banner.png"},
-             "banner source, longer side at most 2560",
-             {2560, 2560},
-             [] { return HeroArea::_banner_source(ui::artwork_image("banner.png")); }},
-            banner.uncached);
+        banner.banner = finish(look_up(cache_folder, BANNER), toolkit, banner.uncached);
         return banner;
     });
-    pending._small = std::async(std::launch::async, [cache_folder] {
+    pending._small = std::async(std::launch::async, [cache_folder, toolkit] {
+        PictureSlot logo = look_up(cache_folder, LOGO);
+        PictureSlot nav_logo = look_up(cache_folder, NAV_LOGO);
+        PictureSlot window_icon = look_up(cache_folder, WINDOW_ICON);
+        StartupArtwork small;
+        small.vignette = HeroArea::vignette_raster(HeroArea::vignette_strip());
+        if (!toolkit.get()) {
+            return small;
+        }
         // The first text the UI thread measures would otherwise read the
         // system's font configuration there. Every function of QFontDatabase
         // is thread-safe, so this thread reads it meanwhile.
         QFontDatabase::families();
-        StartupArtwork small;
-        small.logo = cached_or_prepared(
-            cache_folder,
-            {"logo.pixels",
-             {"logo.png"},
-             "logo fitted into 240x170, Lanczos",
-             {240, 170},
-             [] { return HeroArea::_fitted_logo(ui::artwork_image("logo.png")); }},
-            small.uncached);
-        small.nav_logo = cached_or_prepared(
-            cache_folder,
-            {"nav-logo.pixels",
-             {"icon.png"},
-             "navigation logo 28x28, Lanczos",
-             {28, 28},
-             [] { return NavBar::_nav_logo_picture(ui::artwork_image("icon.png")); }},
-            small.uncached);
-        small.window_icon = cached_or_prepared(cache_folder,
-                                               {"window-icon.pixels",
-                                                {"icon.png", "logo.png"},
-                                                "window icon 32x32, Lanczos",
-                                                {32, 32},
-                                                [] { return ui::window_icon_image(); }},
-                                               small.uncached);
-        small.vignette = HeroArea::vignette_raster(HeroArea::vignette_strip());
+        small.logo = finish(std::move(logo), toolkit, small.uncached);
+        small.nav_logo = finish(std::move(nav_logo), toolkit, small.uncached);
+        small.window_icon = finish(std::move(window_icon), toolkit, small.uncached);
         return small;
     });
     return pending;
 }
 
+PendingArtwork::~PendingArtwork() {
+    if (_gate) {
+        _gate->open(false);
+    }
+}
+
+void PendingArtwork::toolkit_ready() {
+    _gate->open(true);
+}
+
 StartupArtwork PendingArtwork::take() {
+    // Taken on the UI thread: the application exists by now, whether or not
+    // toolkit_ready() said so.
+    _gate->open(QCoreApplication::instance() != nullptr);
     StartupArtwork artwork = _small.get();
     StartupArtwork banner = _banner.get();
     artwork.banner = std::move(banner.banner);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <filesystem>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,19 +35,41 @@ struct StartupArtwork {
 // builds the widgets: the banner, by far the largest picture, alone on one;
 // the toolkit's font list and the small pictures on the other. Each picture
 // is read from the cache folder when it holds it prepared under the same
-// key, and otherwise decoded and scaled from its source. Start it once the
-// QApplication exists (the image readers use the toolkit's plug-in paths,
-// which constructing the application resets) and as early as that.
+// key, and otherwise decoded and scaled from its source.
+//
+// It may start before the QApplication: the cache is then read while the
+// toolkit starts, and the font list and the decoding wait for
+// toolkit_ready() (the image readers use the toolkit's plug-in paths, which
+// constructing the application resets without a lock).
 class PendingArtwork {
 public:
     // An empty `cache_folder` reads and stores nothing: every picture is
     // prepared from its source.
     static PendingArtwork start(const std::filesystem::path& cache_folder = {});
 
+    PendingArtwork() = default;
+    PendingArtwork(PendingArtwork&&) = default;
+    PendingArtwork& operator=(PendingArtwork&&) = delete;
+    // Dropped before toolkit_ready(), the threads end without decoding.
+    ~PendingArtwork();
+
+    // Once the QApplication exists, when start() came before it.
+    void toolkit_ready();
+
     // Waits for both threads and hands the pictures over; once only.
     StartupArtwork take();
 
 private:
+    // Opened once: true when the toolkit is ready, false when abandoned.
+    struct ToolkitGate {
+        std::promise<bool> opened;
+        std::once_flag once;
+        void open(bool ready) {
+            std::call_once(once, [&] { opened.set_value(ready); });
+        }
+    };
+
+    std::shared_ptr<ToolkitGate> _gate;
     std::future<StartupArtwork> _banner; // the banner alone
     std::future<StartupArtwork> _small;
 };

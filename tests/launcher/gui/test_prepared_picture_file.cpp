@@ -79,6 +79,7 @@ TEST_F(PreparedPictureFileTest, EveryStoredFormatReadsBackPixelForPixel) {
     const std::vector<QImage> pictures = {
         noise(1, 1, QImage::Format_RGB32),
         noise(640, 360, QImage::Format_RGB32),
+        noise(1024, 640, QImage::Format_RGB32), // in memory of its own, 2 MiB pages
         noise(240, 169, QImage::Format_ARGB32),
         noise(28, 28, QImage::Format_ARGB32_Premultiplied),
         QImage(padded.data(), 17, 6, 80, QImage::Format_ARGB32),
