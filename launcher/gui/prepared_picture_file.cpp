@@ -1,6 +1,7 @@
 #include "launcher/gui/prepared_picture_file.h"
 
 #include "shared/platform/files.h"
+#include "shared/ui/imaging.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -9,13 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace brenmoor::launcher {
 namespace {
@@ -44,36 +40,6 @@ void put_field(std::string& bytes, std::uint32_t value) {
     char little[4];
     qToLittleEndian(value, little);
     bytes.append(little, sizeof little);
-}
-
-#ifdef __linux__
-constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
-
-void free_pixels(void* pixels) {
-    std::free(pixels);
-}
-#endif
-
-// A picture of that size whose pixels are about to be written in one go. On
-// Linux a picture of a few megabytes gets memory aligned to and marked for
-// 2 MiB pages: filling the banner's 15 MB of ordinary 4 KiB pages took ten
-// times as long as reading them (50 against 5 ms of CPU on a virtual
-// machine, one page fault per 4 KiB).
-QImage picture_in_fresh_memory(int width, int height, QImage::Format format) {
-#ifdef __linux__
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    if (bytes >= HUGE_PAGE) {
-        const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-        void* pixels = std::aligned_alloc(HUGE_PAGE, rounded);
-        if (pixels == nullptr) {
-            return {};
-        }
-        madvise(pixels, rounded, MADV_HUGEPAGE); // only a hint; 4 KiB pages otherwise
-        return QImage(static_cast<uchar*>(pixels), width, height, qsizetype(width) * 4, format,
-                      free_pixels, pixels);
-    }
-#endif
-    return QImage(width, height, format);
 }
 
 } // namespace
@@ -134,7 +100,7 @@ QImage read_prepared_picture(const std::filesystem::path& file, std::string_view
     if (std::fread(stored_key.data(), 1, key_bytes, in.get()) != key_bytes || stored_key != key) {
         return {};
     }
-    QImage picture = picture_in_fresh_memory(int(width), int(height), format);
+    QImage picture = imaging::picture_to_fill(int(width), int(height), format);
     if (picture.isNull() || std::size_t(picture.sizeInBytes()) != pixel_bytes) {
         return {}; // no memory for it, or rows the layout does not expect
     }

@@ -248,5 +248,29 @@ TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
     }
 }
 
+TEST(PictureToFill, HoldsWhatIsWrittenAtAnySize) {
+    struct Case {
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {{3, 2}, QImage::Format_RGB32},
+        {{2560, 420}, QImage::Format_ARGB32_Premultiplied}, // 4 MiB: pages of its own on Linux
+        {{1024, 1024}, QImage::Format_RGB16},               // not 32-bit: the toolkit's memory
+    };
+    for (const Case& c : cases) {
+        QImage picture = picture_to_fill(c.size.width(), c.size.height(), c.format);
+        ASSERT_EQ(picture.size(), c.size);
+        ASSERT_EQ(picture.format(), c.format);
+        picture.fill(Qt::red);
+        picture.setPixel(c.size.width() - 1, c.size.height() - 1, qRgb(0, 0, 255));
+        QImage copy = picture; // shares the memory until one of them is written
+        copy.setPixel(0, 0, qRgb(0, 255, 0));
+        EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(copy.pixel(0, 0), qRgb(0, 255, 0));
+        EXPECT_EQ(picture.pixel(c.size.width() - 1, c.size.height() - 1), qRgb(0, 0, 255));
+    }
+}
+
 } // namespace
 } // namespace brenmoor::imaging
