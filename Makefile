@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci package dev run screenshot assets bench fuzz clean format
+.PHONY: deps test test-windows build-ci package package-test dev run screenshot assets bench fuzz clean format
 
 deps:
 	scripts/install-deps
@@ -12,9 +12,9 @@ build-ci: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 
-# The package test (tests/packaging) checks the packages this builds; ctest
-# alone skips it when there are none.
-test: build-ci package
+# The package test (tests/packaging) checks the packages of package-test;
+# ctest alone skips it when there are none.
+test: build-ci package-test
 	ctest --preset ci -j $(JOBS)
 	@if scripts/test-windows --available; then scripts/test-windows; \
 	else echo "mingw-w64 or Wine not installed: Windows tests skipped (make test-windows installs them)"; fi
@@ -33,12 +33,27 @@ fuzz:
 	scripts/fuzz --seconds $(FUZZ_SECONDS) --jobs $(JOBS)
 
 # The two Debian packages, brenmoor-launcher and brenmoor-publish, from the
-# release preset into build/release/packages/.
+# release preset into build/release/packages/. The launcher trusts the
+# Ed25519 public keys in TRUSTED_KEYS (base64, separated by ";"; what
+# brenmoor-publish keygen prints), or those the release build was configured
+# with before; without any, configuring fails and says so.
+TRUSTED_KEYS ?=
+
 package: deps
-	cmake --preset release
+	cmake --preset release -DBRENMOOR_ALLOW_UNSIGNED=OFF \
+	  $(if $(TRUSTED_KEYS),-DBRENMOOR_TRUSTED_KEYS='$(TRUSTED_KEYS)')
 	cmake --build --preset release -j $(JOBS)
 	rm -f build/release/packages/*.deb
 	cpack --preset release
+
+# The same packages built without trusted keys, for the package test only, in
+# a folder of their own (build/package-test/packages/) so that an unsigned
+# launcher is never mistaken for the one to give to players.
+package-test: deps
+	cmake --preset package-test
+	cmake --build --preset package-test -j $(JOBS)
+	rm -f build/package-test/packages/*.deb
+	cpack --preset package-test
 
 # The Win32 code, cross-compiled and run under Wine.
 test-windows:

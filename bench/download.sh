@@ -6,6 +6,8 @@
 #
 #   bench/download.sh [SIZE_MIB] [RUNS]     (defaults: 1024 MiB, 5 runs)
 #   BENCH_ONLY=plain or BENCH_ONLY=resume runs one of the two parts.
+#   BENCH_SHA256=1 checks the SHA-256 as well, on both sides (`--sha256` and
+#   `sha256sum`), as a launcher with trusted keys does.
 #
 # The files live in /dev/shm when it exists (BENCH_DIR overrides): on a disk
 # the write-back of 2 GiB per run, not the programs, would set the pace.
@@ -40,6 +42,16 @@ chmod 755 "$work" "$work/www"
 echo "writing a ${size_mib} MiB file of random bytes..."
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom > "$work/www/big.bin"
 md5=$(md5sum "$work/www/big.bin" | cut -d' ' -f1)
+# What each side checks: the MD5, and with BENCH_SHA256=1 the SHA-256 too.
+theirs_check="md5sum '$work/curl.bin'"
+theirs_name="curl -o + md5sum"
+ours_check="$md5"
+if [ "${BENCH_SHA256:-}" = 1 ]; then
+  sha256=$(sha256sum "$work/www/big.bin" | cut -d' ' -f1)
+  theirs_check="$theirs_check && sha256sum '$work/curl.bin'"
+  theirs_name="$theirs_name + sha256sum"
+  ours_check="$md5 --sha256 $sha256"
+fi
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat > "$work/nginx.conf" <<CONF
@@ -80,8 +92,8 @@ if [ "$only" != resume ]; then
 hyperfine --warmup 1 --runs "$runs" \
   --prepare "rm -f '$work/curl.bin' '$work/ours.bin'" \
   --export-markdown "$work/result.md" \
-  -n "curl -o + md5sum" "curl -sf -o '$work/curl.bin' '$url' && md5sum '$work/curl.bin'" \
-  -n "brenmoor-bench download" "'$bench' download '$url' '$work/ours.bin' $md5"
+  -n "$theirs_name" "curl -sf -o '$work/curl.bin' '$url' && $theirs_check" \
+  -n "brenmoor-bench download" "'$bench' download '$url' '$work/ours.bin' $ours_check"
 cat "$work/result.md"
 
 # On a shared machine the load changes between hyperfine's two series; runs
@@ -90,21 +102,24 @@ ratios=()
 for i in $(seq "$runs"); do
   rm -f "$work/curl.bin" "$work/ours.bin"
   start=$(seconds)
-  curl -sf -o "$work/curl.bin" "$url" && md5sum "$work/curl.bin" >/dev/null
+  eval "curl -sf -o '$work/curl.bin' '$url' && $theirs_check" >/dev/null
   middle=$(seconds)
-  "$bench" download "$url" "$work/ours.bin" "$md5" >/dev/null
+  # shellcheck disable=SC2086 # the check is several words on purpose
+  "$bench" download "$url" "$work/ours.bin" $ours_check >/dev/null
   end=$(seconds)
   ratios+=("$(python3 -c "a = $middle - $start; b = $end - $middle; print(f'{b / a:.3f} {a:.2f} {b:.2f}')")")
 done
-printf '%s\n' "${ratios[@]}" | python3 -c '
-import statistics, sys
+printf '%s\n' "${ratios[@]}" | THEIRS="$theirs_name" python3 -c '
+import os, statistics, sys
+name = os.environ["THEIRS"]
 rows = [tuple(map(float, line.split())) for line in sys.stdin if line.strip()]
 for ratio, theirs, ours in rows:
-    print(f"  paired run: curl -o + md5sum {theirs:.2f} s, brenmoor-bench download {ours:.2f} s, ratio {ratio:.2f}")
-print(f"median ratio brenmoor-bench / (curl -o + md5sum): {statistics.median(r[0] for r in rows):.2f}")'
+    print(f"  paired run: {name} {theirs:.2f} s, brenmoor-bench download {ours:.2f} s, ratio {ratio:.2f}")
+print(f"median ratio brenmoor-bench / ({name}): {statistics.median(r[0] for r in rows):.2f}")'
 
 rm -f "$work/ours.bin"
-peak_kib=$(/usr/bin/time -f %M "$bench" download "$url" "$work/ours.bin" "$md5" 2>&1 >/dev/null | tail -1)
+# shellcheck disable=SC2086
+peak_kib=$(/usr/bin/time -f %M "$bench" download "$url" "$work/ours.bin" $ours_check 2>&1 >/dev/null | tail -1)
 echo "peak memory of brenmoor-bench download: ${peak_kib} KiB"
 fi
 

@@ -7,8 +7,12 @@ int run_verify(const Options& options, Context& context) {
     const unsigned jobs = hash_jobs(options);
     const publisher::ServerConfig config = load_server_config(config_path(options));
     const std::filesystem::path folder = publisher::public_dir(config);
+    publisher::ReleaseCheck release;
+    if (const auto signer = publisher::release_signer(config)) {
+        release.key = signer->key.public_key();
+    }
     const publisher::VerifyReport report =
-        publisher::verify_public_folder(folder, print_lines(context.out), jobs);
+        publisher::verify_public_folder(folder, print_lines(context.out), jobs, release);
     if (!report.ok()) {
         const std::size_t count = report.problems.size();
         throw ToolError(std::to_string(count) + (count == 1 ? " problem" : " problems") +

@@ -47,6 +47,24 @@ std::string minutes_text(std::chrono::milliseconds interval) {
     return text + (text == "1" ? " minute" : " minutes");
 }
 
+// What one turn of the loop does: a full publish, or only a new signature
+// for what is published (cheap: it reads no archive).
+enum class Turn { publish, resign };
+
+// Signs the published release again; when that cannot be done (nothing
+// signed yet, the key was changed), a full publish signs anew.
+Turn resign_or_publish(const publisher::ServerConfig& config, Context& context,
+                       const publisher::PublishOptions& options) {
+    try {
+        publisher::resign_release(config, print_lines(context.out), options);
+        return Turn::resign;
+    } catch (const std::exception& error) {
+        context.out << "Cannot sign the published release again (" << one_line(error.what())
+                    << "); publishing instead" << std::endl;
+        return Turn::publish;
+    }
+}
+
 } // namespace
 
 int run_watch(const Options& options, Context& context) {
@@ -55,25 +73,46 @@ int run_watch(const Options& options, Context& context) {
     context.catch_stop_signals();
 
     std::optional<Schedule> schedule;
+    // A signature must be renewed well before it lapses, whatever the
+    // publishing schedule: at half its lifetime, so a missed turn or two
+    // still leaves players a valid release.
+    std::optional<std::chrono::milliseconds> resign_every;
+    Turn turn = Turn::publish;
+    std::chrono::milliseconds since_publish{0};
     int status = EXIT_OK;
     while (!context.stop_requested()) {
-        context.out << "[" << text::format_timestamp(text::local_now()) << "] Publishing"
-                    << std::endl;
         try {
             // Re-read every time: the operator edits the file while the
             // service runs, and a run must never undo those edits.
             publisher::ServerConfig config = load_server_config(file);
             schedule = schedule_of(config, context.out);
-            // An error found by the release checks leaves the release
-            // published before in place: players keep a working one.
-            if (const std::size_t errors = run_release_checks(config, context.out); errors > 0) {
-                context.err << "brenmoor-publish: not publishing: " << errors_text(errors)
-                            << " found; the release published before stays in place" << std::endl;
-                status = EXIT_FAILED;
-            } else {
-                publisher::publish(config, print_lines(context.out), publish_options(jobs));
-                save_server_config(file, config);
-                status = EXIT_OK;
+            resign_every.reset();
+            if (const auto signer = publisher::release_signer(config)) {
+                resign_every =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(signer->lifetime / 2);
+            }
+            status = EXIT_OK;
+            if (turn == Turn::resign) {
+                context.out << "[" << text::format_timestamp(text::local_now())
+                            << "] Signing the release again" << std::endl;
+                turn = resign_or_publish(config, context, publish_options(jobs));
+            }
+            if (turn == Turn::publish) {
+                context.out << "[" << text::format_timestamp(text::local_now()) << "] Publishing"
+                            << std::endl;
+                since_publish = std::chrono::milliseconds(0);
+                // An error found by the release checks leaves the release
+                // published before in place: players keep a working one.
+                if (const std::size_t errors = run_release_checks(config, context.out);
+                    errors > 0) {
+                    context.err << "brenmoor-publish: not publishing: " << errors_text(errors)
+                                << " found; the release published before stays in place"
+                                << std::endl;
+                    status = EXIT_FAILED;
+                } else {
+                    publisher::publish(config, print_lines(context.out), publish_options(jobs));
+                    save_server_config(file, config);
+                }
             }
         } catch (const std::exception& error) {
             context.err << "brenmoor-publish: error: " << one_line(error.what()) << std::endl;
@@ -82,15 +121,28 @@ int run_watch(const Options& options, Context& context) {
                 return status; // never loaded a configuration: nothing to repeat
             }
         }
-        if (!schedule->repeat) {
+        if (!schedule->repeat && !resign_every) {
             context.out << "autoRefresh is off; not publishing again" << std::endl;
             return status;
         }
         if (context.stop_requested()) {
             break;
         }
-        context.out << "Next run in " << minutes_text(schedule->interval) << std::endl;
-        context.wait(schedule->interval);
+        // The next turn: a publish when it is due first, else a signature.
+        std::chrono::milliseconds pause = std::chrono::milliseconds::max();
+        turn = Turn::resign;
+        if (schedule->repeat) {
+            pause = std::max(schedule->interval - since_publish, std::chrono::milliseconds(0));
+            turn = Turn::publish;
+        }
+        if (resign_every && *resign_every < pause) {
+            pause = *resign_every;
+            turn = Turn::resign;
+        }
+        context.out << (turn == Turn::publish ? "Next run in " : "Next signature in ")
+                    << minutes_text(pause) << std::endl;
+        context.wait(pause);
+        since_publish += pause;
     }
     context.out << "Stopped" << std::endl;
     return EXIT_OK;

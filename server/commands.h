@@ -13,5 +13,6 @@ int run_watch(const Options& options, Context& context);
 int run_serve(const Options& options, Context& context);
 int run_verify(const Options& options, Context& context);
 int run_check(const Options& options, Context& context);
+int run_keygen(const Options& options, Context& context);
 
 } // namespace brenmoor::publish_tool

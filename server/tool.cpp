@@ -54,8 +54,10 @@ const std::vector<Command>& commands() {
          "Runs the checks of the check command first and refuses to publish when any\n"
          "is an error. Then hashes the listed archives, copies the launcher executable,\n"
          "logo, banner and site icon, and writes md5.txt and launcher.json into the\n"
-         "public folder and its launcher/ sub-folder. Saves launcherUpdate and\n"
-         "lastPublished back into the configuration.",
+         "public folder and its launcher/ sub-folder. With a signingKey in the\n"
+         "configuration it also writes the signed release (release.json and\n"
+         "release.json.sig) there. Saves launcherUpdate and lastPublished back into\n"
+         "the configuration.",
          {JOBS_OPTION,
           {"--dry-run", "", "write nothing; show what would change for players"},
           {"--force", "", "publish even when the checks find errors"}},
@@ -65,8 +67,9 @@ const std::vector<Command>& commands() {
          "Publishes now, then again every autoRefreshMinutes while autoRefresh is true,\n"
          "re-reading the configuration before each run. Each run checks first, as\n"
          "publish does; on an error it publishes nothing and the release published\n"
-         "before stays. SIGINT or SIGTERM end it between runs. Suited to a systemd\n"
-         "service.",
+         "before stays. With a signingKey it also signs the release again well before\n"
+         "its signature expires (at half its lifetime), also when autoRefresh is off.\n"
+         "SIGINT or SIGTERM end it between runs. Suited to a systemd service.",
          {JOBS_OPTION},
          run_watch},
         {"serve",
@@ -80,9 +83,20 @@ const std::vector<Command>& commands() {
          "check the published files against md5.txt",
          "Re-reads the published md5.txt and launcher.json, re-hashes every listed file\n"
          "and reports missing files, size or MD5 mismatches and unreadable documents.\n"
-         "Exits with status 1 when anything is wrong.",
+         "With a signingKey it also checks the signed release: its signature, its\n"
+         "expiry and the size and SHA-256 of every file. Exits with status 1 when\n"
+         "anything is wrong.",
          {JOBS_OPTION},
          run_verify},
+        {"keygen",
+         "make an Ed25519 key pair for signing releases",
+         "Makes a new Ed25519 key pair for signing releases. The private key is written\n"
+         "in PEM form to FILE (default: signing-key.pem beside the configuration),\n"
+         "readable by its owner only; the public key (base64) is printed and written to\n"
+         "FILE.pub. Never replaces an existing file. Name the private key in the\n"
+         "configuration's signingKey, and build launchers that trust the public key.",
+         {{"--out", "FILE", "where to write the private key"}},
+         run_keygen},
     };
     return table;
 }

@@ -116,8 +116,8 @@ Sha256::Sha256() : Digest(EVP_sha256(), "SHA-256") {
 
 // -- files and md5.txt ----------------------------------------------------------
 
-std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress,
-                     std::size_t chunk) {
+std::uint64_t hash_file(const std::filesystem::path& path, std::initializer_list<Digest*> digests,
+                        const ProgressCb& progress, std::size_t chunk) {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::uint64_t total = std::filesystem::file_size(path);
     platform::FilePtr file = platform::open_file(path, "rb");
@@ -126,12 +126,13 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
 
     std::vector<unsigned char> piece(chunk);
-    Md5 md5;
     std::uint64_t done = 0;
     for (;;) {
         const std::size_t got = std::fread(piece.data(), 1, piece.size(), file.get());
         if (got > 0) {
-            md5.update(piece.data(), got);
+            for (Digest* digest : digests) {
+                digest->update(piece.data(), got);
+            }
             done += got;
             if (progress) {
                 progress(done, total);
@@ -142,9 +143,15 @@ std::string md5_file(const std::filesystem::path& path, const ProgressCb& progre
                 throw std::system_error(errno, std::generic_category(),
                                         "Cannot read " + platform::path_to_utf8(path));
             }
-            break;
+            return done;
         }
     }
+}
+
+std::string md5_file(const std::filesystem::path& path, const ProgressCb& progress,
+                     std::size_t chunk) {
+    Md5 md5;
+    hash_file(path, {&md5}, progress, chunk);
     return md5.hex_digest();
 }
 

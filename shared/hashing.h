@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,13 @@ class Sha256 : public Digest {
 public:
     Sha256();
 };
+
+// Reads the file once, from the start, in pieces of at most `chunk` bytes,
+// feeding every piece to each of `digests` and calling `progress` once per
+// piece. Returns the number of bytes read. Throws std::system_error when the
+// file cannot be opened or read.
+std::uint64_t hash_file(const std::filesystem::path& path, std::initializer_list<Digest*> digests,
+                        const ProgressCb& progress = {}, std::size_t chunk = MD5_CHUNK_SIZE);
 
 // The file's MD5 as 32 lower-case hex digits, read in pieces of `chunk` bytes
 // with one progress call per piece. Throws std::system_error when the file

@@ -134,6 +134,30 @@ void LauncherState::set_hashes(hashing::HashList hashes) {
     _hashes = std::move(fresh);
 }
 
+ReleaseSnapshot LauncherState::signed_release() const {
+    std::lock_guard lock(_snapshot_mutex);
+    return _release;
+}
+
+DocumentSnapshot LauncherState::documents() const {
+    std::lock_guard lock(_snapshot_mutex);
+    return DocumentSnapshot{_remote, _hashes, _release};
+}
+
+void LauncherState::set_signed_documents(defaults::LauncherConfig config, hashing::HashList hashes,
+                                         std::optional<release::Manifest> manifest) {
+    auto remote = std::make_shared<const defaults::LauncherConfig>(std::move(config));
+    auto list = std::make_shared<const hashing::HashList>(std::move(hashes));
+    ReleaseSnapshot signed_release;
+    if (manifest) {
+        signed_release = std::make_shared<const release::Manifest>(std::move(*manifest));
+    }
+    std::lock_guard lock(_snapshot_mutex);
+    _remote = std::move(remote);
+    _hashes = std::move(list);
+    _release = std::move(signed_release);
+}
+
 bool LauncherState::_wow_selected() const {
     const std::string exe = settings.wow_exe();
     if (exe.empty()) {

@@ -3,6 +3,7 @@
 #include "shared/defaults.h"
 #include "shared/documents.h"
 #include "shared/hashing.h"
+#include "shared/release/release.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The launcher's state shared between the UI thread and the background
 // threads: the per-user settings, the configuration and hash list in force
@@ -112,6 +114,15 @@ private:
 
 using ConfigSnapshot = std::shared_ptr<const defaults::LauncherConfig>;
 using HashSnapshot = std::shared_ptr<const hashing::HashList>;
+// The verified release manifest in force; null when there is none.
+using ReleaseSnapshot = std::shared_ptr<const release::Manifest>;
+
+// The configuration, hash list and signed release in force, taken at once.
+struct DocumentSnapshot {
+    ConfigSnapshot remote;
+    HashSnapshot hashes;
+    ReleaseSnapshot signed_release;
+};
 
 class LauncherState {
 public:
@@ -125,6 +136,14 @@ public:
     void set_remote(defaults::LauncherConfig config);
     HashSnapshot hashes() const;
     void set_hashes(hashing::HashList hashes);
+    // With trusted keys built in: the signed release whose files may be
+    // installed, the one that vouched for the configuration and hash list in
+    // force. Swapped together with them, so a reader taking all three
+    // between two swaps never mixes two releases.
+    ReleaseSnapshot signed_release() const;
+    DocumentSnapshot documents() const;
+    void set_signed_documents(defaults::LauncherConfig config, hashing::HashList hashes,
+                              std::optional<release::Manifest> manifest);
 
     // --- settings ---
     SettingsStore settings;
@@ -163,6 +182,7 @@ private:
     mutable std::mutex _snapshot_mutex;
     ConfigSnapshot _remote;
     HashSnapshot _hashes;
+    ReleaseSnapshot _release;
 };
 
 } // namespace brenmoor::launcher

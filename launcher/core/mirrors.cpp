@@ -1,5 +1,7 @@
 #include "launcher/core/mirrors.h"
 
+#include "shared/release/release.h"
+
 #include <algorithm>
 
 namespace brenmoor::launcher {
@@ -59,6 +61,10 @@ net::UrlList config_urls(const net::UrlList& mirrors) {
 
 net::UrlList md5_urls(const net::UrlList& mirrors) {
     return document_urls(mirrors, defaults::MD5_URL_PATHS);
+}
+
+net::UrlList manifest_urls(const net::UrlList& mirrors) {
+    return document_urls(mirrors, release::MANIFEST_URL_PATHS);
 }
 
 } // namespace brenmoor::launcher

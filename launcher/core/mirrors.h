@@ -17,5 +17,7 @@ net::UrlList _mirrors(const defaults::LauncherConfig& config);
 // (launcher.json) or MD5_URL_PATHS (md5.txt).
 net::UrlList config_urls(const net::UrlList& mirrors);
 net::UrlList md5_urls(const net::UrlList& mirrors);
+// The same for the signed release manifest (MANIFEST_URL_PATHS).
+net::UrlList manifest_urls(const net::UrlList& mirrors);
 
 } // namespace brenmoor::launcher

@@ -4,6 +4,7 @@
 
 #include "launcher/core/auto_update.h"
 #include "launcher/core/mirrors.h"
+#include "launcher/core/release_documents.h"
 #include "launcher/core/transfer_rate.h"
 #include "launcher/core/update_script.h"
 #include "launcher/core/update_text.h"
@@ -185,7 +186,8 @@ bool _maybe_self_update(const WorkerContext& context) {
     }
     LauncherState& state = *context.state;
     UiPort& port = *context.port;
-    const ConfigSnapshot config = state.remote();
+    const DocumentSnapshot documents = state.documents();
+    const ConfigSnapshot config = documents.remote;
     const AnnouncedUpdate announced = announced_update(*config);
     if (version_tuple(announced.version) <= version_tuple(host.own_version)) {
         return false;
@@ -196,6 +198,22 @@ bool _maybe_self_update(const WorkerContext& context) {
     // damaged or forged one, so such an announcement is ignored.
     if (urls.empty() || announced.md5.empty()) {
         return false;
+    }
+    // Continues at the next address within this attempt; nothing is kept
+    // for a later start, which checks the announcement afresh.
+    net::DownloadOptions options;
+    options.expect.md5 = announced.md5;
+    options.max_size = host.max_download_bytes;
+    if (context.checks_signatures()) {
+        // Only the executable the operator signed may replace this one; an
+        // update the release does not list is not even offered.
+        try {
+            expect_signed_file(options.expect, documents.signed_release.get(), announced.archive);
+        } catch (const release::ReleaseError& error) {
+            port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
+            return false;
+        }
+        options.redirects = context.redirects();
     }
 
     if (!state._auto_enabled()) {
@@ -210,11 +228,6 @@ bool _maybe_self_update(const WorkerContext& context) {
 
     port.set_detail("Updating launcher to " + announced.version + "...", 0.2);
     try {
-        // Continues at the next address within this attempt; nothing is kept
-        // for a later start, which checks the announcement afresh.
-        net::DownloadOptions options;
-        options.expect.md5 = announced.md5;
-        options.max_size = host.max_download_bytes;
         TransferRateDisplay rate(port);
         options.progress = [&port, &rate](std::uint64_t done, std::uint64_t total,
                                           const std::string& host_name) {

@@ -48,7 +48,8 @@ void download_image(const WorkerContext& context, const std::string& value,
     // The configured address first, then its file name under each mirror.
     const net::UrlList urls = net::expand_file_urls(net::url_file_name(value), {value},
                                                     _mirrors(*context.state->remote()));
-    const std::string body = net::request_bytes(urls, BRANDING_REQUEST_TIMEOUT).bytes;
+    const std::string body =
+        net::request_bytes(urls, BRANDING_REQUEST_TIMEOUT, context.redirects()).bytes;
     if (body.size() < MIN_BRANDING_IMAGE_BYTES) {
         return;
     }

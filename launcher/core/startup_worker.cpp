@@ -6,6 +6,7 @@
 #include "launcher/core/document_fetch.h"
 #include "launcher/core/failure_report.h"
 #include "launcher/core/mirrors.h"
+#include "launcher/core/release_documents.h"
 #include "launcher/core/self_update.h"
 #include "launcher/core/update_run.h"
 #include "shared/defaults.h"
@@ -37,6 +38,24 @@ defaults::LauncherConfig read_cached_config(const fs::path& file) {
     return defaults::parse_launcher_config(platform::read_whole_file(file));
 }
 
+void cache_config(const WorkerContext& context, const defaults::LauncherConfig& config) {
+    try {
+        documents::save_json_ascii(cache_file(context, CACHED_CONFIG_FILE), config);
+    } catch (const std::exception&) {
+        // The cache only speeds up the next start; the document is in force.
+    }
+}
+
+void cache_hashes(const WorkerContext& context, const std::string& text) {
+    try {
+        std::error_code ignored;
+        fs::create_directories(context.cache_folder, ignored);
+        platform::write_file_atomically(cache_file(context, CACHED_HASHES_FILE), text);
+    } catch (const std::exception&) {
+        // The list in force stays usable; the cache is rewritten next start.
+    }
+}
+
 // Step 6: a fetched configuration comes into force and is cached. Text that
 // is not JSON, or whose top level is neither an object nor an empty value,
 // changes nothing: the cached or built-in configuration stays in force.
@@ -48,11 +67,7 @@ void apply_fetched_config(const WorkerContext& context, const std::string& text)
         return;
     }
     context.state->set_remote(config);
-    try {
-        documents::save_json_ascii(cache_file(context, CACHED_CONFIG_FILE), config);
-    } catch (const std::exception&) {
-        // The cache only speeds up the next start; the document is in force.
-    }
+    cache_config(context, config);
 }
 
 // Step 7 with an answer from the server: the fetched list comes into force
@@ -60,12 +75,54 @@ void apply_fetched_config(const WorkerContext& context, const std::string& text)
 void apply_fetched_hashes(const WorkerContext& context, const std::string& text) {
     try {
         context.state->set_hashes(hashing::parse_md5_txt(text));
-        std::error_code ignored;
-        fs::create_directories(context.cache_folder, ignored);
-        platform::write_file_atomically(cache_file(context, CACHED_HASHES_FILE), text);
     } catch (const std::exception&) {
-        // The list in force stays usable; the cache is rewritten next start.
+        return;
     }
+    cache_hashes(context, text);
+}
+
+// With trusted keys, steps 6 and 7 take only a release that verified: the
+// fetched one when its manifest and both documents did, else the one cached
+// at an earlier start, else nothing from the server at all (the built-in
+// configuration, no hash list, and no archive may be installed). Returns
+// why the server's files were refused, when a server answered.
+std::optional<release::ReleaseError> apply_signed_release(const WorkerContext& context,
+                                                          const net::UrlList& mirrors) {
+    LauncherState& state = *context.state;
+    const auto cached = load_cached_release(context.cache_folder, context.trusted_keys);
+    std::uint64_t floor = last_accepted_serial(context.cache_folder);
+    if (cached) {
+        floor = std::max(floor, cached->manifest.serial);
+    }
+    const ReleaseFetch fetched = fetch_release(mirrors, context.trusted_keys, release::Clock::now(),
+                                               floor, context.limits.document_fetch);
+    if (fetched.accepted_serial) {
+        remember_serial(context.cache_folder, *fetched.accepted_serial);
+    }
+    std::optional<release::ReleaseError> refusal = fetched.refusal;
+    if (fetched.verified) {
+        const VerifiedRelease& fresh = *fetched.verified;
+        try {
+            const defaults::LauncherConfig config =
+                defaults::parse_launcher_config(fresh.launcher_json);
+            state.set_signed_documents(config, hashing::parse_md5_txt(fresh.md5_txt),
+                                       fresh.manifest);
+            save_cached_release(context.cache_folder, fresh);
+            cache_config(context, config);
+            cache_hashes(context, fresh.md5_txt);
+            return std::nullopt;
+        } catch (const std::exception&) {
+            refusal = release::ReleaseError(release::ReleaseError::Reason::malformed,
+                                            "its launcher.json cannot be read");
+        }
+    }
+    if (cached) {
+        state.set_signed_documents(defaults::parse_launcher_config(cached->launcher_json),
+                                   hashing::parse_md5_txt(cached->md5_txt), cached->manifest);
+    } else {
+        state.set_signed_documents(*state.remote(), hashing::HashList(), std::nullopt);
+    }
+    return refusal;
 }
 
 // Step 7 without an answer: the list cached at an earlier start, when none is
@@ -104,20 +161,10 @@ public:
         _where = "while fetching the server's documents";
         _port.set_detail("Fetching server configuration...");
         const net::UrlList mirrors = _mirrors(*_state.remote());
-        const FetchedDocuments fetched = fetch_documents(config_urls(mirrors), md5_urls(mirrors),
-                                                         _context.limits.document_fetch);
-
-        _where = "while applying the fetched configuration";
-        if (fetched.config) {
-            apply_fetched_config(_context, *fetched.config);
-        }
-
-        if (fetched.md5) {
-            _where = "while storing the fetched hash list";
-            apply_fetched_hashes(_context, *fetched.md5);
+        if (_context.checks_signatures()) {
+            take_signed_documents(mirrors);
         } else {
-            _where = "while reading the cached hash list";
-            use_cached_hashes(_context);
+            take_documents(mirrors);
         }
 
         _where = "while applying the server's branding";
@@ -143,6 +190,37 @@ public:
     }
 
 private:
+    // Steps 3 to 7 of a launcher without trusted keys.
+    void take_documents(const net::UrlList& mirrors) {
+        const FetchedDocuments fetched = fetch_documents(config_urls(mirrors), md5_urls(mirrors),
+                                                         _context.limits.document_fetch);
+
+        _where = "while applying the fetched configuration";
+        if (fetched.config) {
+            apply_fetched_config(_context, *fetched.config);
+        }
+
+        if (fetched.md5) {
+            _where = "while storing the fetched hash list";
+            apply_fetched_hashes(_context, *fetched.md5);
+        } else {
+            _where = "while reading the cached hash list";
+            use_cached_hashes(_context);
+        }
+    }
+
+    // Steps 3 to 7 with trusted keys: the player learns, in plain words,
+    // when the server's files were refused; the update run then works with
+    // what verified before.
+    void take_signed_documents(const net::UrlList& mirrors) {
+        _where = "while checking the server's signed release";
+        if (const auto refusal = apply_signed_release(_context, mirrors)) {
+            const std::string message = release::unverified_release_message(*refusal);
+            _port.set_detail(message, 0.0);
+            _port.show_error(std::string(MESSAGE_CAPTION), message);
+        }
+    }
+
     // Step 1: with a game selected the worker holds `busy`, taken over from
     // the boot or claimed here. A claim fails only when Change has started a
     // run meanwhile; that run then shows its own progress.
@@ -207,6 +285,20 @@ bool boot_from_cache(const WorkerContext& context) {
         claimed = true;
         context.port->sync_action_buttons();
         context.port->set_detail(std::string(CHECKING_GAME_FILES), 0.0);
+    }
+    if (context.checks_signatures()) {
+        // Only a cached release that still verifies may name the mirrors:
+        // the plain cached launcher.json may come from a launcher that
+        // checked nothing, or from anyone who could write it there.
+        if (const auto verified = load_cached_release(context.cache_folder, context.trusted_keys)) {
+            try {
+                state.set_remote(defaults::parse_launcher_config(verified->launcher_json));
+                context.port->apply_branding();
+            } catch (const std::exception&) {
+                // Signed, yet not a configuration: the built-in one serves.
+            }
+        }
+        return claimed;
     }
     const fs::path cached = cache_file(context, CACHED_CONFIG_FILE);
     std::error_code missing;

@@ -5,6 +5,7 @@
 #include "launcher/core/download_total.h"
 #include "launcher/core/kept_downloads.h"
 #include "launcher/core/mirrors.h"
+#include "launcher/core/release_documents.h"
 #include "launcher/core/transfer_rate.h"
 #include "launcher/core/update_plan.h"
 #include "shared/game/data_folder.h"
@@ -31,13 +32,13 @@ bool path_exists(const fs::path& path) {
     return fs::exists(path, error);
 }
 
-// One run from its first status to its last. Holds the configuration and
-// hash list taken when the run began, so every step sees the same ones.
+// One run from its first status to its last. Holds the configuration, hash
+// list and signed release taken together when the run began, so every step
+// sees the same ones.
 class UpdateRun {
 public:
     explicit UpdateRun(const WorkerContext& context)
-        : _context(context), _state(*context.state), _port(*context.port), _config(_state.remote()),
-          _hashes(_state.hashes()) {}
+        : UpdateRun(context, context.state->documents()) {}
 
     // Steps 1 to 18. Throws for a failure nothing below handles.
     void run();
@@ -61,11 +62,17 @@ private:
     void record_installed(const std::string& archive, const std::string& value);
     void finish(bool planned_anything);
 
+    UpdateRun(const WorkerContext& context, const DocumentSnapshot& documents)
+        : _context(context), _state(*context.state), _port(*context.port),
+          _config(documents.remote), _hashes(documents.hashes), _release(documents.signed_release) {
+    }
+
     const WorkerContext& _context;
     LauncherState& _state;
     UiPort& _port;
     const ConfigSnapshot _config;
     const HashSnapshot _hashes;
+    const ReleaseSnapshot _release; // null without trusted keys, or when nothing verified
     bool _force = false;
     fs::path _root;
     std::string _realmlist; // the line every realmlist file gets
@@ -187,7 +194,10 @@ void UpdateRun::prune_kept() {
 // How an entry is downloaded. An archive with a published MD5 goes into the
 // kept-downloads folder, where its partial file survives a failed run or a
 // closed launcher; any other into the temporary folder, from the first byte.
-// Sets `target` to where the archive lands; throws UnsafeArchiveName.
+// With trusted keys, the archive must also be the one the verified release
+// signed, to the byte. Sets `target` to where the archive lands; throws
+// UnsafeArchiveName, and release::ReleaseError for an archive the release
+// does not list.
 net::DownloadOptions UpdateRun::download_options(const FileEntry& entry,
                                                  const std::optional<std::string>& expected,
                                                  fs::path& target,
@@ -199,6 +209,10 @@ net::DownloadOptions UpdateRun::download_options(const FileEntry& entry,
     options.expect.md5 = expected;
     if (entry.hash_check) {
         options.expect.size = published_size(entry, *_hashes);
+    }
+    if (_context.checks_signatures()) {
+        expect_signed_file(options.expect, _release.get(), entry.archive);
+        options.redirects = _context.redirects();
     }
     const std::optional<fs::path> folder = kept_folder();
     if (expected && folder) {

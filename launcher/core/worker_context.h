@@ -5,6 +5,8 @@
 #include "launcher/core/time_limits.h"
 #include "launcher/core/ui_port.h"
 #include "launcher/core/update_script.h"
+#include "shared/net/net.h"
+#include "shared/release/release.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -67,6 +69,18 @@ struct WorkerContext {
     SelfUpdateHost self_update;
     // How update workers are started; tests stand in a system out of threads.
     ThreadStarter start_thread = start_detached_thread;
+    // The keys the server's release must be signed with: the build's own by
+    // default. With none (an unsigned build) nothing is checked and the
+    // launcher takes the server's documents and files as they come.
+    release::TrustedKeys trusted_keys = release::built_in_trusted_keys();
+
+    // Whether the server's files must carry a signature by a trusted key.
+    bool checks_signatures() const { return !trusted_keys.empty(); }
+    // Where this launcher's requests may be redirected: a launcher that
+    // checks signatures never follows HTTPS down to plain HTTP.
+    net::Redirects redirects() const {
+        return checks_signatures() ? net::Redirects::keep_https : net::Redirects::any;
+    }
 };
 
 } // namespace brenmoor::launcher

@@ -78,6 +78,7 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
         // Beside settings.json, in the per-user folder.
         .cache_folder = _state->settings.path().parent_path() / "cache",
         .self_update = system_self_update_host(),
+        .trusted_keys = _services.trusted_keys,
     };
     // 4. The contents.
     _build(artwork);

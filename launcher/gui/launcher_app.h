@@ -46,6 +46,9 @@ struct LauncherServices {
     bool background_work = false;
     // How long the workers wait for the player and the server.
     TimeLimits limits;
+    // The keys the server's release must be signed with (the build's own);
+    // none: an unsigned launcher that checks nothing.
+    release::TrustedKeys trusted_keys = release::built_in_trusted_keys();
 };
 
 // The native file dialog of Change, titled "Select Wow.exe".

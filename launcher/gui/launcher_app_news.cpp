@@ -145,6 +145,7 @@ void LauncherApp::_render_news(const Json& news) {
             job.gen = gen;
             job.pictures = _news_pictures;
             job.cache_folder = [] { return paths::cache_dir() / "news"; };
+            job.redirects = _workers.redirects();
             // The thread holds no widget: guarded pointers, read on the UI
             // thread when the task runs.
             job.post_thumbnail =

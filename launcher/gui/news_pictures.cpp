@@ -42,7 +42,8 @@ QImage load_picture(const NewsFetch& job) {
         }
         drop(file);
     }
-    const net::BytesResponse response = net::request_bytes({job.url}, NEWS_PICTURE_TIMEOUT);
+    const net::BytesResponse response =
+        net::request_bytes({job.url}, NEWS_PICTURE_TIMEOUT, job.redirects);
     if (response.bytes.size() < MIN_NEWS_PICTURE_BYTES) {
         return {};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/net/net.h"
+
 #include <QImage>
 #include <atomic>
 #include <filesystem>
@@ -60,6 +62,8 @@ struct NewsFetch {
     // The folder the pictures are cached in; called on the fetch thread
     // (creating the per-user cache folder touches the disk).
     std::function<std::filesystem::path()> cache_folder;
+    // Whether a redirect may lead from HTTPS to plain HTTP.
+    net::Redirects redirects = net::Redirects::any;
     // Hands the finished thumbnail to the UI thread (through the UI task queue).
     std::function<void(QImage thumbnail)> post_thumbnail;
 };

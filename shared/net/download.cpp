@@ -170,7 +170,7 @@ void Download::fetch_rest(const std::string& url) {
 // One response. False when the server would not continue the file at
 // `offset` and nothing of its answer was taken.
 bool Download::receive(const std::string& url, std::uint64_t offset) {
-    detail::Transfer transfer(url, _options.timeout);
+    detail::Transfer transfer(url, _options.timeout, _options.redirects);
     transfer.set_receive_buffer(DOWNLOAD_CHUNK_SIZE); // fewer reads on a fast link
     transfer.set_rate_floor(_options.rate_floor);
     if (offset > 0) {

@@ -11,8 +11,8 @@ struct Body {
     std::string content_type;
 };
 
-Body fetch_body(const std::string& url, double timeout) {
-    detail::Transfer transfer(url, timeout);
+Body fetch_body(const std::string& url, double timeout, Redirects redirects) {
+    detail::Transfer transfer(url, timeout, redirects);
     transfer.limit_body(MAX_RESPONSE_BYTES);
     Body body;
     transfer.run([&body](std::string_view piece) { body.bytes.append(piece); });
@@ -66,21 +66,21 @@ void nothing_to_clean() {
 
 } // namespace
 
-TextResponse request_text(const UrlList& urls, double timeout) {
+TextResponse request_text(const UrlList& urls, double timeout, Redirects redirects) {
     return detail::first_success(
         urls, NO_URLS_MESSAGE,
-        [timeout](const std::string& url) {
-            Body body = fetch_body(url, timeout);
+        [timeout, redirects](const std::string& url) {
+            Body body = fetch_body(url, timeout, redirects);
             return TextResponse{decode_text(std::move(body.bytes), body.content_type), url};
         },
         nothing_to_clean);
 }
 
-BytesResponse request_bytes(const UrlList& urls, double timeout) {
+BytesResponse request_bytes(const UrlList& urls, double timeout, Redirects redirects) {
     return detail::first_success(
         urls, NO_URLS_MESSAGE,
-        [timeout](const std::string& url) {
-            return BytesResponse{fetch_body(url, timeout).bytes, url};
+        [timeout, redirects](const std::string& url) {
+            return BytesResponse{fetch_body(url, timeout, redirects).bytes, url};
         },
         nothing_to_clean);
 }

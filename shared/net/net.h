@@ -52,6 +52,14 @@ inline constexpr std::string_view ALL_FAILED_MESSAGE = "All download locations f
 
 using UrlList = std::vector<std::string>;
 
+// Where a redirect may lead. A launcher that checks signatures asked for an
+// address over HTTPS and keeps it there: a redirect to plain HTTP would hand
+// the rest of the transfer to anyone on the player's network.
+enum class Redirects {
+    any,        // http and https alike, as the address list's own rules allow
+    keep_https, // from an https address, only to https addresses
+};
+
 // Bytes written so far, the announced total (0 when the server names none)
 // and the host[:port] of the address in use. Runs on the downloading thread;
 // an exception thrown here fails the current address.
@@ -72,6 +80,7 @@ public:
         size_mismatch,   // the download is longer or shorter than the expected size
         too_slow,        // the average rate fell below the floor
         file,            // the temporary file or the destination could not be written
+        downgrade,       // a redirect from HTTPS to plain HTTP was refused
     };
 
     NetError(Reason reason, const std::string& message)
@@ -148,10 +157,13 @@ struct BytesResponse {
 // body declared as ISO-8859-1 is converted, anything else is taken as UTF-8).
 // Throws the last address's error when none succeeds, and NetError
 // "No download URLs provided" for an empty list.
-TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT);
+TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
+                          Redirects redirects = Redirects::any);
 
-// request_text for raw bytes (pictures).
-BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT);
+// request_text for raw bytes (pictures, and the documents of a signed
+// release, whose exact bytes are checked).
+BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
+                            Redirects redirects = Redirects::any);
 
 struct RangeResponse {
     std::string bytes;       // the bytes asked for; fewer when the resource ends sooner
@@ -195,6 +207,8 @@ struct DownloadOptions {
     // Limits the connection attempt and each wait for data, in seconds.
     double timeout = DOWNLOAD_TIMEOUT;
     RateFloor rate_floor;
+    // Where a redirect may lead.
+    Redirects redirects = Redirects::any;
     // An upper bound for a file whose exact size is not known: reading stops
     // past it, as for an expected size.
     std::optional<std::uint64_t> max_size;

@@ -2,6 +2,8 @@
 // (User-Agent, redirects, TLS verification, time-outs) and readable errors.
 #include "shared/net/transfer.h"
 
+#include "shared/text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -47,6 +49,15 @@ std::optional<std::uint64_t> parse_number(std::string_view digits) {
 }
 
 } // namespace
+
+namespace detail {
+
+const char* redirect_protocols(std::string_view url, Redirects redirects) {
+    const bool secure = url.size() >= 6 && text::iequals(url.substr(0, 6), "https:");
+    return redirects == Redirects::keep_https && secure ? "https" : "http,https";
+}
+
+} // namespace detail
 
 void global_init() {
     const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -106,8 +117,9 @@ std::string size_text(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-Transfer::Transfer(const std::string& url, double timeout)
+Transfer::Transfer(const std::string& url, double timeout, Redirects redirects)
     : _curl(nullptr), _url(encode_request_url(url)), _host(url_host(url)),
+      _keeps_https(std::string_view(redirect_protocols(url, redirects)) == "https"),
       _timeout(std::max(timeout, 0.001)) {
     // libcurl would take a bare "logo.png" for http://logo.png/ and look the
     // name up; such an address goes no further than this.
@@ -118,17 +130,19 @@ Transfer::Transfer(const std::string& url, double timeout)
     if (_curl == nullptr) {
         throw NetError(NetError::Reason::transport, "Cannot start an HTTP request");
     }
-    static const std::string user_agent(USER_AGENT);
     const auto connect_ms = static_cast<long>(std::ceil(_timeout.count() * 1000.0));
 
     curl_easy_setopt(_curl, CURLOPT_URL, _url.c_str());
-    curl_easy_setopt(_curl, CURLOPT_USERAGENT, user_agent.c_str());
+    // USER_AGENT views a string literal, so it ends in a NUL and outlives
+    // every thread: no copy that static destruction could free under a
+    // detached download still starting at exit.
+    curl_easy_setopt(_curl, CURLOPT_USERAGENT, USER_AGENT.data());
     curl_easy_setopt(_curl, CURLOPT_ERRORBUFFER, _error_buffer);
     curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L); // several threads fetch at once
     // Only the web's own protocols, also after a redirect: an address taken
     // from a downloaded document must not reach local files or other services.
     curl_easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(url, redirects));
     curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(_curl, CURLOPT_MAXREDIRS, 20L);
     // Certificates are always verified; there is deliberately no switch.
@@ -163,6 +177,12 @@ void Transfer::limit_body(std::uint64_t max_bytes) {
     // Refuses an announced length up front; on_body enforces it for bodies
     // that announce none.
     curl_easy_setopt(_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
+}
+
+void Transfer::trust_certificate_authority(const std::string& pem) {
+    _extra_authority = pem; // libcurl copies the blob; kept for the object's lifetime anyway
+    curl_blob blob{_extra_authority.data(), _extra_authority.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(_curl, CURLOPT_CAINFO_BLOB, &blob);
 }
 
 void Transfer::request_from(std::uint64_t offset) {
@@ -248,6 +268,11 @@ void Transfer::throw_failure(CURLcode code) const {
     if (_idle_timed_out) {
         throw NetError(Reason::transport, "No data from " + _host + " for " +
                                               seconds_text(_timeout.count()) + " seconds");
+    }
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && _keeps_https) {
+        throw NetError(Reason::downgrade,
+                       _host + " redirected to a plain HTTP address; refused, as the launcher "
+                               "only follows HTTPS to HTTPS");
     }
     std::string message = _error_buffer[0] != '\0' ? _error_buffer : curl_easy_strerror(code);
     throw NetError(Reason::transport, message);

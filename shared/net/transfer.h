@@ -37,13 +37,18 @@ public:
     using Sink = std::function<void(std::string_view piece)>;
 
     // `url` as written in the address list; it is encoded for the wire here.
-    Transfer(const std::string& url, double timeout);
+    Transfer(const std::string& url, double timeout, Redirects redirects = Redirects::any);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     // Refuse bodies larger than this many bytes (NetError too_large).
     void limit_body(std::uint64_t max_bytes);
+
+    // Also accept servers whose certificate is issued by this PEM
+    // certificate: for tests that serve HTTPS from loopback with a
+    // certificate of their own. The launcher never calls it.
+    void trust_certificate_authority(const std::string& pem);
 
     // Ask for the body from this byte on (an HTTP range). The server may
     // answer with the whole body all the same; status() and content_range()
@@ -94,6 +99,8 @@ private:
     CURL* _curl = nullptr;
     std::string _url;
     std::string _host;
+    bool _keeps_https = false; // a refused redirect to http is a downgrade
+    std::string _extra_authority;
     std::chrono::duration<double> _timeout;
     std::uint64_t _max_body = 0; // 0: no limit
     std::uint64_t _received = 0;
@@ -120,6 +127,10 @@ private:
     bool _body_too_large = false;
     std::exception_ptr _sink_error;
 };
+
+// The protocols a redirect from `url` may lead to under `redirects`, as
+// libcurl's CURLOPT_REDIR_PROTOCOLS_STR takes them.
+const char* redirect_protocols(std::string_view url, Redirects redirects);
 
 // Runs `attempt(url)` for each address of the normalised list until one
 // returns; a failure is remembered and, with no address left, rethrown as it

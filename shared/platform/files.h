@@ -64,4 +64,12 @@ private:
 // truncated one. Throws std::system_error; the target is then untouched.
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
+// Creates `path` holding `bytes`, readable and writable by the current user
+// alone (mode 0600; on Windows an access list naming only the user), for
+// secrets such as a private key. Never replaces anything: an existing file,
+// link or folder at `path` makes it throw std::system_error with
+// std::errc::file_exists. On any other failure the half-written file is
+// removed and std::system_error thrown.
+void create_private_file(const std::filesystem::path& path, std::string_view bytes);
+
 } // namespace brenmoor::platform

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -99,6 +100,34 @@ void ReplacementFile::commit(bool durable) {
         }
         ::unlink(_temp.c_str());
         throw;
+    }
+}
+
+void create_private_file(const std::filesystem::path& path, std::string_view bytes) {
+    // O_EXCL refuses any existing name, a dangling link included, so the key
+    // can never land in a file someone else prepared.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        throw_errno(errno, "Cannot create", path);
+    }
+    try {
+        // The umask can only take bits away from 0600, but make sure of it.
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+            throw_errno(errno, "Cannot restrict the permissions of", path);
+        }
+        write_all(fd, bytes, path);
+        if (::fsync(fd) != 0) {
+            throw_errno(errno, "Cannot flush", path);
+        }
+    } catch (...) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        throw_errno(error, "Cannot close", path);
     }
 }
 

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 namespace brenmoor::platform {
 namespace {
@@ -23,6 +26,45 @@ std::filesystem::path unique_sibling(const std::filesystem::path& target) {
     temp += L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter.fetch_add(1));
     return temp;
+}
+
+// Writes all of `bytes`, flushes them to disk and closes the handle; the
+// error code of the first failure, or ERROR_SUCCESS.
+DWORD write_and_close(HANDLE file, std::string_view bytes) {
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        ok = WriteFile(file, bytes.data(), piece, &written, nullptr) != 0;
+        bytes.remove_prefix(written);
+    }
+    ok = ok && FlushFileBuffers(file) != 0;
+    const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+    CloseHandle(file);
+    return error;
+}
+
+// The SID of the user this process runs as, in its text form.
+std::wstring current_user_sid(const std::filesystem::path& for_path) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        throw_last_error("Cannot find the current user to protect", for_path);
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    const BOOL read = GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+    const DWORD error = GetLastError();
+    CloseHandle(token);
+    LPWSTR text = nullptr;
+    if (!read ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        SetLastError(read ? GetLastError() : error);
+        throw_last_error("Cannot find the current user to protect", for_path);
+    }
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
 }
 
 HANDLE as_handle(std::intptr_t file) {
@@ -126,6 +168,36 @@ void ReplacementFile::commit(bool durable) {
         }
         DeleteFileW(_temp.c_str());
         throw;
+    }
+}
+
+void create_private_file(const std::filesystem::path& path, std::string_view bytes) {
+    // A protected access list with a single entry: full access for this
+    // user, nothing inherited from the folder, nobody else.
+    const std::wstring sddl = L"D:P(A;;FA;;;" + current_user_sid(path) + L")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        throw_last_error("Cannot describe the permissions of", path);
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD create_error = GetLastError();
+    LocalFree(descriptor);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (create_error == ERROR_FILE_EXISTS || create_error == ERROR_ALREADY_EXISTS) {
+            throw std::system_error(std::make_error_code(std::errc::file_exists),
+                                    "Cannot create " + path_to_utf8(path));
+        }
+        SetLastError(create_error);
+        throw_last_error("Cannot create", path);
+    }
+    const DWORD error = write_and_close(file, bytes);
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(path.c_str());
+        SetLastError(error);
+        throw_last_error("Cannot write", path);
     }
 }
 

@@ -13,15 +13,23 @@ namespace {
 // Thrown from the progress callback to stop a read-ahead nobody will collect.
 struct HashCancelled {};
 
-FileDigest digest_unless_cancelled(const std::filesystem::path& path,
+FileDigest digest_unless_cancelled(const std::filesystem::path& path, bool with_sha256,
                                    const std::atomic<bool>* cancelled) {
-    FileDigest digest;
-    digest.md5 = hashing::md5_file(path, [&](std::uint64_t done, std::uint64_t) {
-        digest.size = done;
+    hashing::Md5 md5;
+    hashing::Sha256 sha256;
+    const auto stop_when_cancelled = [cancelled](std::uint64_t, std::uint64_t) {
         if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed)) {
             throw HashCancelled{};
         }
-    });
+    };
+    FileDigest digest;
+    if (with_sha256) {
+        digest.size = hashing::hash_file(path, {&md5, &sha256}, stop_when_cancelled);
+        digest.sha256 = sha256.hex_digest();
+    } else {
+        digest.size = hashing::hash_file(path, {&md5}, stop_when_cancelled);
+    }
+    digest.md5 = md5.hex_digest();
     return digest;
 }
 
@@ -31,12 +39,13 @@ unsigned default_hash_jobs() {
     return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-FileDigest digest_file(const std::filesystem::path& path) {
-    return digest_unless_cancelled(path, nullptr);
+FileDigest digest_file(const std::filesystem::path& path, bool with_sha256) {
+    return digest_unless_cancelled(path, with_sha256, nullptr);
 }
 
-FileHashQueue::FileHashQueue(std::vector<std::filesystem::path> files, unsigned jobs)
-    : _files(std::move(files)), _jobs(std::max(jobs, 1u)),
+FileHashQueue::FileHashQueue(std::vector<std::filesystem::path> files, unsigned jobs,
+                             bool with_sha256)
+    : _files(std::move(files)), _jobs(std::max(jobs, 1u)), _with_sha256(with_sha256),
       _cancelled(std::make_shared<std::atomic<bool>>(false)) {
     _pending.reserve(_files.size());
 }
@@ -53,10 +62,11 @@ void FileHashQueue::launch_ahead() {
     while (_pending.size() < end) {
         // The path and the flag are copied into the task: it may outlive
         // nothing of ours, but copies keep it independent of the vectors.
-        _pending.push_back(std::async(std::launch::async,
-                                      [path = _files[_pending.size()], cancelled = _cancelled] {
-                                          return digest_unless_cancelled(path, cancelled.get());
-                                      }));
+        _pending.push_back(
+            std::async(std::launch::async, [path = _files[_pending.size()], sha256 = _with_sha256,
+                                            cancelled = _cancelled] {
+                return digest_unless_cancelled(path, sha256, cancelled.get());
+            }));
     }
 }
 
@@ -65,7 +75,7 @@ FileDigest FileHashQueue::next() {
         throw std::logic_error("FileHashQueue::next called past the end of the list");
     }
     if (_jobs <= 1) {
-        return digest_file(_files[_next++]);
+        return digest_file(_files[_next++], _with_sha256);
     }
     launch_ahead();
     return _pending[_next++].get();

@@ -5,9 +5,11 @@
 #include "shared/platform/files.h"
 #include "shared/publish/file_hash_queue.h"
 #include "shared/publish/publisher.h"
+#include "shared/publish/signed_release.h"
 #include "shared/text.h"
 
 #include <atomic>
+#include <map>
 #include <random>
 #include <system_error>
 
@@ -116,11 +118,25 @@ std::tm now(const PublishOptions& options) {
     return options.clock ? options.clock() : text::local_now();
 }
 
+// Every file a run hashed: md5.txt's entries, and each one's SHA-256 when
+// the release is signed.
+struct HashedFiles {
+    hashing::HashList hashes;
+    std::map<std::string, std::string> sha256;
+
+    void add(const std::string& name, const FileDigest& digest) {
+        hashes.set(name, {digest.md5, digest.size});
+        if (!digest.sha256.empty()) {
+            sha256[name] = digest.sha256;
+        }
+    }
+};
+
 // Hashes every listed archive that exists, logging in list order.
-hashing::HashList hash_listed_archives(const std::vector<ListedArchive>& listed,
-                                       const std::filesystem::path& folder,
-                                       const PublishOptions& options,
-                                       const std::function<void(const std::string&)>& say) {
+HashedFiles hash_listed_archives(const std::vector<ListedArchive>& listed,
+                                 const std::filesystem::path& folder, const PublishOptions& options,
+                                 bool with_sha256,
+                                 const std::function<void(const std::string&)>& say) {
     std::vector<std::optional<std::filesystem::path>> sources;
     std::vector<std::filesystem::path> to_hash;
     for (const ListedArchive& archive : listed) {
@@ -134,8 +150,8 @@ hashing::HashList hash_listed_archives(const std::vector<ListedArchive>& listed,
         }
     }
 
-    hashing::HashList hashes;
-    FileHashQueue queue(std::move(to_hash), options.hash_jobs);
+    HashedFiles hashed;
+    FileHashQueue queue(std::move(to_hash), options.hash_jobs, with_sha256);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const std::string& name = listed[i].name;
         if (!sources[i]) {
@@ -146,26 +162,27 @@ hashing::HashList hash_listed_archives(const std::vector<ListedArchive>& listed,
         }
         say("Hashing " + name + " ...");
         const FileDigest digest = queue.next();
-        hashes.set(name, {digest.md5, digest.size});
+        hashed.add(name, digest);
         say("  " + name + "  " + digest.md5);
     }
-    return hashes;
+    return hashed;
 }
 
 void publish_launcher_exe(ServerConfig& config, const std::filesystem::path& source,
-                          const std::filesystem::path& folder, hashing::HashList& hashes,
-                          const std::function<void(const std::string&)>& say, bool dry_run) {
+                          const std::filesystem::path& folder, HashedFiles& hashed,
+                          bool with_sha256, const std::function<void(const std::string&)>& say,
+                          bool dry_run) {
     const std::filesystem::path target = folder / "launcher" / path_from_utf8(PUBLISHED_EXE);
     FileDigest digest;
     if (dry_run) {
         say("Would copy launcher EXE -> " + path_to_utf8(target));
-        digest = digest_file(source); // the copy would have the same bytes
+        digest = digest_file(source, with_sha256); // the copy would have the same bytes
     } else {
         say("Copying launcher EXE -> " + path_to_utf8(target));
         copy_replacing(source, target);
-        digest = digest_file(target);
+        digest = digest_file(target, with_sha256);
     }
-    hashes.set(std::string(PUBLISHED_EXE), {digest.md5, digest.size});
+    hashed.add(std::string(PUBLISHED_EXE), digest);
 
     Json& update = config["launcherUpdate"];
     if (!update.is_object()) {
@@ -216,17 +233,20 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
         throw PublishError("The server configuration's \"launcherUpdate\" must be a map");
     }
     (void)launcher_payload(config, {});
+    const std::optional<ReleaseSigner> signer = release_signer(config);
 
     if (!options.dry_run) {
         std::filesystem::create_directories(folder / "launcher");
     }
 
     PublishResult result;
-    result.hashes = hash_listed_archives(listed, folder, options, say);
+    HashedFiles hashed = hash_listed_archives(listed, folder, options, signer.has_value(), say);
 
     if (const auto exe = existing_file(member(config, "launcherExePath"))) {
-        publish_launcher_exe(config, *exe, folder, result.hashes, say, options.dry_run);
+        publish_launcher_exe(config, *exe, folder, hashed, signer.has_value(), say,
+                             options.dry_run);
     }
+    result.hashes = hashed.hashes;
 
     const std::filesystem::path resources = resource_dir(options);
     auto logo = existing_file(member(config, "logoPath"));
@@ -270,6 +290,23 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     }
     say(verb + " md5.txt (" + std::to_string(result.hashes.size()) + " hashed files)");
     say(verb + " launcher.json");
+
+    if (signer && options.dry_run) {
+        say("Would sign the release (release.json, release.json.sig)");
+    } else if (signer) {
+        // The documents as served: with the line ends they were written with.
+        std::vector<std::pair<std::string, release::SignedFile>> files = {
+            {"launcher.json",
+             release::describe_bytes(text::with_platform_line_ends(launcher_json))},
+            {"md5.txt", release::describe_bytes(text::with_platform_line_ends(result.md5))},
+        };
+        for (const auto& [name, entry] : result.hashes.items()) {
+            files.push_back(
+                {name, release::SignedFile{entry.size.value_or(0), hashed.sha256[name]}});
+        }
+        result.release = detail::write_signed_release(folder, std::move(files), *signer,
+                                                      detail::release_time(options), say);
+    }
 
     config["lastPublished"] = text::format_timestamp(now(options));
     return result;

@@ -20,8 +20,9 @@ std::string string_member(const Json& map, const char* key) {
 
 class Verifier {
 public:
-    Verifier(std::filesystem::path folder, const LogFn& log, unsigned jobs)
-        : _folder(std::move(folder)), _log(log), _jobs(jobs) {}
+    Verifier(std::filesystem::path folder, const LogFn& log, unsigned jobs,
+             const ReleaseCheck& release)
+        : _folder(std::move(folder)), _log(log), _jobs(jobs), _release(release) {}
 
     VerifyReport run() {
         std::error_code error;
@@ -37,6 +38,7 @@ public:
             return std::move(_report);
         }
         const hashing::HashList hashes = hashing::parse_md5_txt(*md5_text);
+        check_release(*md5_text, launcher_json, hashes);
         check_files(hashes);
         if (launcher_json) {
             check_launcher_document(*launcher_json, hashes);
@@ -54,6 +56,83 @@ private:
     void problem(const std::string& text) {
         say("PROBLEM  " + text);
         _report.problems.push_back(text);
+    }
+
+    // The signed release: both copies of the manifest and its signature, the
+    // signature, the expiry, the two documents, and that the manifest lists
+    // exactly the documents and md5.txt's files. The files themselves are
+    // compared in check_files, in the same reading as their MD5.
+    void check_release(const std::string& md5_text, const std::optional<std::string>& launcher_json,
+                       const hashing::HashList& hashes) {
+        const std::string manifest_name(release::MANIFEST_FILE);
+        const std::string signature_name(release::SIGNATURE_FILE);
+        std::error_code error;
+        if (!_release.key) {
+            if (std::filesystem::exists(_folder / manifest_name, error)) {
+                problem(manifest_name + " is published, but the configuration names no "
+                                        "signingKey to check it with");
+            }
+            return;
+        }
+        const auto bytes = read_document(manifest_name);
+        const auto signature = read_document(signature_name);
+        compare_copy(manifest_name, bytes);
+        compare_copy(signature_name, signature);
+        if (!bytes || !signature) {
+            return;
+        }
+        if (!release::signature_matches(*bytes, *signature, *_release.key)) {
+            problem(manifest_name + " is not signed with the configured signingKey");
+            return;
+        }
+        try {
+            _manifest = release::parse_manifest(*bytes);
+        } catch (const release::ReleaseError& failure) {
+            problem(manifest_name + ": " + failure.what());
+            return;
+        }
+        if (std::chrono::floor<std::chrono::seconds>(_release.now) >= _manifest->expires) {
+            problem(manifest_name + " expired at " + release::format_utc_time(_manifest->expires) +
+                    ": launchers refuse it; publish again, or keep watch running");
+        } else {
+            say("OK       " + manifest_name + " (release " + std::to_string(_manifest->serial) +
+                ", expires " + release::format_utc_time(_manifest->expires) + ")");
+        }
+        check_signed_document("md5.txt", md5_text);
+        if (launcher_json) {
+            check_signed_document("launcher.json", *launcher_json);
+        }
+        for (const auto& [name, entry] : hashes.items()) {
+            if (_manifest->find(name) == nullptr) {
+                problem(name + " is in md5.txt but not in " + manifest_name);
+            }
+        }
+        for (const auto& [name, file] : _manifest->files) {
+            if (name != "md5.txt" && name != "launcher.json" && hashes.find(name) == nullptr) {
+                problem(name + " is in " + manifest_name + " but not in md5.txt");
+            }
+        }
+    }
+
+    void check_signed_document(const std::string& name, const std::string& bytes) {
+        try {
+            release::check_document(*_manifest, name, bytes);
+        } catch (const release::ReleaseError& failure) {
+            problem(failure.what());
+        }
+    }
+
+    // The file's size and SHA-256 against the signed release, when one is checked.
+    std::optional<std::string> signed_mismatch(const std::string& name, const FileDigest& digest) {
+        if (!_manifest) {
+            return std::nullopt;
+        }
+        const release::SignedFile* entry = _manifest->find(name);
+        if (entry != nullptr && (entry->size != digest.size || entry->sha256 != digest.sha256)) {
+            return name + ": differs from " + std::string(release::MANIFEST_FILE) +
+                   " (size or SHA-256)";
+        }
+        return std::nullopt;
     }
 
     // The root copy of a document, or nothing (and a problem) when it cannot be read.
@@ -101,7 +180,7 @@ private:
             const auto& [name, entry] = hashes.items()[i];
             early[i] = precheck(name, entry, to_hash);
         }
-        FileHashQueue queue(std::move(to_hash), _jobs);
+        FileHashQueue queue(std::move(to_hash), _jobs, _manifest.has_value());
         for (std::size_t i = 0; i < hashes.size(); ++i) {
             const auto& [name, entry] = hashes.items()[i];
             ++_report.files_checked;
@@ -117,6 +196,8 @@ private:
                 } else if (digest.md5 != listed) {
                     problem(name + ": MD5 mismatch: md5.txt lists " + listed + ", the file has " +
                             digest.md5);
+                } else if (const auto mismatch = signed_mismatch(name, digest)) {
+                    problem(*mismatch);
                 } else {
                     say("OK       " + name);
                 }
@@ -177,14 +258,16 @@ private:
     std::filesystem::path _folder;
     const LogFn& _log;
     unsigned _jobs;
+    const ReleaseCheck& _release;
+    std::optional<release::Manifest> _manifest; // the signed release, once it checked out
     VerifyReport _report;
 };
 
 } // namespace
 
 VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log,
-                                  unsigned hash_jobs) {
-    return Verifier(public_folder, log, hash_jobs).run();
+                                  unsigned hash_jobs, const ReleaseCheck& release) {
+    return Verifier(public_folder, log, hash_jobs, release).run();
 }
 
 } // namespace brenmoor::publisher

@@ -16,17 +16,6 @@ namespace {
 using platform::path_from_utf8;
 using platform::path_to_utf8;
 
-// A leading "~" alone or before a separator stands for the home folder.
-std::filesystem::path expand_home(std::string_view text) {
-    if (text == "~") {
-        return platform::home_dir();
-    }
-    if (text.size() >= 2 && text[0] == '~' && (text[1] == '/' || text[1] == '\\')) {
-        return platform::home_dir() / path_from_utf8(text.substr(2));
-    }
-    return path_from_utf8(text);
-}
-
 std::string text_value(const Json& value) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
@@ -94,6 +83,16 @@ std::string file_entry_id(const std::string& filename) {
 }
 
 } // namespace
+
+std::filesystem::path expand_home(std::string_view text) {
+    if (text == "~") {
+        return platform::home_dir();
+    }
+    if (text.size() >= 2 && text[0] == '~' && (text[1] == '/' || text[1] == '\\')) {
+        return platform::home_dir() / path_from_utf8(text.substr(2));
+    }
+    return path_from_utf8(text);
+}
 
 ServerConfig default_server_config() {
     ServerConfig config = defaults::default_launcher_config();

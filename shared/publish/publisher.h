@@ -3,7 +3,9 @@
 #include "shared/defaults.h"
 #include "shared/documents.h"
 #include "shared/hashing.h"
+#include "shared/release/release.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -38,6 +40,10 @@ public:
 // A fresh built-in server configuration: default_launcher_config() followed by
 // the six publisher keys.
 ServerConfig default_server_config();
+
+// The path as written, with a leading "~" (alone or before a separator)
+// standing for the home folder.
+std::filesystem::path expand_home(std::string_view text);
 
 // The path of an existing regular file named by the text (surrounding blanks
 // and double quotes removed, a leading "~" expanded), or nothing for an empty
@@ -85,7 +91,30 @@ struct PublishResult {
     hashing::HashList hashes; // file name -> md5 and size of every hashed file
     LauncherConfig payload;   // the published launcher.json
     std::string md5;          // the published md5.txt text (line feeds)
+    // The signed release manifest, when the configuration names a signingKey.
+    std::optional<release::Manifest> release;
 };
+
+// The configuration keys that turn signing on: the path of the operator's
+// Ed25519 private key (PEM, as `brenmoor-publish keygen` writes it; empty or
+// absent: no signed release), and how many days a signature stays valid.
+inline constexpr const char* SIGNING_KEY_KEY = "signingKey";
+inline constexpr const char* EXPIRY_DAYS_KEY = "releaseExpiryDays";
+// The longest signature lifetime accepted, in days: a release that never
+// expires would let a frozen mirror serve it for ever.
+inline constexpr int MAX_EXPIRY_DAYS = 366;
+
+// The key a run signs with and how long its signature lasts.
+struct ReleaseSigner {
+    release::SigningKey key;
+    std::chrono::seconds lifetime;
+};
+
+// The signer the configuration asks for, or nothing when signingKey is empty
+// or absent. Throws PublishError (naming the file, never its content) when
+// the key cannot be read, and for a releaseExpiryDays that is not a number
+// of days from 1 to MAX_EXPIRY_DAYS.
+std::optional<ReleaseSigner> release_signer(const ServerConfig& config);
 
 // How many files are hashed at the same time unless the caller says: one per
 // core the machine has (at least one). MD5 cannot be split within a file, so
@@ -102,6 +131,9 @@ struct PublishOptions {
     // Files hashed at the same time; log lines keep the list's order
     // whatever the value.
     unsigned hash_jobs = default_hash_jobs();
+    // The time a signed release is published at (UTC); its expiry follows
+    // from it. Empty: the system clock.
+    std::function<release::Clock::time_point()> release_clock;
     // Run everything but write nothing: archives and the launcher executable
     // are hashed where they are, and the log says what a run would copy and
     // write. The result holds the documents the run would publish.
@@ -111,13 +143,24 @@ struct PublishOptions {
 // Publishes the configuration into its public folder: hashes the listed
 // archives, copies the launcher, images and icon, writes md5.txt and
 // launcher.json into the folder and its launcher/ sub-folder (each replaced
-// atomically), and sets launcherUpdate and lastPublished in `config`. Reports
-// progress line by line through `log` on the calling thread. Throws
-// PublishError (missing public folder, a name md5.txt cannot carry, a malformed
-// configuration: nothing written) or the file system's error. With
-// options.dry_run nothing is created or written at all.
+// atomically), and sets launcherUpdate and lastPublished in `config`. With a
+// signingKey it also writes the signed release manifest and its signature
+// (release.json, release.json.sig) into both places, listing the size and
+// SHA-256 of every file it published. Reports progress line by line through
+// `log` on the calling thread. Throws PublishError (missing public folder, a
+// name md5.txt cannot carry, a malformed configuration, a signing key that
+// cannot be read: nothing written) or the file system's error. With
+// options.dry_run nothing is created, written or signed at all.
 PublishResult publish(ServerConfig& config, const LogFn& log = {},
                       const PublishOptions& options = {});
+
+// Signs the release already published in the configuration's public folder
+// again with a fresh serial and expiry, listing the same files: what `watch`
+// does before a signature lapses. Reads no archive. Throws PublishError when
+// signing is off, or the published release.json is missing, unreadable or
+// not signed with the configured key (publish then signs anew).
+release::Manifest resign_release(const ServerConfig& config, const LogFn& log = {},
+                                 const PublishOptions& options = {});
 
 // Copies `source` to `target` (replacing it in one step, carrying over the
 // modification time) and logs "Published {label}"; logs a skip when there is
@@ -133,11 +176,23 @@ struct VerifyReport {
     bool ok() const { return problems.empty(); }
 };
 
+// What verify checks a signed release against: the operator's public key
+// and the time now. Without a key, a published release.json is reported as
+// a problem (launchers that trust a key would refuse the site's files).
+struct ReleaseCheck {
+    std::optional<release::PublicKey> key;
+    release::Clock::time_point now = release::Clock::now();
+};
+
 // Re-reads md5.txt and launcher.json (both copies), re-hashes every listed
 // file and reports missing files, size and MD5 mismatches, unreadable or
 // diverging documents, and a launcher MD5 that disagrees with the hash list.
+// With a key it also checks the signed release: both copies of release.json
+// and its signature, the signature, the expiry, and the size and SHA-256 of
+// every file it lists and of every file md5.txt lists.
 // Logs "ok" or the problem for each listed file, in the list's order.
 VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log = {},
-                                  unsigned hash_jobs = default_hash_jobs());
+                                  unsigned hash_jobs = default_hash_jobs(),
+                                  const ReleaseCheck& release = {});
 
 } // namespace brenmoor::publisher

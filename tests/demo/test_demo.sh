@@ -63,6 +63,12 @@ done
 "$publish" verify --config "$out/server-config.json" >"$work/verify.log" 2>&1 ||
   { cat "$work/verify.log"; fail "brenmoor-publish verify rejects the demo site"; }
 
+section "the site is signed with the development key the dev build trusts"
+for document in release.json release.json.sig launcher/release.json launcher/release.json.sig; do
+  [ -s "$public/$document" ] || fail "$document was not published"
+done
+grep -q "^OK       release.json (release " "$work/verify.log" || fail "verify did not check the signed release"
+
 section "the site sends the launcher nowhere but 127.0.0.1"
 site="http://127.0.0.1:$port"
 while IFS= read -r address; do
@@ -144,6 +150,10 @@ section "another port: a cached launcher.json points the launcher at it"
 cached="$work/other/appdata/BrenmoorVantor/cache/launcher.json"
 [ "$(jq -r '.baseUrl' "$cached" 2>/dev/null)" = "http://127.0.0.1:18080" ] ||
   fail "no cached launcher.json naming the site on port 18080"
+for file in release.json release.json.sig launcher.json md5.txt; do
+  cmp -s "$work/other/appdata/BrenmoorVantor/cache/release/$file" "$work/other/public/$file" ||
+    fail "the cached signed release lacks the site's $file"
+done
 
 # The run around the launcher, with a stand-in launcher that fetches what the
 # real one fetches first and records what it was given.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian packages that `make package` builds, unpacked into a temporary
+# The Debian packages that `make package` (or `make package-test`) builds, unpacked into a temporary
 # root (dpkg-deb -x) and checked there: their control fields and contents;
 # the launcher opening its window offscreen with the packaged logo and
 # banner, and without its artwork with one line on stderr; brenmoor-publish
@@ -26,13 +26,13 @@ probe=$(realpath "$3")
 frame_check=$(realpath "$4")
 
 if [ ! -d "$packages" ]; then
-  echo "SKIPPED: no packages in $packages; make package builds them (make test does so first)"
+  echo "SKIPPED: no packages in $packages; make package-test builds them (make test does so first)"
   exit 77
 fi
 launcher_deb=$(find "$packages" -maxdepth 1 -name 'brenmoor-launcher_*.deb' 2>/dev/null | sort | tail -n 1)
 publish_deb=$(find "$packages" -maxdepth 1 -name 'brenmoor-publish_*.deb' 2>/dev/null | sort | tail -n 1)
 if [ -z "$launcher_deb" ] || [ -z "$publish_deb" ]; then
-  echo "SKIPPED: no packages in $packages; make package builds them (make test does so first)"
+  echo "SKIPPED: no packages in $packages; make package-test builds them (make test does so first)"
   exit 77
 fi
 for tool in dpkg-deb lintian; do
@@ -60,7 +60,7 @@ field() { dpkg-deb -f "$1" "$2"; }
 for deb in "$launcher_deb" "$publish_deb"; do
   name=$(field "$deb" Package)
   [ "$(field "$deb" Version)" = "$version" ] ||
-    { echo "FAIL: $name is version $(field "$deb" Version), this tree is $version: run make package"; exit 1; }
+    { echo "FAIL: $name is version $(field "$deb" Version), this tree is $version: run make package-test"; exit 1; }
   [ "$(field "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "$name: Architecture $(field "$deb" Architecture)"
   [[ "$(field "$deb" Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "$name: Maintainer \"$(field "$deb" Maintainer)\" is not \"Name <address>\""
   [ -n "$(field "$deb" Description)" ] || fail "$name has no Description"

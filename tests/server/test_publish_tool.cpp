@@ -1,6 +1,10 @@
 #include "server/public_folder_server.h"
 #include "shared/defaults.h"
 #include "shared/net/net.h"
+#include "shared/platform/encoding.h"
+#include "shared/publish/publisher.h"
+#include "shared/release/release.h"
+#include "tests/support/temp_dir.h"
 #include "tests/server/publish_tool_fixture.h"
 #include "tests/support/sample_files.h"
 
@@ -274,6 +278,79 @@ TEST_F(PublishToolTest, WatchKeepsGoingAfterAFailedRunButNotWithoutAConfiguratio
     result = run({"watch"});
     EXPECT_EQ(result.status, EXIT_FAILED);
     EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(PublishToolTest, KeygenWritesAKeyPairOnceAndNeverPrintsThePrivateKey) {
+    const std::filesystem::path key_file = temp / "keys" / "release.pem";
+    std::filesystem::create_directories(key_file.parent_path());
+    ToolRun result = run({"keygen", "--out", path_to_utf8(key_file)});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+
+    const std::string public_key =
+        std::string(testing::read_file(temp / "keys" / "release.pem.pub"));
+    ASSERT_TRUE(public_key.ends_with("\n"));
+    const release::PublicKey parsed = release::PublicKey::from_base64(public_key);
+    EXPECT_NE(result.out.find("Public key: " + parsed.base64() + "\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(release::SigningKey::load(key_file).public_key(), parsed);
+    const std::string pem = read_file(key_file);
+    const std::string pem_body = pem.substr(pem.find('\n') + 1, 20);
+    EXPECT_EQ(result.out.find(pem_body), std::string::npos) << "the private key was printed";
+    EXPECT_EQ(result.out.find("PRIVATE KEY-----"), std::string::npos);
+
+    // Never replaced: not the key, and not a public key left on its own.
+    result = run({"keygen", "--out", path_to_utf8(key_file)});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.err.find("already exists; keygen never replaces a key"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(read_file(key_file), pem);
+    std::filesystem::remove(key_file);
+    result = run({"keygen", "--out", path_to_utf8(key_file)});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(key_file));
+    EXPECT_EQ(read_file(temp / "keys" / "release.pem.pub"), public_key);
+
+    // Without --out: beside the configuration.
+    result = run({"keygen"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NO_THROW(release::SigningKey::load(config_file.parent_path() / "signing-key.pem"));
+}
+
+TEST_F(PublishToolTest, ASignedSiteIsPublishedVerifiedAndSignedAgainByWatch) {
+    ASSERT_EQ(run({"keygen"}).status, EXIT_OK);
+    Json config = stored_config();
+    config["signingKey"] = path_to_utf8(config_file.parent_path() / "signing-key.pem");
+    config["releaseExpiryDays"] = 2;
+    config["autoRefresh"] = false;
+    write_config(config);
+
+    ToolRun result = run({"publish"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(result.out.find("Wrote release.json (release "), std::string::npos) << result.out;
+    const std::uint64_t first = release::parse_manifest(read_file(site / "release.json")).serial;
+    result = run({"verify"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.out << result.err;
+    EXPECT_NE(result.out.find("OK       release.json (release "), std::string::npos) << result.out;
+
+    // Signing is on, so watch keeps the signature fresh although autoRefresh
+    // is off: at half of the two days' lifetime, reading no archive.
+    on_wait = [&](const std::string&) { stop = waits.size() == 2; };
+    result = run({"watch"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>(2, std::chrono::hours(24))));
+    EXPECT_EQ(count_of(result.out, "] Publishing\n"), 1u) << result.out;
+    EXPECT_EQ(count_of(result.out, "] Signing the release again\n"), 1u) << result.out;
+    EXPECT_EQ(count_of(result.out, "Next signature in 1440 minutes\n"), 2u) << result.out;
+    EXPECT_EQ(count_of(result.out, "Hashing Patch-J.zip"), 1u) << "a signature reads no archive";
+    EXPECT_GE(release::parse_manifest(read_file(site / "release.json")).serial, first + 2);
+    EXPECT_EQ(run({"verify"}).status, EXIT_OK);
+
+    write_file(site / "launcher.json", read_file(site / "launcher.json") + " ");
+    result = run({"verify"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.out.find("PROBLEM  launcher.json differs from the signed release"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <stdexcept>
@@ -19,8 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// libcurl wants its one global initialisation before any test fetches.
-const net::GlobalInit curl_for_tests;
+// libcurl wants its one global initialisation before any test fetches. It is
+// never cleaned up: a test that starts the launcher's worker leaves its
+// detached branding download behind, which may still be inside libcurl while
+// the process exits (the launcher itself ends with quick_exit for the same
+// reason).
+[[maybe_unused]] const net::GlobalInit* const curl_for_tests = new net::GlobalInit;
 
 // How long a stalled answer may hold a server thread at most, should a
 // test forget to end: far beyond any time-out a test uses.
@@ -71,12 +77,22 @@ std::pair<CertPtr, KeyPtr> make_self_signed_certificate() {
     return {std::move(cert), std::move(key)};
 }
 
-std::unique_ptr<httplib::Server> make_server(bool tls) {
+std::string certificate_pem(X509* cert) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    require(bio && PEM_write_bio_X509(bio.get(), cert) == 1, "certificate PEM");
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+// The server, and with TLS the PEM of its certificate in `pem`.
+std::unique_ptr<httplib::Server> make_server(bool tls, std::string& pem) {
     if (!tls) {
         return std::make_unique<httplib::Server>();
     }
     // SSLServer takes its own references to both.
     const auto [cert, key] = make_self_signed_certificate();
+    pem = certificate_pem(cert.get());
     auto server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
     require(server->is_valid(), "TLS context");
     return server;
@@ -307,8 +323,8 @@ void HttpServer::State::answer_from_folder(const fs::path& folder, const std::st
 }
 
 HttpServer::HttpServer(Tls tls)
-    : _state(std::make_shared<State>()), _server(make_server(tls == Tls::self_signed)),
-      _tls(tls == Tls::self_signed) {
+    : _state(std::make_shared<State>()),
+      _server(make_server(tls == Tls::self_signed, _certificate)), _tls(tls == Tls::self_signed) {
     _server->set_keep_alive_timeout(2);
     _server->Get(".*",
                  [state = _state](const httplib::Request& request, httplib::Response& response) {

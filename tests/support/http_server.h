@@ -99,6 +99,9 @@ public:
     std::string base_url() const;
     // base_url() followed by `path`, which starts with "/".
     std::string url(std::string_view path) const;
+    // With Tls::self_signed, the server's certificate as PEM (a client that
+    // trusts it can talk to the server); "" otherwise.
+    const std::string& certificate_pem() const { return _certificate; }
 
     // Answers GETs of unrouted paths from this folder (no listings, nothing
     // outside it).
@@ -120,6 +123,7 @@ private:
     struct State;
 
     std::shared_ptr<State> _state;
+    std::string _certificate; // before _server, which fills it
     std::unique_ptr<httplib::Server> _server;
     std::thread _listener;
     int _port = 0;

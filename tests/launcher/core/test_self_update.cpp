@@ -47,6 +47,8 @@ protected:
         context.state = state;
         context.port = port;
         context.limits.review = 5s;
+        // Unsigned, as a build without trusted keys: today's behaviour, unchanged.
+        context.trusted_keys.clear();
         context.self_update = SelfUpdateHost{
             .packaged = true,
             .own_version = "1.1.0",
@@ -359,6 +361,82 @@ TEST_F(SelfUpdateTest, AReleaseThatIsNotAProgramHereNeverReplacesTheLauncher) {
 }
 
 // --- failures the start-up worker reports ----------------------------------------------
+
+// With trusted keys the update must also be the executable the verified
+// release signed. Each forgery below carries an MD5 that matches what is
+// served (as a made-to-order MD5 collision would), so only the signed size
+// and SHA-256 stand in its way: the running launcher is never replaced.
+TEST_F(SelfUpdateTest, WithTrustedKeysOnlyTheSignedExecutableReplacesTheLauncher) {
+    const release::SigningKey key = release::SigningKey::generate();
+    context.trusted_keys = {key.public_key()};
+    state->_set_auto_update(true);
+    std::string changed = RELEASE;
+    changed[RELEASE.size() / 2] ^= 0x01;
+    const std::string longer = RELEASE + std::string(256 * 1024, 'x');
+    struct Row {
+        const char* what;
+        std::string served;
+        std::optional<Reply> reply; // how the server sends it; the folder by default
+        bool listed;
+        std::string why;
+    };
+    const Row rows[] = {
+        {"one byte changed", changed, std::nullopt, true, "SHA-256 mismatch from "},
+        // Announcing no length and then going silent: only a download that
+        // stops reading at the signed size fails before its time-out.
+        {"longer than signed", longer,
+         Reply::ok(longer).without_length().stall_after_bytes(RELEASE.size() + 128 * 1024), true,
+         "Size mismatch from "},
+        {"not in the release", RELEASE, std::nullopt, false,
+         "Brenmoor-Vantor.exe is not part of the signed release"},
+    };
+    release::Manifest manifest;
+    manifest.serial = 3;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        write_file(dir / "site" / "Brenmoor-Vantor.exe", row.served);
+        if (row.reply) {
+            server.route("/Brenmoor-Vantor.exe", *row.reply);
+        }
+        Json update = newer(md5_of(row.served));
+        // The built-in site first: it refuses at once, so this server's
+        // refusal is the one the player is shown.
+        update["urls"] =
+            Json::array({std::string(defaults::DEFAULT_BASE_URL) + "/Brenmoor-Vantor.exe"});
+        announce(update);
+        manifest.files.clear();
+        if (row.listed) {
+            manifest.files.push_back({"Brenmoor-Vantor.exe", release::describe_bytes(RELEASE)});
+        }
+        state->set_signed_documents(*state->remote(), hashing::HashList(), manifest);
+        port = std::make_shared<FakeUiPort>();
+        context.port = port;
+        const std::size_t requests = server.request_count("/Brenmoor-Vantor.exe");
+        const auto started = std::chrono::steady_clock::now();
+
+        EXPECT_FALSE(_maybe_self_update(context));
+
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "read until the time-out";
+        EXPECT_TRUE(started_scripts.empty());
+        EXPECT_FALSE(fs::exists(self_update_download(context.self_update)));
+        ASSERT_FALSE(details().empty());
+        const std::string last = details().back().args[0];
+        EXPECT_TRUE(last.starts_with("Launcher self-update skipped: ")) << last;
+        EXPECT_NE(last.find(row.why), std::string::npos) << last;
+        if (!row.listed) {
+            EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), requests) << "not even fetched";
+        }
+    }
+
+    // The executable the release signed replaces the launcher.
+    server.route("/Brenmoor-Vantor.exe", Reply::ok(RELEASE));
+    announce(newer(md5_of(RELEASE)));
+    manifest.files = {{"Brenmoor-Vantor.exe", release::describe_bytes(RELEASE)}};
+    state->set_signed_documents(*state->remote(), hashing::HashList(), manifest);
+    EXPECT_TRUE(_maybe_self_update(context));
+    EXPECT_EQ(started_scripts.size(), 1u);
+    EXPECT_EQ(read_file(self_update_download(context.self_update)), RELEASE);
+}
 
 TEST_F(SelfUpdateTest, WrongTypesAndAScriptThatWillNotStartThrow) {
     state->_set_auto_update(true);

@@ -71,6 +71,8 @@ protected:
         context.port = port;
         context.limits.document_fetch = 5s;
         context.cache_folder = dir / "cache";
+        // Unsigned, as a build without trusted keys: today's behaviour, unchanged.
+        context.trusted_keys.clear();
     }
 
     fs::path site() const { return dir / "site"; }

@@ -93,6 +93,8 @@ protected:
         context.limits.game_question = 2s;
         context.limits.close_settle = 1ms;
         context.cache_folder = temp / "cache";
+        // Unsigned, as a build without trusted keys: today's behaviour, unchanged.
+        context.trusted_keys.clear();
         return context;
     }
 

@@ -52,6 +52,7 @@ protected:
         };
         services.game.close_wow = [] {};
         services.background_work = background_work;
+        services.trusted_keys = trusted_keys;
         _app = std::make_unique<launcher::LauncherApp>(_state, std::move(services));
         _app->show();
         settle();
@@ -74,6 +75,9 @@ protected:
     std::string launch_error;
     int picker_opened = 0;
     bool background_work = false; // start-up check and realm monitor on their timers
+    // The window tests serve unsigned sites, so the window checks signatures
+    // only when a test gives it keys; the workers' own tests cover signing.
+    release::TrustedKeys trusted_keys;
     std::optional<std::filesystem::path> picked_file; // what the file dialog returns
 };
 

@@ -1,4 +1,5 @@
 #include "shared/net/net.h"
+#include "shared/net/transfer.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -210,6 +211,38 @@ TEST(RequestTls, SelfSignedCertificateIsRefused) {
     EXPECT_EQ(error.reason(), NetError::Reason::transport);
     EXPECT_NE(std::string(error.what()).find("certificate"), std::string::npos) << error.what();
     EXPECT_EQ(secure.request_count("/launcher.json"), 0u);
+}
+
+// A launcher that checks signatures asked for HTTPS and stays on it: a
+// redirect down to plain HTTP is refused, one within HTTPS is followed.
+TEST(RequestTls, ARedirectFromHttpsDownToHttpIsRefusedWhenHttpsIsKept) {
+    HttpServer plain;
+    plain.route("/launcher.json", Reply::ok("over plain http"));
+    HttpServer secure(HttpServer::Tls::self_signed);
+    secure.route("/launcher.json", Reply::redirect(plain.url("/launcher.json")));
+    secure.route("/moved.json", Reply::redirect("/final.json", 301));
+    secure.route("/final.json", Reply::ok("over https"));
+    // The test's certificate is trusted here only, so the redirect is reached.
+    const auto fetch = [&](const std::string& path, Redirects redirects) {
+        detail::Transfer transfer(secure.url(path), 5, redirects);
+        transfer.trust_certificate_authority(secure.certificate_pem());
+        std::string body;
+        transfer.run([&](std::string_view piece) { body.append(piece); });
+        return body;
+    };
+
+    EXPECT_EQ(fetch("/launcher.json", Redirects::any), "over plain http") << "unchanged by default";
+    const NetError error =
+        expect_net_error([&] { fetch("/launcher.json", Redirects::keep_https); });
+    EXPECT_EQ(error.reason(), NetError::Reason::downgrade);
+    EXPECT_EQ(std::string(error.what()), secure.host() + " redirected to a plain HTTP address; "
+                                                         "refused, as the launcher only follows "
+                                                         "HTTPS to HTTPS");
+    EXPECT_EQ(plain.request_count("/launcher.json"), 1u) << "reached only without the rule";
+    EXPECT_EQ(fetch("/moved.json", Redirects::keep_https), "over https");
+    EXPECT_STREQ(detail::redirect_protocols("http://127.0.0.1/", Redirects::keep_https),
+                 "http,https")
+        << "a plain address has no HTTPS to keep";
 }
 
 } // namespace

@@ -81,6 +81,22 @@ TEST(ReplaceFile, MovesOverAnExistingFile) {
     EXPECT_THROW(replace_file(dir / "a.part", dir / "a.zip"), std::system_error);
 }
 
+TEST(PrivateFile, WrittenOnceAndNeverReplaced) {
+    TempDir dir;
+    const auto key = dir / "signing-key.pem";
+    create_private_file(key, "secret");
+    EXPECT_EQ(read_file(key), "secret");
+    try {
+        create_private_file(key, "another secret");
+        FAIL() << "an existing file was replaced";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::file_exists);
+    }
+    EXPECT_EQ(read_file(key), "secret");
+    EXPECT_THROW(create_private_file(dir / "absent" / "key.pem", "x"), std::system_error);
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
 TEST(OpenFile, ErrorNamesThePath) {
     TempDir dir;
     try {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace brenmoor::platform {
 namespace {
@@ -11,6 +12,23 @@ namespace {
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+
+TEST(PrivateFile, OnlyTheOwnerMayReadItWhateverTheUmask) {
+    TempDir dir;
+    const mode_t previous = ::umask(0); // the most permissive umask there is
+    create_private_file(dir / "key.pem", "secret");
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "key.pem").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(PrivateFile, RefusesADanglingLinkInsteadOfWritingThroughIt) {
+    TempDir dir;
+    std::filesystem::create_symlink(dir / "elsewhere.pem", dir / "key.pem");
+    EXPECT_THROW(create_private_file(dir / "key.pem", "secret"), std::system_error);
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.pem"));
+}
 
 TEST(AtomicWrite, ReplacesAFileThatIsOpenForReading) {
     TempDir dir;

@@ -1,0 +1,245 @@
+// The manifest's model and exact bytes, and the checks that accept a release
+// or one of its files.
+#include "shared/documents.h"
+#include "shared/release/release.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace brenmoor::release {
+namespace {
+
+using documents::Json;
+using Reason = ReleaseError::Reason;
+
+[[noreturn]] void malformed(const std::string& detail) {
+    throw ReleaseError(Reason::malformed,
+                       "its list of signed files cannot be read (" + detail + ")");
+}
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+// added to a temporary string in an optimised build.
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append(1, '"').append(text).append(1, '"');
+    return out;
+}
+
+bool is_sha256_hex(std::string_view text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+const Json& required(const Json& map, const char* key) {
+    const auto found = map.find(key);
+    if (found == map.end()) {
+        malformed(std::string("no \"") + key + "\"");
+    }
+    return *found;
+}
+
+std::uint64_t unsigned_number(const Json& map, const char* key) {
+    const Json& value = required(map, key);
+    if (!value.is_number_unsigned()) {
+        malformed(std::string("\"") + key + "\" is not a whole number");
+    }
+    return value.get<std::uint64_t>();
+}
+
+Seconds time_value(const Json& map, const char* key) {
+    const Json& value = required(map, key);
+    if (!value.is_string()) {
+        malformed(std::string("\"") + key + "\" is not a time");
+    }
+    return parse_utc_time(value.get_ref<const std::string&>());
+}
+
+SignedFile signed_file(const std::string& name, const Json& value) {
+    if (!value.is_object()) {
+        malformed("the entry for " + name + " is not a map");
+    }
+    SignedFile file;
+    file.size = unsigned_number(value, "size");
+    const Json& digest = required(value, "sha256");
+    if (!digest.is_string() || !is_sha256_hex(digest.get_ref<const std::string&>())) {
+        malformed("the SHA-256 of " + name + " is not 64 lower-case hexadecimal digits");
+    }
+    file.sha256 = digest.get<std::string>();
+    return file;
+}
+
+// Exactly `count` decimal digits at `at`, or nothing.
+std::optional<int> digits(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const char* first = text.data() + at;
+    const auto [end, error] = std::from_chars(first, first + count, value);
+    if (error != std::errc() || end != first + count || *first == '-' || *first == '+') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string two_digits(unsigned value) {
+    return std::string(1, static_cast<char>('0' + value / 10)) +
+           static_cast<char>('0' + value % 10);
+}
+
+} // namespace
+
+const SignedFile* Manifest::find(std::string_view name) const {
+    const auto found = std::find_if(files.begin(), files.end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+    return found == files.end() ? nullptr : &found->second;
+}
+
+std::string format_utc_time(Seconds time) {
+    const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(time);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss clock(time - day);
+    std::string text = std::to_string(static_cast<int>(date.year()));
+    while (text.size() < 4) {
+        text.insert(text.begin(), '0');
+    }
+    return text + "-" + two_digits(static_cast<unsigned>(date.month())) + "-" +
+           two_digits(static_cast<unsigned>(date.day())) + "T" +
+           two_digits(static_cast<unsigned>(clock.hours().count())) + ":" +
+           two_digits(static_cast<unsigned>(clock.minutes().count())) + ":" +
+           two_digits(static_cast<unsigned>(clock.seconds().count())) + "Z";
+}
+
+Seconds parse_utc_time(std::string_view text) {
+    // 2026-10-02T12:00:00Z
+    const auto year = digits(text, 0, 4);
+    const auto month = digits(text, 5, 2);
+    const auto day = digits(text, 8, 2);
+    const auto hour = digits(text, 11, 2);
+    const auto minute = digits(text, 14, 2);
+    const auto second = digits(text, 17, 2);
+    const bool separators = text.size() == 20 && text[4] == '-' && text[7] == '-' &&
+                            text[10] == 'T' && text[13] == ':' && text[16] == ':' &&
+                            text[19] == 'Z';
+    if (!separators || !year || !month || !day || !hour || !minute || !second || *hour > 23 ||
+        *minute > 59 || *second > 59) {
+        malformed(quoted(text) + " is not a time like 2026-10-02T12:00:00Z");
+    }
+    const std::chrono::year_month_day date{std::chrono::year(*year),
+                                           std::chrono::month(static_cast<unsigned>(*month)),
+                                           std::chrono::day(static_cast<unsigned>(*day))};
+    if (!date.ok()) {
+        malformed(quoted(text) + " is not a date");
+    }
+    return std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
+           std::chrono::seconds(*second);
+}
+
+std::string manifest_bytes(const Manifest& manifest) {
+    Json files = Json::object();
+    for (const auto& [name, file] : manifest.files) {
+        files[name] = Json{{"size", file.size}, {"sha256", file.sha256}};
+    }
+    const Json document = {
+        {"format", MANIFEST_FORMAT},
+        {"serial", manifest.serial},
+        {"published", format_utc_time(manifest.published)},
+        {"expires", format_utc_time(manifest.expires)},
+        {"files", std::move(files)},
+    };
+    // Line feeds on every platform: these bytes are signed, so no writer may
+    // translate them.
+    return documents::format_json(document) + "\n";
+}
+
+Manifest parse_manifest(std::string_view bytes) {
+    Json document;
+    try {
+        document = Json::parse(bytes);
+    } catch (const Json::exception&) {
+        malformed("not JSON");
+    }
+    if (!document.is_object()) {
+        malformed("not a map");
+    }
+    const Json& format = required(document, "format");
+    if (!format.is_number_integer() || format.get<long long>() != MANIFEST_FORMAT) {
+        malformed("format " + format.dump() + "; this launcher reads format " +
+                  std::to_string(MANIFEST_FORMAT));
+    }
+    Manifest manifest;
+    manifest.serial = unsigned_number(document, "serial");
+    manifest.published = time_value(document, "published");
+    manifest.expires = time_value(document, "expires");
+    if (manifest.expires < manifest.published) {
+        malformed("it expires before it was published");
+    }
+    const Json& files = required(document, "files");
+    if (!files.is_object()) {
+        malformed("\"files\" is not a map");
+    }
+    for (const auto& [name, value] : files.items()) {
+        manifest.files.emplace_back(name, signed_file(name, value));
+    }
+    return manifest;
+}
+
+Manifest accept_manifest(std::string_view bytes, std::string_view signature_text,
+                         const TrustedKeys& trusted, Seconds now, std::uint64_t last_serial) {
+    // Nothing of the manifest is read before its signature holds.
+    const bool signed_by_trusted =
+        std::any_of(trusted.begin(), trusted.end(),
+                    [&](const auto& key) { return signature_matches(bytes, signature_text, key); });
+    if (!signed_by_trusted) {
+        throw ReleaseError(Reason::wrong_key,
+                           "its files are not signed by a key this launcher trusts");
+    }
+    Manifest manifest = parse_manifest(bytes);
+    if (manifest.serial < last_serial) {
+        throw ReleaseError(Reason::older_release,
+                           "it offers release " + std::to_string(manifest.serial) +
+                               ", older than release " + std::to_string(last_serial) +
+                               " that this launcher has already seen");
+    }
+    if (now >= manifest.expires) {
+        std::string when = format_utc_time(manifest.expires);
+        when[10] = ' ';
+        when.pop_back();
+        throw ReleaseError(Reason::expired, "its signature expired on " + when + " UTC");
+    }
+    return manifest;
+}
+
+Manifest accept_manifest(std::string_view bytes, std::string_view signature_text,
+                         const TrustedKeys& trusted, Clock::time_point now,
+                         std::uint64_t last_serial) {
+    return accept_manifest(bytes, signature_text, trusted,
+                           std::chrono::floor<std::chrono::seconds>(now), last_serial);
+}
+
+const SignedFile& signed_entry(const Manifest& manifest, std::string_view name) {
+    const SignedFile* entry = manifest.find(name);
+    if (entry == nullptr) {
+        throw ReleaseError(Reason::not_listed,
+                           std::string(name) + " is not part of the signed release");
+    }
+    return *entry;
+}
+
+void check_document(const Manifest& manifest, std::string_view name, std::string_view bytes) {
+    const SignedFile& expected = signed_entry(manifest, name);
+    if (bytes.size() != expected.size || sha256_hex(bytes) != expected.sha256) {
+        throw ReleaseError(Reason::file_differs,
+                           std::string(name) + " differs from the signed release");
+    }
+}
+
+std::string unverified_release_message(const ReleaseError& error) {
+    return std::string("The server's files could not be verified: ") + error.what() +
+           ". The launcher keeps using the files it verified before, and you can still play "
+           "with what is installed.";
+}
+
+} // namespace brenmoor::release
