@@ -65,15 +65,18 @@ QImage read_prepared_picture(const std::filesystem::path& file, std::string_view
                              QSize largest) {
     // Plain C I/O: this runs before the QApplication exists, where a QObject
     // made on this thread would make it the toolkit's main thread.
-    std::error_code error;
-    const std::uintmax_t length = std::filesystem::file_size(file, error);
-    if (error) {
-        return {};
-    }
     platform::FilePtr in;
     try {
         in = platform::open_file(file, "rb");
     } catch (const std::exception&) {
+        return {};
+    }
+    // The length of the file opened, not of whatever the name leads to now.
+    if (std::fseek(in.get(), 0, SEEK_END) != 0) {
+        return {};
+    }
+    const long length = std::ftell(in.get());
+    if (length < 0 || std::fseek(in.get(), 0, SEEK_SET) != 0) {
         return {};
     }
     char header[HEADER_BYTES];
@@ -93,7 +96,7 @@ QImage read_prepared_picture(const std::filesystem::path& file, std::string_view
         return {};
     }
     const std::size_t pixel_bytes = std::size_t(width) * height * 4;
-    if (length != HEADER_BYTES + key_bytes + pixel_bytes) {
+    if (std::size_t(length) != HEADER_BYTES + key_bytes + pixel_bytes) {
         return {};
     }
     std::string stored_key(key_bytes, '\0');
