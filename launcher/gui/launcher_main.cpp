@@ -76,10 +76,13 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
     const int code = app.exec();
 
     // Background threads hold shared state and may still run. Let a file
-    // being written into the game folder finish, then end at once.
+    // being written into the game folder finish, then end at once, running
+    // no static destructor under them. std::_Exit rather than quick_exit:
+    // nothing is registered with at_quick_exit, and mingw-w64's C++ library
+    // has no quick_exit.
     state->game_writes.close_and_drain();
     std::fflush(nullptr);
-    std::quick_exit(code);
+    std::_Exit(code);
 }
 
 } // namespace brenmoor::launcher
