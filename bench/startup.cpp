@@ -44,15 +44,36 @@ std::string load_average() {
     return one + " " + five + " " + fifteen;
 }
 
-// Starts `argv` with `platform` as its Qt platform over a throw-away
-// per-user and runtime folder (so a launcher you have open does not count
-// as a second instance) and reads its first-frame line.
-std::optional<Sample> measure(const std::vector<std::string>& argv, const char* platform) {
-    char folder[] = "/tmp/brenmoor-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::perror("mkdtemp");
-        return std::nullopt;
+// A folder of its own under /tmp, removed with its contents at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char name[] = "/tmp/brenmoor-bench-XXXXXX";
+        if (mkdtemp(name) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        _path = name;
     }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+// Starts `argv` with `platform` as its Qt platform over the per-user folder
+// `appdata` and a throw-away runtime folder (so a launcher you have open does
+// not count as a second instance) and reads its first-frame line.
+std::optional<Sample> measure(const std::vector<std::string>& argv, const char* platform,
+                              const std::string& appdata) {
+    const ScratchFolder runtime;
     int out[2];
     if (pipe(out) != 0) {
         std::perror("pipe");
@@ -69,8 +90,8 @@ std::optional<Sample> measure(const std::vector<std::string>& argv, const char* 
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
-        setenv("APPDATA", folder, 1);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
+        setenv("APPDATA", appdata.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", platform, 1);
         execv(args[0], args.data());
         _exit(127);
@@ -85,8 +106,6 @@ std::optional<Sample> measure(const std::vector<std::string>& argv, const char* 
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 
     long long exposed = 0;
     double exposed_cpu = 0;
@@ -129,6 +148,9 @@ struct Series {
     std::vector<Sample> launcher_x11;
     std::vector<Sample> bare_x11;
     std::vector<double> pair_ratios; // launcher / bare, mapped, within one run
+    // The launcher over an empty per-user folder, and its ratios likewise.
+    std::vector<Sample> first_start_x11;
+    std::vector<double> first_start_ratios;
 };
 
 void print_run(int run, const Series& series, bool x11) {
@@ -137,8 +159,10 @@ void print_run(int run, const Series& series, bool x11) {
     if (x11) {
         const Sample& launcher = series.launcher_x11.back();
         const Sample& bare = series.bare_x11.back();
-        std::printf("; X11 mapped: launcher %.1f ms, bare Qt window %.1f ms (%.2fx)",
-                    launcher.exposed_ms, bare.exposed_ms, series.pair_ratios.back());
+        std::printf("; X11 mapped: launcher %.1f ms, bare Qt window %.1f ms (%.2fx), "
+                    "first start %.1f ms (%.2fx)",
+                    launcher.exposed_ms, bare.exposed_ms, series.pair_ratios.back(),
+                    series.first_start_x11.back().exposed_ms, series.first_start_ratios.back());
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -166,6 +190,15 @@ void print_summary(const Series& series, bool x11, const std::string& load_befor
                     "%.1f ms (%.1f ms of CPU)\n",
                     median_of(launcher, &Sample::painted_ms), median_of(launcher, &Sample::cpu_ms),
                     median_of(bare, &Sample::painted_ms), median_of(bare, &Sample::cpu_ms));
+        const auto& first = series.first_start_x11;
+        std::printf(
+            "X11 first start     launcher %.1f ms over an empty per-user folder: %.2fx "
+            "(runs' own ratios %.2fx, from %.2fx to %.2fx); CPU used by then %.1f ms\n",
+            median_of(first, &Sample::exposed_ms),
+            median_of(first, &Sample::exposed_ms) / bare_mapped, median(series.first_start_ratios),
+            *std::min_element(series.first_start_ratios.begin(), series.first_start_ratios.end()),
+            *std::max_element(series.first_start_ratios.begin(), series.first_start_ratios.end()),
+            median_of(first, &Sample::exposed_cpu_ms));
         std::printf("X11 idle CPU        %.2f %% of one core\n",
                     median_of(launcher, &Sample::idle_percent));
         std::printf("X11 memory          %.1f MiB resident (peak %.1f MiB)\n",
@@ -201,6 +234,19 @@ int run_startup(const std::vector<std::string>& args, const char* self) {
     const std::vector<std::string> bare = {BRENMOOR_BENCH_BARE_WINDOW};
     const std::string load_before = load_average();
 
+    // The launcher keeps one per-user folder through the series, as a
+    // player's installation does: from its second start on it finds the
+    // pictures of its first frame prepared in its cache. A start before the
+    // series, long enough for it to store them, is not counted. Each run also
+    // measures a start over an empty per-user folder of its own, the first
+    // after installing (or after a release with new artwork).
+    const ScratchFolder player;
+    const std::vector<std::string> warm_up = {self, "startup-child",
+                                              std::to_string(std::max(3, std::atoi(idle.c_str())))};
+    if (!measure(warm_up, x11 ? "xcb" : "offscreen", player.path())) {
+        return 1;
+    }
+
     Series series;
     for (int run = 1; run <= runs; ++run) {
         // Odd runs start with the bare window, even runs with the launcher,
@@ -208,16 +254,21 @@ int run_startup(const std::vector<std::string>& args, const char* self) {
         const bool bare_first = run % 2 == 1;
         std::optional<Sample> bare_sample;
         std::optional<Sample> launcher_sample;
-        if (x11 && bare_first && !(bare_sample = measure(bare, "xcb"))) {
+        std::optional<Sample> first_start;
+        const ScratchFolder unused;
+        if (x11 && bare_first && !(bare_sample = measure(bare, "xcb", unused.path()))) {
             return 1;
         }
-        if (x11 && !(launcher_sample = measure(launcher, "xcb"))) {
+        if (x11 && !(launcher_sample = measure(launcher, "xcb", player.path()))) {
             return 1;
         }
-        if (x11 && !bare_first && !(bare_sample = measure(bare, "xcb"))) {
+        if (x11 && !(first_start = measure(launcher, "xcb", ScratchFolder().path()))) {
             return 1;
         }
-        const std::optional<Sample> offscreen = measure(launcher, "offscreen");
+        if (x11 && !bare_first && !(bare_sample = measure(bare, "xcb", unused.path()))) {
+            return 1;
+        }
+        const std::optional<Sample> offscreen = measure(launcher, "offscreen", player.path());
         if (!offscreen) {
             return 1;
         }
@@ -226,6 +277,8 @@ int run_startup(const std::vector<std::string>& args, const char* self) {
             series.launcher_x11.push_back(*launcher_sample);
             series.bare_x11.push_back(*bare_sample);
             series.pair_ratios.push_back(launcher_sample->exposed_ms / bare_sample->exposed_ms);
+            series.first_start_x11.push_back(*first_start);
+            series.first_start_ratios.push_back(first_start->exposed_ms / bare_sample->exposed_ms);
         }
         print_run(run, series, x11);
     }

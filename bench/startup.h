@@ -7,9 +7,10 @@
 // painted window, idle CPU, and resident memory with the built-in banner.
 namespace brenmoor::bench {
 
-// `startup [IDLE_SECONDS]`: starts a launcher process (the `startup-child`
-// command of this tool) offscreen over a throw-away per-user folder and
-// prints its figures.
+// `startup [IDLE_SECONDS] [RUNS]`: starts launcher processes (the
+// `startup-child` command of this tool) over one per-user folder kept through
+// the series and over empty ones, on X when DISPLAY is set (beside a bare Qt
+// window) and offscreen, and prints their figures.
 int run_startup(const std::vector<std::string>& args, const char* self);
 
 // `startup-child IDLE_SECONDS`: the measured launcher; prints one line

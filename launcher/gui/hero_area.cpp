@@ -220,7 +220,11 @@ QImage HeroArea::vignette_raster(const QImage& strip) {
     // without resampling a million of them at start-up.
     const QImage column = imaging::resize(strip, QSize(strip.width(), VIGNETTE_RASTER.height()),
                                           imaging::Filter::bilinear);
-    QImage raster(VIGNETTE_RASTER, column.format());
+    QImage raster = imaging::picture_to_fill(VIGNETTE_RASTER.width(), VIGNETTE_RASTER.height(),
+                                             column.format());
+    if (raster.isNull()) {
+        return {};
+    }
     for (int y = 0; y < VIGNETTE_RASTER.height(); ++y) {
         const QRgb colour = reinterpret_cast<const QRgb*>(column.constScanLine(y))[0];
         auto* line = reinterpret_cast<QRgb*>(raster.scanLine(y));

@@ -14,12 +14,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brenmoor::launcher {
 namespace {
 
 using ui::qss;
+
+constexpr int STORE_PICTURES_DELAY_MS = 2000;
 
 // A configuration value as text; "" when absent or not text.
 std::string config_text(const documents::Json& object, const char* key) {
@@ -57,13 +60,19 @@ void LauncherApp::_build(PendingArtwork& artwork) {
 
     // The packaged pictures have been decoding on other threads while the
     // widgets above were built; the first frame needs them all.
-    const StartupArtwork pictures = artwork.take();
+    StartupArtwork pictures = artwork.take();
     ui::apply_window_icon(this, pictures.window_icon);
     hero->_use_vignette_raster(pictures.vignette);
     hero->_show_logo(pictures.logo);
     hero->_show_banner(pictures.banner);
     nav->_show_nav_logo(pictures.nav_logo);
     nav->on_link = [this](const std::string& key) { _open_link(key); };
+    // The pictures the cache lacked are kept for the next start once this
+    // one's first frame is up, so that writing them never delays it.
+    QTimer::singleShot(STORE_PICTURES_DELAY_MS, this,
+                       [uncached = std::move(pictures.uncached)]() mutable {
+                           store_uncached_pictures(std::move(uncached));
+                       });
     _build_news();
 }
 

@@ -50,6 +50,12 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
         return 0;
     }
 
+    // The pictures of the first frame are read from the per-user cache on
+    // other cores from here on, while the toolkit starts; what the cache
+    // lacks is decoded there once it has. Meanwhile this thread sets up the
+    // appearance and builds the window.
+    const std::filesystem::path settings_file = settings_location();
+    PendingArtwork artwork = PendingArtwork::start(settings_file.parent_path() / "cache");
     QApplication app(argc, argv);
     // The launcher writes no log; this one line is for whoever started it
     // from a terminal and wonders why the window has no logo or banner.
@@ -57,12 +63,10 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
         std::fprintf(stderr, "brenmoor-launcher: %s\n", notice.c_str());
     }
     ui::install_font_substitutes();
-    // The pictures of the first frame decode on other cores from here on,
-    // while this thread sets up the appearance and builds the window.
-    PendingArtwork artwork = PendingArtwork::start();
+    artwork.toolkit_ready();
     ui::apply_dark_appearance(app, ui::artwork_theme());
 
-    auto state = std::make_shared<LauncherState>(settings_location());
+    auto state = std::make_shared<LauncherState>(settings_file);
     // Never deleted: the process ends below without tearing the window down.
     auto* window = new LauncherApp(state, default_services(), std::move(artwork));
     window->show();
@@ -72,10 +76,13 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
     const int code = app.exec();
 
     // Background threads hold shared state and may still run. Let a file
-    // being written into the game folder finish, then end at once.
+    // being written into the game folder finish, then end at once, running
+    // no static destructor under them. std::_Exit rather than quick_exit:
+    // nothing is registered with at_quick_exit, and mingw-w64's C++ library
+    // has no quick_exit.
     state->game_writes.close_and_drain();
     std::fflush(nullptr);
-    std::quick_exit(code);
+    std::_Exit(code);
 }
 
 } // namespace brenmoor::launcher

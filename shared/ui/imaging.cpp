@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace brenmoor::imaging {
 namespace {
@@ -182,6 +187,9 @@ QImage resample_box(const QImage& source, QSize full, const QRect& box, Filter f
     const int out_h = full.height();
     const bool scale_w = out_w != image.width();
     const bool scale_h = out_h != image.height();
+    if (!scale_w && !scale_h && box == image.rect()) {
+        return image; // the whole picture at its own size: copying changes no pixel
+    }
     // Of the two orders, the one with less work goes first: a thin strip
     // stretched wide (the vignette) is scaled along its short side while it
     // is still narrow.
@@ -269,6 +277,25 @@ QImage cover_crop(const QImage& source, int w, int h, Filter filter) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(0, 0), cut);
     return result;
+}
+
+QImage picture_to_fill(int w, int h, QImage::Format format) {
+#ifdef __linux__
+    constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+    const std::size_t bytes = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0)) * 4;
+    if (bytes >= HUGE_PAGE && QImage::toPixelFormat(format).bitsPerPixel() == 32) {
+        const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        void* pixels = std::aligned_alloc(HUGE_PAGE, rounded);
+        if (pixels == nullptr) {
+            return {};
+        }
+        madvise(pixels, rounded, MADV_HUGEPAGE); // only a hint; 4 KiB pages otherwise
+        return QImage(
+            static_cast<uchar*>(pixels), w, h, qsizetype(w) * 4, format,
+            [](void* memory) { std::free(memory); }, pixels);
+    }
+#endif
+    return allocate(w, h, format);
 }
 
 } // namespace brenmoor::imaging

@@ -35,4 +35,11 @@ QSize fit_within(QSize source, QSize box);
 // w x h pixels cannot be allocated.
 QImage cover_crop(const QImage& source, int w, int h, Filter filter = Filter::bilinear);
 
+// A new w x h picture for the caller to write every pixel of (they start
+// undefined); null when it cannot be allocated. On Linux a 32-bit picture of
+// 2 MiB or more gets memory aligned to and marked for 2 MiB pages: filling
+// 15 MB of ordinary 4 KiB pages cost ten times as long as the writing
+// itself on a virtual machine, one page fault per 4 KiB.
+QImage picture_to_fill(int w, int h, QImage::Format format);
+
 } // namespace brenmoor::imaging

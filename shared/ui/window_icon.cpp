@@ -26,14 +26,14 @@ void apply_window_icon(QWidget* window) {
 
 void apply_window_icon(QWidget* window, const QImage& icon_image) {
     const QString ico = artwork_path("icon.ico");
-    if (!ico.isEmpty()) {
-        window->setWindowIcon(QIcon(ico));
-    }
-
     if (!icon_image.isNull()) {
         const QIcon small(QPixmap::fromImage(icon_image));
         window->setWindowIcon(small);
         QApplication::setWindowIcon(small);
+    } else if (!ico.isEmpty()) {
+        // Only without the small picture: loading a QIcon from the .ico
+        // decodes every size in it, which the small one would replace at once.
+        window->setWindowIcon(QIcon(ico));
     }
 
     if (!ico.isEmpty()) {

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // libcurl wants its one global initialisation before any test fetches. It is
 // never cleaned up: a test that starts the launcher's worker leaves its
 // detached branding download behind, which may still be inside libcurl while
-// the process exits (the launcher itself ends with quick_exit for the same
+// the process exits (the launcher itself ends with std::_Exit for the same
 // reason).
 [[maybe_unused]] const net::GlobalInit* const curl_for_tests = new net::GlobalInit;
 

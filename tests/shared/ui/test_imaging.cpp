@@ -194,6 +194,18 @@ QImage noise(int w, int h, bool alpha) {
     return image;
 }
 
+TEST(CoverCrop, AtThePicturesOwnSizeEveryPixelStays) {
+    for (const bool alpha : {false, true}) {
+        const QImage source = noise(37, 23, alpha);
+        const QImage expected = source.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+        for (Filter filter : FILTERS) {
+            EXPECT_EQ(cover_crop(source, 37, 23, filter), expected) << alpha;
+            EXPECT_EQ(resize(source, QSize(37, 23), filter), expected) << alpha;
+        }
+    }
+}
+
 TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
     // Only the box is resampled; it must be exactly the box of the whole
     // picture resampled, in both pass orders and with an unscaled axis.
@@ -233,6 +245,30 @@ TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
                 << c.source.width() << "x" << c.source.height() << " to " << c.box.width() << "x"
                 << c.box.height();
         }
+    }
+}
+
+TEST(PictureToFill, HoldsWhatIsWrittenAtAnySize) {
+    struct Case {
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {{3, 2}, QImage::Format_RGB32},
+        {{2560, 420}, QImage::Format_ARGB32_Premultiplied}, // 4 MiB: pages of its own on Linux
+        {{1024, 1024}, QImage::Format_RGB16},               // not 32-bit: the toolkit's memory
+    };
+    for (const Case& c : cases) {
+        QImage picture = picture_to_fill(c.size.width(), c.size.height(), c.format);
+        ASSERT_EQ(picture.size(), c.size);
+        ASSERT_EQ(picture.format(), c.format);
+        picture.fill(Qt::red);
+        picture.setPixel(c.size.width() - 1, c.size.height() - 1, qRgb(0, 0, 255));
+        QImage copy = picture; // shares the memory until one of them is written
+        copy.setPixel(0, 0, qRgb(0, 255, 0));
+        EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(copy.pixel(0, 0), qRgb(0, 255, 0));
+        EXPECT_EQ(picture.pixel(c.size.width() - 1, c.size.height() - 1), qRgb(0, 0, 255));
     }
 }
 
