@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci package package-test dev run screenshot assets bench fuzz clean format
+.PHONY: deps test test-windows build-ci package package-test dev run screenshot assets bench fuzz clean format windows
 
 deps:
 	scripts/install-deps
@@ -17,7 +17,7 @@ build-ci: deps
 test: build-ci package-test
 	ctest --preset ci -j $(JOBS)
 	@if scripts/test-windows --available; then scripts/test-windows; \
-	else echo "mingw-w64 or Wine not installed: Windows tests skipped (make test-windows installs them)"; fi
+	else echo "mingw-w64 or Wine not installed: Windows tests, end-to-end run included, skipped (make test-windows installs them)"; fi
 	@if scripts/fuzz --available; then scripts/fuzz --seconds $(CI_FUZZ_SECONDS) --jobs $(JOBS); \
 	else echo "clang or its libFuzzer runtime not installed: fuzz targets skipped (make fuzz installs them)"; fi
 
@@ -59,6 +59,21 @@ package-test: deps
 test-windows:
 	scripts/install-deps --windows
 	scripts/test-windows
+
+# The players' Windows launcher: one static Brenmoor-Vantor.exe and a zip of
+# it in build/windows/dist/, cross-built with mingw-w64. The first time on a
+# machine it builds the Windows libraries from Debian's sources (long, once).
+# The release launcher trusts the signing keys in TRUSTED_KEYS (as for make
+# package) and refuses to build without; PRESET=dev gives the dev settings
+# (loopback addresses, the development key). WINDOWS_CMAKE_ARGS passes
+# settings to CMake, e.g. an operator's own addresses (README).
+PRESET ?= release
+WINDOWS_CMAKE_ARGS ?=
+
+windows:
+	scripts/install-deps --windows
+	scripts/build-windows-exe --preset $(PRESET) -- -DBRENMOOR_ALLOW_UNSIGNED=OFF \
+	  $(if $(TRUSTED_KEYS),-DBRENMOOR_TRUSTED_KEYS='$(TRUSTED_KEYS)') $(WINDOWS_CMAKE_ARGS)
 
 dev: deps
 	cmake --preset dev

@@ -96,6 +96,7 @@ void show_download_progress(UiPort& port, std::uint64_t done, std::uint64_t tota
 
 std::vector<std::string> script_lines(const SelfUpdateHost& host) {
 #ifdef _WIN32
+    (void)host; // the batch script reads its paths from its environment
     return batch_update_script();
 #else
     return shell_update_script(self_update_download(host), host.current_exe);
