@@ -4,9 +4,9 @@
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
 #include "shared/release/release.h"
-#include "tests/support/temp_dir.h"
 #include "tests/server/publish_tool_fixture.h"
 #include "tests/support/sample_files.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
