@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
@@ -237,6 +238,12 @@ std::tm local_now() {
     localtime_r(&now, &local);
 #endif
     return local;
+}
+
+bool is_hex_color(std::string_view text) {
+    return text.size() == 7 && text[0] == '#' &&
+           std::all_of(text.begin() + 1, text.end(),
+                       [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 } // namespace brenmoor::text

@@ -40,6 +40,10 @@ std::string drop_invalid_utf8(std::string_view bytes);
 // shown to the player, in progress lines and in messages alike.
 std::string format_bytes(std::uint64_t num);
 
+// Whether the text is "#" followed by exactly six hexadecimal digits: the
+// colours the launcher's theme and the server's branding accept.
+bool is_hex_color(std::string_view text);
+
 // The UTF-8 text with every letter in capitals, in every script (Unicode's
 // simple case mapping); invalid byte sequences are kept as they are. For
 // display only: names keep the ASCII rules above.

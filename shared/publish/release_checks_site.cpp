@@ -5,7 +5,6 @@
 #include "shared/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace brenmoor::publisher::checks {
@@ -113,18 +112,12 @@ void check_links(const LauncherConfig& payload, Findings& found) {
     }
 }
 
-bool is_hex_colour(std::string_view colour) {
-    return colour.size() == 7 && colour[0] == '#' &&
-           std::all_of(colour.begin() + 1, colour.end(),
-                       [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
-
 void check_accent(const LauncherConfig& payload, Findings& found) {
     const Json& accent = member(member(payload, "branding"), "accentColor");
     if (documents::is_empty_value(accent)) {
         return; // the launcher's gold
     }
-    if (!accent.is_string() || !is_hex_colour(accent.get_ref<const std::string&>())) {
+    if (!accent.is_string() || !text::is_hex_color(accent.get_ref<const std::string&>())) {
         found.warning(kind::ACCENT_COLOUR,
                       "branding.accentColor \"" + shown_value(accent) +
                           "\" is not a colour of the form #RRGGBB; players' launchers may keep "

@@ -2,8 +2,6 @@
 
 #include "shared/documents.h"
 
-#include <cctype>
-
 namespace brenmoor::ui {
 namespace {
 
@@ -76,18 +74,6 @@ Theme load_theme(const std::filesystem::path& path) {
 Theme theme_from_text(std::string_view text) {
     const Json document = Json::parse(text, nullptr, false);
     return theme_over_builtin(document.is_object() ? document : Json::object());
-}
-
-bool is_hex_color(const std::string& text) {
-    if (text.size() != 7 || text[0] != '#') {
-        return false;
-    }
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace brenmoor::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/text.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -49,7 +51,6 @@ Theme load_theme(const std::filesystem::path& path);
 // rules; text that is not a JSON object gives the built-in colours.
 Theme theme_from_text(std::string_view text);
 
-// Whether the text is "#" followed by exactly six hexadecimal digits.
-bool is_hex_color(const std::string& text);
+using text::is_hex_color;
 
 } // namespace brenmoor::ui
