@@ -1,5 +1,5 @@
 // launcher_exit_probe: a real launcher process (run_launcher) with a
-// detached worker, closed 300 ms after its window appears. The exit test
+// detached worker, closed while the worker is busy. The exit test
 // runs it and checks that the process ends promptly and cleanly.
 //
 // BRENMOOR_PROBE_MODE=sleeping  the worker sleeps and posts for ever
@@ -7,9 +7,11 @@
 //                               into the "game folder" when the window
 //                               closes; the file must still end up whole
 // BRENMOOR_PROBE_MODE=extracting the worker unpacks the archive BRENMOOR_PROBE_FILE
-//                               into round-1, round-2 ... below
-//                               BRENMOOR_PROBE_TARGET, one round after the
-//                               other, each file through the exit's gate
+//                               below BRENMOOR_PROBE_TARGET, each file through
+//                               the exit's gate; the window is closed from
+//                               inside the install, after its fifth file, and
+//                               every later file takes its time, so the close
+//                               always lands mid-archive
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/launcher_main.h"
 #include "shared/game/extract.h"
@@ -32,6 +34,8 @@ std::string env(const char* name) {
     return value != nullptr ? value : "";
 }
 
+constexpr int FILES_BEFORE_CLOSING = 5;
+
 void start_worker(LauncherApp& window) {
     // The worker holds shared state and the port, never the window.
     std::shared_ptr<LauncherState> state = window.state();
@@ -39,14 +43,22 @@ void start_worker(LauncherApp& window) {
     const std::string mode = env("BRENMOOR_PROBE_MODE");
     const std::string file = env("BRENMOOR_PROBE_FILE");
     const std::string target = env("BRENMOOR_PROBE_TARGET");
-    std::thread([state, port, mode, file, target] {
+    // The window outlives this worker's one use of it: nothing else closes
+    // it in the extracting mode.
+    std::thread([state, port, mode, file, target, window = &window] {
         if (mode == "extracting") {
-            for (int round = 1;; ++round) {
-                brenmoor::game::extract_archive(file, target, "round-" + std::to_string(round),
-                                                [&state](const std::function<void()>& write_file) {
-                                                    state->game_writes.write(write_file);
-                                                });
-            }
+            int files = 0;
+            brenmoor::game::extract_archive(
+                file, target, "Pack", [&](const std::function<void()>& write_file) {
+                    if (files == FILES_BEFORE_CLOSING) {
+                        QMetaObject::invokeMethod(window, [window] { window->close(); });
+                    }
+                    if (files >= FILES_BEFORE_CLOSING) {
+                        std::this_thread::sleep_for(250ms); // the rest of the archive, slowly
+                    }
+                    ++files;
+                    state->game_writes.write(write_file);
+                });
         }
         if (mode == "writing") {
             auto pass = state->game_writes.enter();
@@ -70,7 +82,9 @@ int main(int argc, char** argv) {
     LaunchHooks hooks;
     hooks.after_show = [](LauncherApp& window) {
         start_worker(window);
-        QTimer::singleShot(300, &window, [&window] { window.close(); });
+        if (env("BRENMOOR_PROBE_MODE") != "extracting") {
+            QTimer::singleShot(300, &window, [&window] { window.close(); });
+        }
     };
     return run_launcher(argc, argv, hooks);
 }

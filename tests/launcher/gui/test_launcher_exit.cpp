@@ -72,8 +72,9 @@ TEST(LauncherExit, AGameFolderWriteInProgressIsFinishedBeforeTheEnd) {
 }
 
 // Closing mid-install waits for the file being written, not for the rest of
-// the archive: the round in progress stays short of the archive's files, and
-// every file there is whole.
+// the archive: the probe closes the window after five files and slows every
+// later one, so the install stays short of the archive's files, and every
+// file written is whole.
 TEST(LauncherExit, ClosingMidInstallEndsAfterTheCurrentFile) {
     TempDir dir;
     constexpr int FILES = 48;
@@ -84,8 +85,7 @@ TEST(LauncherExit, ClosingMidInstallEndsAfterTheCurrentFile) {
     }
     ZipBuilder builder;
     for (int i = 0; i < FILES; ++i) {
-        builder.file("Pack/file-" + std::to_string(i) + ".bin", content,
-                     ZipBuilder::Method::stored);
+        builder.file("file-" + std::to_string(i) + ".bin", content, ZipBuilder::Method::stored);
     }
     const auto archive = builder.write(dir / "pack.zip");
     const auto game = dir / "game";
@@ -95,20 +95,14 @@ TEST(LauncherExit, ClosingMidInstallEndsAfterTheCurrentFile) {
     EXPECT_TRUE(run.exited) << "signal " << run.signal;
     EXPECT_EQ(run.code, 0);
 
-    // Rounds run one after the other, so the highest number was in progress.
-    int rounds = 0;
-    while (std::filesystem::exists(game / ("round-" + std::to_string(rounds + 1)))) {
-        ++rounds;
-    }
-    ASSERT_GT(rounds, 0);
+    std::ptrdiff_t written = 0;
     for (const auto& file : std::filesystem::recursive_directory_iterator(game)) {
         if (file.is_regular_file()) {
+            ++written;
             EXPECT_EQ(file.file_size(), FILE_SIZE) << file.path(); // no partial file
         }
     }
-    const auto in_progress =
-        std::filesystem::directory_iterator(game / ("round-" + std::to_string(rounds)));
-    const auto written = std::distance(begin(in_progress), end(in_progress));
+    EXPECT_GE(written, 5);     // what was written before the close stays
     EXPECT_LT(written, FILES); // the rest of the archive was not waited for
 }
 
