@@ -14,9 +14,9 @@
 // HTTP(S) fetching over ordered lists of alternative addresses (the site and
 // its mirrors), and downloads accepted only when their MD5 matches.
 //
-// Built on libcurl. libcurl must be initialised once per process before the
-// first request and before any second thread exists: every program's main()
-// calls net::global_init() (or holds a net::GlobalInit) first thing.
+// Built on libcurl, which the first request loads and initialises (safely
+// beside other threads). A program that wants a missing or broken libcurl
+// reported up front, or cleaned up at its end, holds a net::GlobalInit.
 //
 // Every operation runs on the calling thread and keeps no state between
 // calls, so different threads may fetch at the same time.
@@ -92,8 +92,8 @@ private:
     Reason _reason;
 };
 
-// Initialises libcurl for the whole process. Call from main() before any
-// other thread starts; throws NetError when libcurl cannot start.
+// Loads and initialises libcurl for the whole process now rather than at the
+// first request; throws NetError when libcurl cannot start.
 void global_init();
 
 // global_init() for the lifetime of the object, with the matching cleanup.

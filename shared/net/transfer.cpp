@@ -2,6 +2,7 @@
 // (User-Agent, redirects, TLS verification, time-outs) and readable errors.
 #include "shared/net/transfer.h"
 
+#include "shared/net/curl_library.h"
 #include "shared/text.h"
 
 #include <algorithm>
@@ -60,11 +61,7 @@ const char* redirect_protocols(std::string_view url, Redirects redirects) {
 } // namespace detail
 
 void global_init() {
-    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (code != CURLE_OK) {
-        throw NetError(NetError::Reason::transport,
-                       std::string("Cannot start the HTTP client: ") + curl_easy_strerror(code));
-    }
+    detail::curl_library();
 }
 
 GlobalInit::GlobalInit() {
@@ -72,7 +69,7 @@ GlobalInit::GlobalInit() {
 }
 
 GlobalInit::~GlobalInit() {
-    curl_global_cleanup();
+    detail::curl_library().global_cleanup();
 }
 
 namespace detail {
@@ -126,68 +123,69 @@ Transfer::Transfer(const std::string& url, double timeout, Redirects redirects)
     if (!is_web_address(url)) {
         throw NetError(NetError::Reason::transport, "Not a web address: " + url);
     }
-    _curl = curl_easy_init();
+    _api = &curl_library();
+    _curl = _api->easy_init();
     if (_curl == nullptr) {
         throw NetError(NetError::Reason::transport, "Cannot start an HTTP request");
     }
     const auto connect_ms = static_cast<long>(std::ceil(_timeout.count() * 1000.0));
 
-    curl_easy_setopt(_curl, CURLOPT_URL, _url.c_str());
+    _api->easy_setopt(_curl, CURLOPT_URL, _url.c_str());
     // USER_AGENT views a string literal, so it ends in a NUL and outlives
     // every thread: no copy that static destruction could free under a
     // detached download still starting at exit.
-    curl_easy_setopt(_curl, CURLOPT_USERAGENT, USER_AGENT.data());
-    curl_easy_setopt(_curl, CURLOPT_ERRORBUFFER, _error_buffer);
-    curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L); // several threads fetch at once
+    _api->easy_setopt(_curl, CURLOPT_USERAGENT, USER_AGENT.data());
+    _api->easy_setopt(_curl, CURLOPT_ERRORBUFFER, _error_buffer);
+    _api->easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L); // several threads fetch at once
     // Only the web's own protocols, also after a redirect: an address taken
     // from a downloaded document must not reach local files or other services.
-    curl_easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(url, redirects));
-    curl_easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(_curl, CURLOPT_MAXREDIRS, 20L);
+    _api->easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    _api->easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(url, redirects));
+    _api->easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
+    _api->easy_setopt(_curl, CURLOPT_MAXREDIRS, 20L);
     // Certificates are always verified; there is deliberately no switch.
-    curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    _api->easy_setopt(_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    _api->easy_setopt(_curl, CURLOPT_SSL_VERIFYHOST, 2L);
 #ifdef _WIN32
     // The usual public authorities are those of the Windows certificate store.
-    curl_easy_setopt(_curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+    _api->easy_setopt(_curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #endif
     // The connection phase (resolution, TCP, TLS) has its own limit; after
     // that the idle watch limits each wait for data. libcurl's own low-speed
     // check is not used: it averages over five seconds, so a stall right
     // after a fast start would go unnoticed for that long.
-    curl_easy_setopt(_curl, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
-    curl_easy_setopt(_curl, CURLOPT_PREREQFUNCTION, &Transfer::on_request_ready);
-    curl_easy_setopt(_curl, CURLOPT_PREREQDATA, this);
-    curl_easy_setopt(_curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(_curl, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
-    curl_easy_setopt(_curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(_curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-    curl_easy_setopt(_curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-    curl_easy_setopt(_curl, CURLOPT_WRITEDATA, this);
+    _api->easy_setopt(_curl, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    _api->easy_setopt(_curl, CURLOPT_PREREQFUNCTION, &Transfer::on_request_ready);
+    _api->easy_setopt(_curl, CURLOPT_PREREQDATA, this);
+    _api->easy_setopt(_curl, CURLOPT_NOPROGRESS, 0L);
+    _api->easy_setopt(_curl, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    _api->easy_setopt(_curl, CURLOPT_XFERINFODATA, this);
+    _api->easy_setopt(_curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+    _api->easy_setopt(_curl, CURLOPT_HEADERDATA, this);
+    _api->easy_setopt(_curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    _api->easy_setopt(_curl, CURLOPT_WRITEDATA, this);
 }
 
 Transfer::~Transfer() {
-    curl_easy_cleanup(_curl);
+    _api->easy_cleanup(_curl);
 }
 
 void Transfer::limit_body(std::uint64_t max_bytes) {
     _max_body = max_bytes;
     // Refuses an announced length up front; on_body enforces it for bodies
     // that announce none.
-    curl_easy_setopt(_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
+    _api->easy_setopt(_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
 }
 
 void Transfer::trust_certificate_authority(const std::string& pem) {
     _extra_authority = pem; // libcurl copies the blob; kept for the object's lifetime anyway
     curl_blob blob{_extra_authority.data(), _extra_authority.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(_curl, CURLOPT_CAINFO_BLOB, &blob);
+    _api->easy_setopt(_curl, CURLOPT_CAINFO_BLOB, &blob);
 }
 
 void Transfer::request_from(std::uint64_t offset) {
     _range = std::to_string(offset) + "-";
-    curl_easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
+    _api->easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
 }
 
 void Transfer::set_rate_floor(const RateFloor& floor) {
@@ -196,16 +194,16 @@ void Transfer::set_rate_floor(const RateFloor& floor) {
 
 void Transfer::set_range(std::uint64_t first, std::uint64_t last) {
     _range = std::to_string(first) + "-" + std::to_string(last);
-    curl_easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
+    _api->easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
 }
 
 void Transfer::set_receive_buffer(std::size_t bytes) {
-    curl_easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
+    _api->easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }
 
 void Transfer::run(const Sink& sink) {
     _sink = &sink;
-    const CURLcode code = curl_easy_perform(_curl);
+    const CURLcode code = _api->easy_perform(_curl);
     _sink = nullptr;
     if (_sink_error) {
         std::rethrow_exception(_sink_error);
@@ -236,19 +234,19 @@ void Transfer::run(const Sink& sink) {
 
 std::uint64_t Transfer::announced_length() const {
     curl_off_t length = -1;
-    curl_easy_getinfo(_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    _api->easy_getinfo(_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return length > 0 ? static_cast<std::uint64_t>(length) : 0;
 }
 
 std::string Transfer::content_type() const {
     char* type = nullptr;
-    curl_easy_getinfo(_curl, CURLINFO_CONTENT_TYPE, &type);
+    _api->easy_getinfo(_curl, CURLINFO_CONTENT_TYPE, &type);
     return type == nullptr ? std::string() : std::string(type);
 }
 
 long Transfer::status() const {
     long code = 0;
-    curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &code);
+    _api->easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
@@ -274,7 +272,7 @@ void Transfer::throw_failure(CURLcode code) const {
                        _host + " redirected to a plain HTTP address; refused, as the launcher "
                                "only follows HTTPS to HTTPS");
     }
-    std::string message = _error_buffer[0] != '\0' ? _error_buffer : curl_easy_strerror(code);
+    std::string message = _error_buffer[0] != '\0' ? _error_buffer : _api->easy_strerror(code);
     throw NetError(Reason::transport, message);
 }
 

@@ -2,6 +2,7 @@
 
 // Internal to the net module: one HTTP GET over libcurl with this system's
 // request rules, the body handed over piece by piece.
+#include "shared/net/curl_library.h"
 #include "shared/net/net.h"
 
 #include <chrono>
@@ -96,6 +97,7 @@ private:
 
     [[noreturn]] void throw_failure(CURLcode code) const;
 
+    const CurlLibrary* _api = nullptr; // set before _curl
     CURL* _curl = nullptr;
     std::string _url;
     std::string _host;

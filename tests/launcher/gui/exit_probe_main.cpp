@@ -15,7 +15,6 @@
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/launcher_main.h"
 #include "shared/game/extract.h"
-#include "shared/net/net.h"
 
 #include <QTimer>
 #include <chrono>
@@ -78,7 +77,6 @@ void start_worker(LauncherApp& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const brenmoor::net::GlobalInit curl; // as the launcher's own main
     LaunchHooks hooks;
     hooks.after_show = [](LauncherApp& window) {
         start_worker(window);
