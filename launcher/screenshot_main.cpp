@@ -5,7 +5,6 @@
 // points at a throw-away folder.
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/news_card.h"
-#include "shared/net/net.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/artwork.h"
@@ -90,7 +89,6 @@ bool save(QWidget& widget, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    net::GlobalInit curl; // before any thread: the news pictures may fetch
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fputs("usage: brenmoor-screenshot OUTPUT_FOLDER\n", stderr);

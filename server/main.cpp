@@ -1,6 +1,5 @@
 // brenmoor-publish: the operator's publishing tool on the web host.
 #include "server/tool.h"
-#include "shared/net/net.h"
 
 #include <chrono>
 #include <csignal>
@@ -35,8 +34,6 @@ void wait_unless_stopped(std::chrono::milliseconds duration) {
 
 int main(int argc, char** argv) {
     using namespace brenmoor::publish_tool;
-    // libcurl starts before any thread does (check --mirrors fetches).
-    const brenmoor::net::GlobalInit http;
     Context context{
         .out = std::cout,
         .err = std::cerr,

@@ -21,8 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// libcurl wants its one global initialisation before any test fetches. It is
-// never cleaned up: a test that starts the launcher's worker leaves its
+// libcurl is started up front for the whole test program rather than by the
+// first fetch, so that a libcurl that cannot start fails every test at once.
+// It is never cleaned up: a test that starts the launcher's worker leaves its
 // detached branding download behind, which may still be inside libcurl while
 // the process exits (the launcher itself ends with std::_Exit for the same
 // reason).

@@ -5,7 +5,6 @@
 #include "launcher/core/startup_worker.h"
 #include "server/public_folder_server.h"
 #include "shared/hashing.h"
-#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
 #include "shared/text.h"
@@ -48,7 +47,6 @@ WorkerContext player_context(const fs::path& game, const fs::path& appdata,
 }
 
 TEST(EndToEnd, PublishedArchivesLandInTheGameFolderWithEverythingRecorded) {
-    const net::GlobalInit curl; // before the server's and the workers' threads
     testing::TempDir temp;
     const fs::path site = temp / "public";
     const fs::path game = temp / "World of Warcraft";
