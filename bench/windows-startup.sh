@@ -37,12 +37,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-(unset DISPLAY; wineboot --init >/dev/null 2>&1)
-wineserver -p # stays up between runs
 Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 until [ -s "$work/display" ]; do sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$work/display")"
+# Made on the virtual display: a wineserver started without one keeps a
+# 1024x768 screen and gives the window a smaller, clipped size.
+mkdir -p "$WINEPREFIX"
+wineserver -p # stays up between runs
+wineboot --init >/dev/null 2>&1
 
 # One start: prints the milliseconds from just before the start to the end of
 # the first paint.
