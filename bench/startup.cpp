@@ -11,6 +11,7 @@
 #include "launcher/gui/launcher_main.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +19,14 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace brenmoor::bench {
 namespace {
+
+constexpr std::chrono::seconds SETTLE_TIME{1};
 
 // One start of one program, in milliseconds from just before the fork.
 struct Sample {
@@ -85,6 +89,10 @@ std::optional<Sample> measure(const std::vector<std::string>& argv, const char* 
     }
     args.push_back(nullptr);
 
+    // Let the machine settle after the previous start: the X server is still
+    // tearing down the last client's window and the kernel its memory, and a
+    // start straight after pays for that, more for some programs than others.
+    std::this_thread::sleep_for(SETTLE_TIME);
     const long long started = monotonic_ns();
     const pid_t pid = fork();
     if (pid == 0) {
