@@ -53,20 +53,22 @@ struct AcceptedManifest {
     release::Manifest manifest;
 };
 
-// One file of the release from one address. An error status means the
-// server answers but does not publish it; an unreachable server says
-// nothing about the release and is only skipped.
-std::optional<std::string> fetch_release_file(const std::string& url, Refusals& refusals) {
+// One file of the release from one address, read no further than
+// `max_bytes` (endless data). An error status means the server answers but
+// does not publish it; an unreachable server says nothing about the release
+// and is only skipped.
+std::optional<std::string> fetch_release_file(const std::string& url, std::uint64_t max_bytes,
+                                              std::string_view too_large, Refusals& refusals) {
     try {
-        return net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::keep_https)
+        return net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::keep_https,
+                                  max_bytes)
             .bytes;
     } catch (const net::NetError& error) {
         if (error.reason() == net::NetError::Reason::http_status) {
             refusals.note(
                 release::ReleaseError(Reason::no_signature, std::string(NO_SIGNATURE_MESSAGE)));
         } else if (error.reason() == net::NetError::Reason::too_large) {
-            refusals.note(release::ReleaseError(
-                Reason::malformed, "its list of signed files is larger than any release"));
+            refusals.note(release::ReleaseError(Reason::malformed, std::string(too_large)));
         }
         return std::nullopt;
     }
@@ -76,12 +78,15 @@ AcceptedManifest find_manifest(const net::UrlList& addresses, const release::Tru
                                release::Clock::time_point now, std::uint64_t last_serial,
                                Refusals& refusals) {
     for (const std::string& url : addresses) {
-        const auto bytes = fetch_release_file(url, refusals);
+        const auto bytes =
+            fetch_release_file(url, release::MAX_MANIFEST_BYTES,
+                               "its list of signed files is larger than any release", refusals);
         if (!bytes) {
             continue;
         }
-        const auto signature =
-            fetch_release_file(url + std::string(release::SIGNATURE_SUFFIX), refusals);
+        const auto signature = fetch_release_file(
+            url + std::string(release::SIGNATURE_SUFFIX), release::MAX_SIGNATURE_BYTES,
+            "its signature is larger than any signature", refusals);
         if (!signature) {
             continue;
         }
@@ -106,10 +111,22 @@ TextFetcher verifying_fetcher(std::shared_ptr<const release::Manifest> manifest,
         std::exception_ptr last_error;
         for (const std::string& url : net::unique_urls(urls)) {
             try {
-                std::string bytes =
-                    net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::keep_https)
-                        .bytes;
-                release::check_document(*manifest, net::url_file_name(url), bytes);
+                const std::string name = net::url_file_name(url);
+                const release::SignedFile& expected = release::signed_entry(*manifest, name);
+                std::string bytes;
+                try {
+                    // Nothing past the signed size is read: it cannot be the
+                    // signed document.
+                    bytes = net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT,
+                                               net::Redirects::keep_https, expected.size)
+                                .bytes;
+                } catch (const net::NetError& error) {
+                    if (error.reason() != net::NetError::Reason::too_large) {
+                        throw;
+                    }
+                    throw release::document_differs(name);
+                }
+                release::check_document(*manifest, name, bytes);
                 return bytes;
             } catch (const release::ReleaseError& error) {
                 refusals->note(error);

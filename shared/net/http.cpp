@@ -3,6 +3,8 @@
 #include "shared/net/transfer.h"
 #include "shared/text.h"
 
+#include <algorithm>
+
 namespace brenmoor::net {
 namespace {
 
@@ -11,9 +13,11 @@ struct Body {
     std::string content_type;
 };
 
-Body fetch_body(const std::string& url, double timeout, Redirects redirects) {
+Body fetch_body(const std::string& url, double timeout, Redirects redirects,
+                std::uint64_t max_bytes = MAX_RESPONSE_BYTES) {
     detail::Transfer transfer(url, timeout, redirects);
-    transfer.limit_body(MAX_RESPONSE_BYTES);
+    // At least one byte: a limit of 0 would be none.
+    transfer.limit_body(std::clamp<std::uint64_t>(max_bytes, 1, MAX_RESPONSE_BYTES));
     Body body;
     transfer.run([&body](std::string_view piece) { body.bytes.append(piece); });
     body.content_type = transfer.content_type();
@@ -76,11 +80,12 @@ TextResponse request_text(const UrlList& urls, double timeout, Redirects redirec
         nothing_to_clean);
 }
 
-BytesResponse request_bytes(const UrlList& urls, double timeout, Redirects redirects) {
+BytesResponse request_bytes(const UrlList& urls, double timeout, Redirects redirects,
+                            std::uint64_t max_bytes) {
     return detail::first_success(
         urls, NO_URLS_MESSAGE,
-        [timeout, redirects](const std::string& url) {
-            return BytesResponse{fetch_body(url, timeout, redirects).bytes, url};
+        [timeout, redirects, max_bytes](const std::string& url) {
+            return BytesResponse{fetch_body(url, timeout, redirects, max_bytes).bytes, url};
         },
         nothing_to_clean);
 }

@@ -161,9 +161,11 @@ TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
                           Redirects redirects = Redirects::any);
 
 // request_text for raw bytes (pictures, and the documents of a signed
-// release, whose exact bytes are checked).
+// release, whose exact bytes are checked). A body past `max_bytes` (at most
+// MAX_RESPONSE_BYTES) is cut off there and fails as too_large.
 BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
-                            Redirects redirects = Redirects::any);
+                            Redirects redirects = Redirects::any,
+                            std::uint64_t max_bytes = MAX_RESPONSE_BYTES);
 
 struct RangeResponse {
     std::string bytes;       // the bytes asked for; fewer when the resource ends sooner

@@ -231,9 +231,13 @@ const SignedFile& signed_entry(const Manifest& manifest, std::string_view name) 
 void check_document(const Manifest& manifest, std::string_view name, std::string_view bytes) {
     const SignedFile& expected = signed_entry(manifest, name);
     if (bytes.size() != expected.size || sha256_hex(bytes) != expected.sha256) {
-        throw ReleaseError(Reason::file_differs,
-                           std::string(name) + " differs from the signed release");
+        throw document_differs(name);
     }
+}
+
+ReleaseError document_differs(std::string_view name) {
+    return ReleaseError(Reason::file_differs,
+                        std::string(name) + " differs from the signed release");
 }
 
 std::string unverified_release_message(const ReleaseError& error) {

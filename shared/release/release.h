@@ -202,6 +202,10 @@ const SignedFile& signed_entry(const Manifest& manifest, std::string_view name);
 // exactly the size and SHA-256 the manifest gives for `name`.
 void check_document(const Manifest& manifest, std::string_view name, std::string_view bytes);
 
+// The file_differs error for `name`: what check_document throws, for a
+// document refused before all of it was read.
+ReleaseError document_differs(std::string_view name);
+
 // The text a player reads when the server's files cannot be verified: what
 // failed, and that the launcher goes on with what it verified before.
 std::string unverified_release_message(const ReleaseError& error);

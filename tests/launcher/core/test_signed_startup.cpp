@@ -140,9 +140,27 @@ TEST_F(SignedStartupTest, EveryFailedCheckKeepsTheReleaseVerifiedBefore) {
             write_file(test.site / "launcher" / name, bytes);
         };
     };
+    // Served in place of the file: `bytes` more after it, or only them.
+    const auto serve_more = [](const char* name, std::size_t bytes, bool keep_file) {
+        return [=](SignedStartupTest& test) {
+            test.publish("Second Release", 6);
+            const std::string served =
+                (keep_file ? read_file(test.site / name) : "") + std::string(bytes, ' ');
+            write_file(test.site / name, served);
+            write_file(test.site / "launcher" / name, served);
+        };
+    };
     const Row rows[] = {
         {"launcher.json changed", change_byte("launcher.json"),
          "launcher.json differs from the signed release"},
+        {"launcher.json longer than signed", serve_more("launcher.json", 100000, true),
+         "launcher.json differs from the signed release"},
+        {"release list beyond any release",
+         serve_more("release.json", release::MAX_MANIFEST_BYTES + 1, false),
+         "its list of signed files is larger than any release"},
+        {"signature beyond any signature",
+         serve_more("release.json.sig", release::MAX_SIGNATURE_BYTES + 1, false),
+         "its signature is larger than any signature"},
         {"md5.txt changed", change_byte("md5.txt"), "md5.txt differs from the signed release"},
         {"older release replayed", [](SignedStartupTest& test) { test.publish("Old Release", 4); },
          "it offers release 4, older than release 5 that this launcher has already seen"},
