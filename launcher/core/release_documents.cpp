@@ -101,9 +101,29 @@ AcceptedManifest find_manifest(const net::UrlList& addresses, const release::Tru
     throw release::ReleaseError(Reason::no_signature, "no address delivered a signed release");
 }
 
+// The document at `url`, named by the address's last segment (launcher.json
+// or md5.txt, wherever the mirror serves it), when the manifest vouches for
+// it. Nothing past the signed size is read: it cannot be the signed document.
+std::string fetch_signed_document(const std::string& url, const release::Manifest& manifest) {
+    const std::string name = net::url_file_name(url);
+    const release::SignedFile& expected = release::signed_entry(manifest, name);
+    std::string bytes;
+    try {
+        bytes = net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::keep_https,
+                                   expected.size)
+                    .bytes;
+    } catch (const net::NetError& error) {
+        if (error.reason() == net::NetError::Reason::too_large) {
+            throw release::document_differs(name);
+        }
+        throw;
+    }
+    release::check_document(manifest, name, bytes);
+    return bytes;
+}
+
 // A document fetcher that takes, from an address list, the first body the
-// manifest vouches for. The document is named by the address's last segment
-// (launcher.json or md5.txt, wherever the mirror serves it).
+// manifest vouches for.
 TextFetcher verifying_fetcher(std::shared_ptr<const release::Manifest> manifest,
                               std::shared_ptr<Refusals> refusals) {
     return [manifest = std::move(manifest),
@@ -111,23 +131,7 @@ TextFetcher verifying_fetcher(std::shared_ptr<const release::Manifest> manifest,
         std::exception_ptr last_error;
         for (const std::string& url : net::unique_urls(urls)) {
             try {
-                const std::string name = net::url_file_name(url);
-                const release::SignedFile& expected = release::signed_entry(*manifest, name);
-                std::string bytes;
-                try {
-                    // Nothing past the signed size is read: it cannot be the
-                    // signed document.
-                    bytes = net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT,
-                                               net::Redirects::keep_https, expected.size)
-                                .bytes;
-                } catch (const net::NetError& error) {
-                    if (error.reason() != net::NetError::Reason::too_large) {
-                        throw;
-                    }
-                    throw release::document_differs(name);
-                }
-                release::check_document(*manifest, name, bytes);
-                return bytes;
+                return fetch_signed_document(url, *manifest);
             } catch (const release::ReleaseError& error) {
                 refusals->note(error);
                 last_error = std::current_exception();

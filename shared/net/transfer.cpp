@@ -6,7 +6,6 @@
 #include "shared/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -23,13 +22,6 @@ std::string seconds_text(double seconds) {
     std::ostringstream out;
     out << seconds;
     return out.str();
-}
-
-bool iequals_ascii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -53,9 +45,12 @@ std::optional<std::uint64_t> parse_number(std::string_view digits) {
 
 namespace detail {
 
+bool keeps_https(std::string_view url, Redirects redirects) {
+    return redirects == Redirects::keep_https && text::starts_with_ignoring_case(url, "https:");
+}
+
 const char* redirect_protocols(std::string_view url, Redirects redirects) {
-    const bool secure = url.size() >= 6 && text::iequals(url.substr(0, 6), "https:");
-    return redirects == Redirects::keep_https && secure ? "https" : "http,https";
+    return keeps_https(url, redirects) ? "https" : "http,https";
 }
 
 } // namespace detail
@@ -77,7 +72,7 @@ namespace detail {
 std::optional<ContentRange> parse_content_range(std::string_view value) {
     value = trimmed(value);
     const auto space = value.find(' ');
-    if (space == std::string_view::npos || !iequals_ascii(value.substr(0, space), "bytes")) {
+    if (space == std::string_view::npos || !text::iequals(value.substr(0, space), "bytes")) {
         return std::nullopt;
     }
     value = trimmed(value.substr(space + 1));
@@ -116,8 +111,7 @@ std::string size_text(std::uint64_t bytes) {
 
 Transfer::Transfer(const std::string& url, double timeout, Redirects redirects)
     : _curl(nullptr), _url(encode_request_url(url)), _host(url_host(url)),
-      _keeps_https(std::string_view(redirect_protocols(url, redirects)) == "https"),
-      _timeout(std::max(timeout, 0.001)) {
+      _keeps_https(keeps_https(url, redirects)), _timeout(std::max(timeout, 0.001)) {
     // libcurl would take a bare "logo.png" for http://logo.png/ and look the
     // name up; such an address goes no further than this.
     if (!is_web_address(url)) {
@@ -294,7 +288,7 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
         transfer._content_range.reset();
     } else if (const auto colon = line.find(':');
                colon != std::string_view::npos &&
-               iequals_ascii(line.substr(0, colon), "Content-Range")) {
+               text::iequals(line.substr(0, colon), "Content-Range")) {
         transfer._content_range = parse_content_range(line.substr(colon + 1));
     }
     return size * count;

@@ -134,6 +134,9 @@ private:
 // libcurl's CURLOPT_REDIR_PROTOCOLS_STR takes them.
 const char* redirect_protocols(std::string_view url, Redirects redirects);
 
+// Whether a redirect from `url` under `redirects` may lead to https only.
+bool keeps_https(std::string_view url, Redirects redirects);
+
 // Runs `attempt(url)` for each address of the normalised list until one
 // returns; a failure is remembered and, with no address left, rethrown as it
 // was. `cleanup()` runs after every failed attempt. An empty list throws
