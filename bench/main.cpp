@@ -4,7 +4,6 @@
 #include "bench/extract.h"
 #include "bench/startup.h"
 #include "shared/hashing.h"
-#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 
 #include <cstdio>
@@ -65,8 +64,9 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // libcurl's one initialisation per process, before any thread exists.
-    const brenmoor::net::GlobalInit curl;
+    // No net::GlobalInit here: libcurl is opened by the first request, as in
+    // the launcher, so `startup-child` starts exactly like brenmoor-launcher
+    // and `download` pays the same one-time load a player's first fetch does.
     self_path = argv[0];
     if (argc < 2) {
         return usage();
