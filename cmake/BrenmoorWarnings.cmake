@@ -5,6 +5,14 @@ function(brenmoor_target_defaults target)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      # GCC 12 (Debian 12's, and the mingw-w64 cross compiler built from it)
+      # reports -Wrestrict inside libstdc++ whenever an optimised build
+      # inlines a one-character literal assigned to or joined with a
+      # std::string (GCC bug 105329). Every such report is about the library's
+      # memcpy, never about an overlap in our code.
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(WIN32)
       target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
     endif()
