@@ -76,7 +76,10 @@ int run_watch(const Options& options, Context& context) {
     // A signature must be renewed well before it lapses, whatever the
     // publishing schedule: at half its lifetime, so a missed turn or two
     // still leaves players a valid release.
-    std::optional<std::chrono::milliseconds> resign_every;
+    // A plain duration rather than an optional one: GCC 12 warns that the
+    // optional's value may be read uninitialised after the try below.
+    constexpr auto NOT_SIGNED = std::chrono::milliseconds::max();
+    std::chrono::milliseconds resign_every = NOT_SIGNED;
     Turn turn = Turn::publish;
     std::chrono::milliseconds since_publish{0};
     int status = EXIT_OK;
@@ -86,7 +89,7 @@ int run_watch(const Options& options, Context& context) {
             // service runs, and a run must never undo those edits.
             publisher::ServerConfig config = load_server_config(file);
             schedule = schedule_of(config, context.out);
-            resign_every.reset();
+            resign_every = NOT_SIGNED;
             if (const auto signer = publisher::release_signer(config)) {
                 resign_every =
                     std::chrono::duration_cast<std::chrono::milliseconds>(signer->lifetime / 2);
@@ -121,7 +124,7 @@ int run_watch(const Options& options, Context& context) {
                 return status; // never loaded a configuration: nothing to repeat
             }
         }
-        if (!schedule->repeat && !resign_every) {
+        if (!schedule->repeat && resign_every == NOT_SIGNED) {
             context.out << "autoRefresh is off; not publishing again" << std::endl;
             return status;
         }
@@ -135,8 +138,8 @@ int run_watch(const Options& options, Context& context) {
             pause = std::max(schedule->interval - since_publish, std::chrono::milliseconds(0));
             turn = Turn::publish;
         }
-        if (resign_every && *resign_every < pause) {
-            pause = *resign_every;
+        if (resign_every < pause) {
+            pause = resign_every;
             turn = Turn::resign;
         }
         context.out << (turn == Turn::publish ? "Next run in " : "Next signature in ")
