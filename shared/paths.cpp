@@ -15,7 +15,7 @@ std::filesystem::path resolved_executable() {
     return error ? exe : resolved;
 }
 
-std::filesystem::path executable_folder() {
+[[maybe_unused]] std::filesystem::path executable_folder() { // used by packaged builds only
     return resolved_executable().parent_path();
 }
 
