@@ -1,5 +1,6 @@
 #include "shared/game/data_folder.h"
 
+#include "shared/game/extract_paths.h"
 #include "shared/game/install_state.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
@@ -74,14 +75,40 @@ bool holds_line(const fs::path& path, std::string_view line) {
     return content && *content == line;
 }
 
-fs::path resolved(const fs::path& path) {
-    return fs::weakly_canonical(fs::absolute(path));
+// `path` with its links resolved, when that lies in the game root or in its
+// Data folder (players move Data to another drive and link it back; a link
+// they made there is theirs). Anywhere else a link someone planted would
+// lead the write or move out of the game folder: LinkLeavesGameFolder.
+fs::path resolved_in_game_folder(const fs::path& path, const fs::path& game_root,
+                                 std::string_view not_done) {
+    const fs::path file = resolved_path(path);
+    if (is_within(file, resolved_path(game_root)) ||
+        is_within(file, resolved_path(data_dir(game_root)))) {
+        return file;
+    }
+    fs::path shown = path.lexically_normal().lexically_relative(game_root.lexically_normal());
+    throw LinkLeavesGameFolder(path_to_utf8(shown.empty() ? path : shown.make_preferred()) +
+                               " leads through a link to " + path_to_utf8(file) +
+                               ", outside the game folder; " + std::string(not_done) +
+                               ". Remove the link and update again.");
+}
+
+// Every target resolved, in order, refused as a whole before any is written.
+std::vector<fs::path> resolved_targets(const std::vector<fs::path>& targets,
+                                       const fs::path& game_root) {
+    std::vector<fs::path> files;
+    files.reserve(targets.size());
+    for (const fs::path& target : targets) {
+        files.push_back(
+            resolved_in_game_folder(target, game_root, "the realmlist was not written"));
+    }
+    return files;
 }
 
 } // namespace
 
 std::string same_file_key(const fs::path& path) {
-    std::string key = path_to_utf8(resolved(path));
+    std::string key = path_to_utf8(resolved_path(path));
 #ifdef _WIN32
     key = text::to_lower(key);
 #endif
@@ -144,12 +171,16 @@ std::string realmlist_line(std::string_view value) {
 std::vector<fs::path> pending_realmlists(const fs::path& game_root,
                                          std::string_view realmlist_value) {
     const std::string line = realmlist_line(realmlist_value);
+    const std::vector<fs::path> targets = realmlist_targets(game_root);
+    // The review would promise a write that write_realmlist refuses: refuse
+    // here already, before the player is asked anything.
+    resolved_targets(targets, game_root);
     std::set<std::string> seen;
     std::vector<fs::path> pending;
-    for (const fs::path& target : realmlist_targets(game_root)) {
+    for (const fs::path& target : targets) {
         // Only a path whose folder exists can be resolved; the key is then
         // lower-cased on every system, a looser test than write_realmlist's.
-        const fs::path keyed = fs::exists(target.parent_path()) ? resolved(target) : target;
+        const fs::path keyed = fs::exists(target.parent_path()) ? resolved_path(target) : target;
         if (!seen.insert(text::to_lower(path_to_utf8(keyed))).second) {
             continue;
         }
@@ -164,21 +195,17 @@ std::vector<fs::path> pending_realmlists(const fs::path& game_root,
 std::vector<fs::path> write_realmlist(const fs::path& game_root, std::string_view realmlist_value) {
     const std::string line = realmlist_line(realmlist_value);
     const std::string content = text::with_platform_line_ends(line + "\n");
-    const fs::path data = data_dir(game_root);
-    fs::create_directories(data);
-
-    std::vector<fs::path> targets = find_realmlist_files(game_root);
-    if (targets.empty()) {
-        targets = fallback_targets(data);
-        for (const fs::path& target : targets) {
-            fs::create_directories(target.parent_path());
-        }
-    }
+    // Judged before Data (or a fallback locale folder) is made, which does
+    // not change the targets: an empty Data folder falls back as a missing
+    // one does.
+    const std::vector<fs::path> targets = realmlist_targets(game_root);
+    const std::vector<fs::path> files = resolved_targets(targets, game_root);
+    fs::create_directories(data_dir(game_root));
 
     std::set<std::string> seen;
     std::vector<fs::path> current;
-    for (const fs::path& target : targets) {
-        const fs::path file = resolved(target);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const fs::path& file = files[i];
         if (!seen.insert(same_file_key(file)).second) {
             continue;
         }
@@ -186,7 +213,7 @@ std::vector<fs::path> write_realmlist(const fs::path& game_root, std::string_vie
         if (!(fs::exists(file) && holds_line(file, line))) {
             platform::write_file_atomically(file, content);
         }
-        current.push_back(target);
+        current.push_back(targets[i]);
     }
     return current;
 }
@@ -215,8 +242,12 @@ std::vector<fs::path> extra_mpq_files(const fs::path& game_root,
 std::vector<fs::path> clean_data_folder(const fs::path& game_root,
                                         const std::vector<std::string>& keep_files) {
     const fs::path backup = data_dir(game_root) / path_from_utf8(BACKUP_FOLDER_NAME);
+    const std::vector<fs::path> extra = extra_mpq_files(game_root, keep_files);
+    if (!extra.empty()) {
+        resolved_in_game_folder(backup, game_root, "no patch was moved out of Data");
+    }
     std::vector<fs::path> moved;
-    for (const fs::path& file : extra_mpq_files(game_root, keep_files)) {
+    for (const fs::path& file : extra) {
         fs::create_directories(backup);
         const fs::path destination = backup / file.filename();
         // The newest foreign copy wins; Windows will not rename over a file.

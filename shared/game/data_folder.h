@@ -46,6 +46,14 @@ public:
     RealmlistRefused();
 };
 
+// A realmlist file or the backup folder that a link planted in the game folder
+// leads out of it; what() names the path and says what was not done. Nothing
+// is written or moved when it is thrown.
+class LinkLeavesGameFolder : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The line written into realmlist.wtf: the value trimmed, with
 // "set realmlist " put in front unless it begins with "set " in any case.
 // Throws RealmlistRefused when the trimmed value holds a control character.
@@ -53,7 +61,8 @@ std::string realmlist_line(std::string_view value);
 
 // The realmlist files whose trimmed content is not exactly the realmlist line,
 // or that do not exist or cannot be read. Without any target in the game
-// folder, the files of Data/enUS and Data/enGB. Touches nothing.
+// folder, the files of Data/enUS and Data/enGB. Touches nothing. Throws
+// LinkLeavesGameFolder where write_realmlist would.
 std::vector<std::filesystem::path> pending_realmlists(const std::filesystem::path& game_root,
                                                       std::string_view realmlist_value);
 
@@ -65,6 +74,8 @@ std::string same_file_key(const std::filesystem::path& path);
 // Writes the realmlist line (and a line break) into every target that does not
 // already hold it, creating Data and, when there is no target, Data/enUS and
 // Data/enGB. Returns every target now holding the line, written or not.
+// Throws LinkLeavesGameFolder, with nothing written, when a target reached
+// through links lies neither in the game root nor in the Data folder.
 std::vector<std::filesystem::path> write_realmlist(const std::filesystem::path& game_root,
                                                    std::string_view realmlist_value);
 
@@ -76,6 +87,8 @@ std::vector<std::filesystem::path> extra_mpq_files(const std::filesystem::path& 
 
 // Moves every extra_mpq_files() entry into Data/_brenmoor_backup, replacing an
 // older backup of the same name, and returns the paths in the backup folder.
+// Throws LinkLeavesGameFolder, with nothing moved, when the backup folder
+// reached through links lies neither in the game root nor in the Data folder.
 std::vector<std::filesystem::path> clean_data_folder(const std::filesystem::path& game_root,
                                                      const std::vector<std::string>& keep_files);
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <system_error>
 
@@ -138,10 +139,15 @@ void _extract_root(const Entries& entries, const fs::path& game_root, Plan& plan
 }
 
 // Places each entry that has a component equal to `start_word` (ignoring
-// case) from that component on, below `base`; other entries are skipped.
+// case) from that component on: the rest of its name below that folder of
+// `parent`, spelled as the archive spells it. The folder is the entry's
+// bound, so "Interface/../Wow.exe" could not reach the game root even were
+// ".." let through. Other entries, and one named like the folder itself, are
+// skipped.
 void _extract_preserving_from(const Entries& entries, std::string_view start_word,
-                              const fs::path& folder, Plan& plan) {
-    const fs::path base = resolved_path(folder);
+                              const fs::path& parent, Plan& plan) {
+    const fs::path resolved_parent = resolved_path(parent);
+    std::map<std::string, fs::path, std::less<>> folders; // by the archive's spelling
     for (const ZipEntry& entry : entries) {
         const std::string_view name = entry.name;
         std::size_t start = 0;
@@ -150,9 +156,20 @@ void _extract_preserving_from(const Entries& entries, std::string_view start_wor
             const std::size_t slash = name.find('/', start);
             start = slash == std::string_view::npos ? slash : slash + 1;
         }
-        if (start != std::string_view::npos) {
-            plan.add(entry, place(base, name.substr(start)));
+        if (start == std::string_view::npos) {
+            continue;
         }
+        const std::string_view from = name.substr(start);
+        const std::string_view folder = first_component(from);
+        if (from.size() == folder.size()) {
+            continue;
+        }
+        auto base = folders.find(folder);
+        if (base == folders.end()) {
+            base = folders.emplace(std::string(folder), archive_subfolder(resolved_parent, folder))
+                       .first;
+        }
+        plan.add(entry, place(base->second, from.substr(folder.size() + 1)));
     }
 }
 
@@ -207,7 +224,8 @@ void _extract_addons(const Entries& entries, const fs::path& game_root, const fs
                      Plan& plan) {
     plan.folders.push_back(addons);
 
-    // A whole Interface tree, at any depth: keep it from "Interface" on.
+    // A whole Interface tree, at any depth: keep it from "Interface" on,
+    // inside the game's Interface folder.
     if (has_interface_folder(entries)) {
         _extract_preserving_from(entries, "interface", game_root, plan);
         return;
@@ -255,10 +273,23 @@ CheckedDestination checked_destination(const fs::path& game_root, std::string_vi
     return checked;
 }
 
+// A ".." in an entry name has no place in a published archive. Refusing the
+// archive for it, even for an entry that its layout would skip or flatten,
+// keeps the judgement the same whatever the layout and whatever the game
+// folder holds.
+void refuse_climbing_entries(const Entries& entries) {
+    for (const ZipEntry& entry : entries) {
+        if (has_parent_component(entry.name)) {
+            throw UnsafeZipPath(entry.name);
+        }
+    }
+}
+
 // Runs the layout rules of the destination's class over the entries. The
 // caller has refused a folder destination outside the game root already.
 Plan lay_out(const Entries& entries, const fs::path& game_root, DestinationClass kind,
              const std::string& normalized) {
+    refuse_climbing_entries(entries);
     Plan plan;
     switch (kind) {
     case DestinationClass::data:

@@ -44,15 +44,16 @@ std::vector<ZipEntry> _zip_files(const ZipReader& archive);
 
 // Unpacks the archive into the game root by the destination's class:
 //  - Data: the MPQ entries (every entry when there is none) flattened into Data;
-//  - AddOns: an Interface tree kept from its "Interface" folder on, else one
-//    folder per .toc file, else the common top folder, else the entries as
-//    they are, under Interface/AddOns;
+//  - AddOns: an Interface tree kept from its "Interface" folder on, inside
+//    the game's Interface folder; else one folder per .toc file, else the
+//    common top folder, else the entries as they are, under Interface/AddOns;
 //  - root (".", "", "root", "game"): the .exe, .dll and .pdb entries flattened
 //    into the game root, or, without any, every entry less a shared top folder;
 //  - any other text: every entry less a shared top folder, into that folder.
 // Where every entry goes is settled before anything is written, and the
-// archive is refused with the folder untouched when one entry would land
-// outside its folder (or bears a name Windows reads differently), when its
+// archive is refused with the folder untouched when one entry names a ".."
+// component (even one the layout would skip), would land outside the folder
+// its layout places into (or bears a name Windows reads differently), when its
 // files would unpack to more than MAX_INFLATION_RATIO times its size, or
 // when they would not fit on the disk. Entries are then streamed to disk,
 // each into a new file that replaces the old one only once complete, so no

@@ -10,8 +10,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 4> DEVICE_NAMES = {"con", "prn", "aux", "nul"};
+constexpr std::array<std::string_view, 6> DEVICE_NAMES = {"con", "prn",    "aux",
+                                                          "nul", "conin$", "conout$"};
 constexpr std::array<std::string_view, 2> NUMBERED_DEVICE_PREFIXES = {"com", "lpt"};
+// Windows numbers its serial and parallel ports 1-9 and, in the names it
+// reserves, also with the superscript digits of Latin-1 (in UTF-8 here).
+constexpr std::array<std::string_view, 12> DEVICE_NUMBERS = {
+    "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
 
 std::vector<std::string_view> components(std::string_view name) {
     std::vector<std::string_view> parts;
@@ -34,10 +39,20 @@ bool is_device_name(std::string_view component) {
     if (std::find(DEVICE_NAMES.begin(), DEVICE_NAMES.end(), base) != DEVICE_NAMES.end()) {
         return true;
     }
-    return base.size() == 4 &&
-           std::find(NUMBERED_DEVICE_PREFIXES.begin(), NUMBERED_DEVICE_PREFIXES.end(),
-                     std::string_view(base).substr(0, 3)) != NUMBERED_DEVICE_PREFIXES.end() &&
-           base[3] >= '1' && base[3] <= '9';
+    const std::string_view prefix = std::string_view(base).substr(0, 3);
+    const std::string_view number = std::string_view(base).substr(prefix.size());
+    return std::find(NUMBERED_DEVICE_PREFIXES.begin(), NUMBERED_DEVICE_PREFIXES.end(), prefix) !=
+               NUMBERED_DEVICE_PREFIXES.end() &&
+           std::find(DEVICE_NUMBERS.begin(), DEVICE_NUMBERS.end(), number) != DEVICE_NUMBERS.end();
+}
+
+// "PATCH-~1.MPQ" or "LONGNA~12": the short name Windows gives a long one. It
+// may already name another file in the folder (Patch-Extra.MPQ), which
+// writing the entry would then overwrite behind the containment rule's back.
+bool is_short_name(std::string_view component) {
+    const std::string_view base = component.substr(0, component.rfind('.'));
+    const std::size_t digits = base.find_last_not_of("0123456789");
+    return digits != std::string_view::npos && digits + 1 < base.size() && base[digits] == '~';
 }
 
 bool is_windows_unsafe(std::string_view component) {
@@ -45,7 +60,7 @@ bool is_windows_unsafe(std::string_view component) {
         return false;
     }
     return component.find(':') != std::string_view::npos || is_device_name(component) ||
-           component.back() == '.' || component.back() == ' ';
+           is_short_name(component) || component.back() == '.' || component.back() == ' ';
 }
 
 // As many links as the system itself follows in one path before it gives up.
@@ -131,6 +146,13 @@ std::string _common_root(const std::vector<std::string>& names) {
 bool has_windows_unsafe_component(std::string_view name) {
     const std::vector<std::string_view> parts = components(name);
     return std::any_of(parts.begin(), parts.end(), is_windows_unsafe);
+}
+
+bool has_parent_component(std::string_view name) {
+    std::string slashed(name);
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const std::vector<std::string_view> parts = components(slashed);
+    return std::find(parts.begin(), parts.end(), "..") != parts.end();
 }
 
 fs::path resolved_path(const fs::path& path) {

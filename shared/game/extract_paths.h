@@ -40,10 +40,18 @@ std::string _common_root(const std::vector<std::string>& names);
 
 // Whether one component of a "/"-separated name would change what the path
 // does on Windows: it holds ":" (drive or alternate data stream), it is a
-// device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an
-// extension), or it ends in a dot or a blank ("." and ".." are left to the
+// device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9, and COM
+// and LPT with a superscript 1, 2 or 3; in any letter case, with or without
+// an extension),
+// it has the form of a short 8.3 name (a "~" and digits ending the name or
+// the part before its extension, as PATCH-~1.MPQ, which may be another file's
+// alias), or it ends in a dot or a blank ("." and ".." are left to the
 // containment rule).
 bool has_windows_unsafe_component(std::string_view name);
+
+// Whether a component of the name ("/" or "\\" separated) is "..". An archive
+// holding such an entry is refused whole, wherever its layout would put it.
+bool has_parent_component(std::string_view name);
 
 // `base` joined with `relative`, made absolute, links and ".." resolved.
 // Throws UnsafeZipPath(relative) unless the result is the resolved base or

@@ -1,5 +1,6 @@
 #include "shared/defaults.h"
 #include "shared/game/data_folder.h"
+#include "shared/game/extract_paths.h"
 #include "shared/text.h"
 #include "tests/support/links.h"
 #include "tests/support/temp_dir.h"
@@ -185,6 +186,141 @@ TEST_F(GameFolder, LinkedLocaleFoldersCountOnce) {
     EXPECT_EQ(pending_realmlists(root(), LINE), (std::vector<fs::path>{realmlist("enGB")}));
     EXPECT_EQ(write_realmlist(root(), LINE), (std::vector<fs::path>{realmlist("enGB")}));
     EXPECT_EQ(read_file(realmlist("enUS")), FILE_CONTENT);
+}
+
+// Links someone planted in Data that lead out of the game folder. The file
+// outside is never written, nothing is created there, and no other realmlist
+// is written either: the refusal comes before the first write.
+TEST(PlantedLinks, RealmlistWritesAreNotLedOutOfTheGameFolder) {
+    struct Case {
+        std::string description;
+        std::string link;    // below the game root
+        std::string target;  // below the outside folder
+        bool folder;         // a folder link, else a file link
+        std::string refused; // the path the refusal names
+    };
+    const Case cases[] = {
+        {"the Data folder's own file", "Data/realmlist.wtf", "victim.wtf", false,
+         "Data/realmlist.wtf"},
+        {"a locale's file", "Data/enUS/realmlist.wtf", "victim.wtf", false,
+         "Data/enUS/realmlist.wtf"},
+        {"a file link whose target is not there yet", "Data/enUS/realmlist.wtf", "new.wtf", false,
+         "Data/enUS/realmlist.wtf"},
+        {"a locale folder", "Data/enUS", "Locale", true, "Data/enUS/realmlist.wtf"},
+        // Not a folder, so the fallback targets enUS: through the link.
+        {"a locale folder link whose target is not there yet", "Data/enUS", "NoSuchFolder", true,
+         "Data/enUS/realmlist.wtf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        TempDir dir;
+        const fs::path game = dir / "game";
+        const fs::path outside = dir / "outside";
+        write_file(outside / "victim.wtf", "precious");
+        write_file(outside / "Locale" / "realmlist.wtf", "precious");
+        fs::create_directories(game / "Data" / "enGB");
+        fs::create_directories((game / c.link).parent_path());
+        const bool made = c.folder ? testing::make_directory_link(outside / c.target, game / c.link)
+                                   : testing::make_file_link(outside / c.target, game / c.link);
+        if (!made) {
+            GTEST_SKIP() << "this system does not let tests make links";
+        }
+        if (c.target == "NoSuchFolder") {
+            fs::remove_all(game / "Data" / "enGB");
+        }
+
+        EXPECT_THROW(pending_realmlists(game, LINE), LinkLeavesGameFolder);
+        try {
+            write_realmlist(game, LINE);
+            ADD_FAILURE() << "written through the link";
+        } catch (const LinkLeavesGameFolder& error) {
+            const std::string text = error.what();
+            EXPECT_TRUE(text.starts_with(fs::path(c.refused).make_preferred().string() +
+                                         " leads through a link to "))
+                << text;
+            EXPECT_TRUE(text.ends_with("outside the game folder; the realmlist was not written. "
+                                       "Remove the link and update again."))
+                << text;
+        }
+        EXPECT_EQ(read_file(outside / "victim.wtf"), "precious");
+        EXPECT_EQ(read_file(outside / "Locale" / "realmlist.wtf"), "precious");
+        EXPECT_FALSE(fs::exists(outside / "new.wtf"));
+        EXPECT_FALSE(fs::exists(outside / "NoSuchFolder"));
+        EXPECT_FALSE(fs::exists(game / "Data" / "enGB" / "realmlist.wtf"));
+    }
+}
+
+TEST(PlantedLinks, LinksThatStayInsideStillWork) {
+    TempDir dir;
+    const fs::path game = dir / "game";
+    fs::create_directories(game / "Data" / "enUS");
+    fs::create_directories(game / "Data" / "enGB");
+    fs::create_directories(game / "Shared");
+    if (!testing::make_file_link(game / "Shared" / "realmlist.wtf",
+                                 game / "Data" / "enUS" / "realmlist.wtf")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    ASSERT_TRUE(
+        testing::make_file_link("../enUS/realmlist.wtf", game / "Data" / "enGB" / "realmlist.wtf"));
+
+    EXPECT_EQ(write_realmlist(game, LINE),
+              (std::vector<fs::path>{game / "Data" / "enGB" / "realmlist.wtf"}));
+    EXPECT_EQ(read_file(game / "Shared" / "realmlist.wtf"), FILE_CONTENT);
+    EXPECT_TRUE(pending_realmlists(game, LINE).empty());
+}
+
+// Players move Data to another drive and link it back: what lies in it is
+// the game's, for realmlists and cleaning alike.
+TEST(PlantedLinks, ADataFolderLinkedFromAnotherDriveStillWorks) {
+    TempDir dir;
+    const fs::path game = dir / "game";
+    fs::create_directories(game);
+    fs::create_directories(dir / "OtherDrive" / "Data" / "enUS");
+    write_file(dir / "OtherDrive" / "Data" / "patch-Z.mpq", "foreign");
+    if (!testing::make_directory_link(dir / "OtherDrive" / "Data", game / "Data")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    EXPECT_EQ(write_realmlist(game, LINE).size(), 1u);
+    EXPECT_EQ(read_file(dir / "OtherDrive" / "Data" / "enUS" / "realmlist.wtf"), FILE_CONTENT);
+    EXPECT_EQ(clean_data_folder(game, {}).size(), 1u);
+    EXPECT_EQ(read_file(dir / "OtherDrive" / "Data" / "_brenmoor_backup" / "patch-Z.mpq"),
+              "foreign");
+}
+
+TEST(PlantedLinks, CleaningDoesNotMoveIntoABackupFolderOutside) {
+    TempDir dir;
+    const fs::path game = dir / "game";
+    const fs::path backup = game / "Data" / "_brenmoor_backup";
+    write_file(game / "Data" / "patch-Z.mpq", "foreign");
+    fs::create_directories(dir / "outside");
+    if (!testing::make_directory_link(dir / "outside", backup)) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    try {
+        clean_data_folder(game, {});
+        ADD_FAILURE() << "moved through the link";
+    } catch (const LinkLeavesGameFolder& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  fs::path("Data/_brenmoor_backup").make_preferred().string() +
+                      " leads through a link to " + resolved_path(dir / "outside").string() +
+                      ", outside the game folder; no patch was moved out of Data. Remove the "
+                      "link and update again.");
+    }
+    EXPECT_EQ(read_file(game / "Data" / "patch-Z.mpq"), "foreign");
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    // Nothing to move, nothing refused: the link only matters once used.
+    write_file(game / "Data" / "common.MPQ", "base");
+    fs::remove(game / "Data" / "patch-Z.mpq");
+    EXPECT_TRUE(clean_data_folder(game, {"common.MPQ"}).empty());
+
+    // A backup folder linked to another folder of the game is used.
+    fs::remove(backup);
+    write_file(game / "Data" / "patch-Y.mpq", "another");
+    fs::create_directories(game / "Backups");
+    ASSERT_TRUE(testing::make_directory_link(game / "Backups", backup));
+    EXPECT_EQ(clean_data_folder(game, {"common.MPQ"}),
+              (std::vector<fs::path>{backup / "patch-Y.mpq"}));
+    EXPECT_EQ(read_file(game / "Backups" / "patch-Y.mpq"), "another");
 }
 
 TEST_F(GameFolder, TargetsDifferingOnlyInLetterCaseAreOneFileWhereTheSystemSaysSo) {

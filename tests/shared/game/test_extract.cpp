@@ -229,10 +229,15 @@ const LayoutCase LAYOUT_CASES[] = {
       {"lpt0", "3"},
       {"auxiliary.lua", "4"},
       {"a..b.txt", "5"},
-      {".hidden", "6"}},
+      {".hidden", "6"},
+      {"CONIN.txt", "7"},
+      {"backup~", "8"},
+      {"a~1b.lua", "9"},
+      {"v1~2.0.lua", "10"}},
      "Custom",
      {"Custom/CONSOLE.txt", "Custom/com10.txt", "Custom/lpt0", "Custom/auxiliary.lua",
-      "Custom/a..b.txt", "Custom/.hidden"}},
+      "Custom/a..b.txt", "Custom/.hidden", "Custom/CONIN.txt", "Custom/backup~", "Custom/a~1b.lua",
+      "Custom/v1~2.0.lua"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Layout, ::testing::ValuesIn(LAYOUT_CASES),
@@ -310,6 +315,20 @@ TEST_F(Extraction, UnsafeEntriesAreRefusedWithNothingWritten) {
         {"Com1", "Custom", "Com1"},
         {"lpt9.log", "Custom", "lpt9.log"},
         {"prn", "Custom", "prn"},
+        {"CONIN$", "Custom", "CONIN$"},
+        {"conout$.txt", "Custom", "conout$.txt"},
+        {"Foo/CONIN$ .lua", "Custom", "Foo/CONIN$ .lua"},
+        // COM and LPT with a superscript 1, 2 or 3 (U+00B9, U+00B2, U+00B3).
+        {"COM\xC2\xB9", "Custom", "COM\xC2\xB9"},
+        {"com\xC2\xB2.txt", "Custom", "com\xC2\xB2.txt"},
+        {"Lpt\xC2\xB3.tar.gz", "Custom", "Lpt\xC2\xB3.tar.gz"},
+        {"LPT\xC2\xB9", "Custom", "LPT\xC2\xB9"},
+        // Short 8.3 names, which may already stand for another file or folder.
+        {"PATCH-~1.MPQ", "Data", "PATCH-~1.MPQ"},
+        {"patch-~12.mpq", "Data", "patch-~12.mpq"},
+        {"LONGNA~12", "Custom", "LONGNA~12"},
+        {"PROGRA~1/x.lua", "Custom", "PROGRA~1/x.lua"},
+        {"bin/WOW~1.EXE", "root", "WOW~1.EXE"},
         {"trailing.", "Custom", "trailing."},
         {"trailing ", "Custom", "trailing "},
         {"dir./x.txt", "Custom", "dir./x.txt"},
@@ -345,6 +364,110 @@ TEST_F(Extraction, UnsafeEntriesAreRefusedWithNothingWritten) {
     }
 }
 
+// Each destination with the folder its layout places into (relative to the
+// game root) and entries that make the archive take that layout.
+struct LayoutFolder {
+    std::string destination;
+    std::vector<Entry> layout_entries;
+    std::string folder;
+};
+
+const LayoutFolder LAYOUT_FOLDERS[] = {
+    {"Data", {{"Patch-J/Patch-J.MPQ", "mpq"}}, "Data"},
+    {"Data", {{"notes.txt", "no MPQ at all"}}, "Data"},
+    {"Interface/AddOns",
+     {{"Interface/AddOns/Foo/Foo.toc", "tree"}, {"Interface/FrameXML/x.xml", "beside AddOns"}},
+     "Interface"},
+    {"AddOns",
+     {{"Pack/Interface/AddOns/Foo/Foo.toc", "deep tree"}, {"Pack/Interface/Bar.lua", "b"}},
+     "Interface"},
+    {"Interface/AddOns", {{"Foo/Foo.toc", "toc"}}, "Interface/AddOns"},
+    {"AddOns", {{"Foo.toc", "loose toc"}}, "Interface/AddOns"},
+    {"AddOns", {{"a.lua", "plain"}}, "Interface/AddOns"},
+    {".", {{"Wow.exe", "client"}}, ""},
+    {"root", {{"Client/readme.txt", "no client files"}}, ""},
+    {"Custom/Maps", {{"a.txt", "a"}}, "Custom/Maps"},
+};
+
+TEST_F(Extraction, EveryWrittenPathLiesInTheFolderItsLayoutPlacesInto) {
+    // Names that every layout takes in or skips, none of which changes the
+    // layout: some look as though they belonged elsewhere.
+    const std::vector<Entry> names = {
+        {"bin/Wow.exe", "1"}, {"Data/enUS/Patch-K.MPQ", "2"}, {"Foo/Foo.lua", "3"},
+        {"readme.txt", "4"},  {"a/./b/c.txt", "5"},
+    };
+    for (const LayoutFolder& layout : LAYOUT_FOLDERS) {
+        SCOPED_TRACE(layout.layout_entries.front().name + " into " + layout.destination);
+        TempDir dir;
+        std::vector<Entry> entries = layout.layout_entries;
+        entries.insert(entries.end(), names.begin(), names.end());
+        ZipBuilder builder;
+        for (const Entry& entry : entries) {
+            builder.file(entry.name, entry.content);
+        }
+        const fs::path zip = builder.write(dir / "a.zip");
+        const fs::path folder = resolved_path(dir / "game" / layout.folder);
+
+        const std::vector<fs::path> written =
+            extract_archive(zip, dir / "game", layout.destination);
+        EXPECT_FALSE(written.empty());
+        for (const fs::path& path : written) {
+            EXPECT_TRUE(is_within(resolved_path(path), folder)) << path;
+        }
+        for (const fs::path& path :
+             planned_extraction(_zip_files(ZipReader(zip)), dir / "absent", layout.destination)) {
+            EXPECT_TRUE(is_within(path, resolved_path(dir / "absent" / layout.folder))) << path;
+        }
+        // Nothing beside the archive and the game folder either.
+        for (const auto& item : fs::directory_iterator(dir.path())) {
+            EXPECT_TRUE(item.path().filename() == "a.zip" || item.path().filename() == "game")
+                << item.path();
+        }
+    }
+}
+
+TEST_F(Extraction, AClimbingNameRefusesTheArchiveInEveryLayout) {
+    // Some of these would be skipped by a layout (a readme beside an MPQ,
+    // an entry outside the Interface tree), flattened (Data, client files)
+    // or would climb back inside: the archive is refused all the same.
+    const std::pair<std::string, std::string> climbing[] = {
+        {"Interface/../version.dll", "Interface/../version.dll"},
+        {"Interface/../Wow.exe", "Interface/../Wow.exe"},
+        {"Interface/AddOns/../../Wow.exe", "Interface/AddOns/../../Wow.exe"},
+        {"../evil.txt", "../evil.txt"},
+        {"docs/../../readme.txt", "docs/../../readme.txt"},
+        {"Foo\\..\\..\\evil.dll", "Foo/../../evil.dll"},
+        {"Foo/../stays-inside.txt", "Foo/../stays-inside.txt"},
+        {"Foo/..", "Foo/.."},
+    };
+    for (const LayoutFolder& layout : LAYOUT_FOLDERS) {
+        for (const auto& [name, relative] : climbing) {
+            SCOPED_TRACE(name + " beside " + layout.layout_entries.front().name + " into " +
+                         layout.destination);
+            TempDir dir;
+            ZipBuilder builder;
+            for (const Entry& entry : layout.layout_entries) {
+                builder.file(entry.name, entry.content);
+            }
+            const fs::path zip = builder.file(name, "evil").write(dir / "a.zip");
+            fs::create_directories(dir / "game");
+            try {
+                planned_extraction(_zip_files(ZipReader(zip)), dir / "absent", layout.destination);
+                ADD_FAILURE() << "not refused by the plan";
+            } catch (const UnsafeZipPath& error) {
+                EXPECT_EQ(error.relative(), relative);
+            }
+            try {
+                extract_archive(zip, dir / "game", layout.destination);
+                ADD_FAILURE() << "not refused";
+            } catch (const UnsafeZipPath& error) {
+                EXPECT_EQ(std::string(error.what()), "Unsafe zip path: " + relative);
+            }
+            EXPECT_EQ(files_below(dir.path()), (std::vector<std::string>{"a.zip"}));
+        }
+    }
+}
+
 TEST_F(Extraction, DestinationsOutsideTheGameRootAreRefusedBeforeWriting) {
     const fs::path zip = archive({{"a.txt", "a"}});
     expect_refused(zip, "../Other", "../Other");
@@ -360,8 +483,8 @@ TEST_F(Extraction, DestinationsOutsideTheGameRootAreRefusedBeforeWriting) {
 TEST_F(Extraction, ArchiveSuppliedFolderNamesMustStayInside) {
     // The add-on folder of a .toc entry and a shared top folder come from the
     // archive itself; climbing out with them is refused like any entry.
-    expect_refused(archive({{"../Foo.toc", "t"}, {"../Foo.lua", "l"}}), "AddOns", "..");
-    expect_refused(archive({{"../a.lua", "a"}, {"../b.lua", "b"}}), "AddOns", "..");
+    expect_refused(archive({{"../Foo.toc", "t"}, {"../Foo.lua", "l"}}), "AddOns", "../Foo.toc");
+    expect_refused(archive({{"../a.lua", "a"}, {"../b.lua", "b"}}), "AddOns", "../a.lua");
     expect_refused(archive({{"C:/Foo.toc", "t"}}), "AddOns", "C:");
     expect_refused(archive({{"CON.toc", "t"}}), "AddOns", "CON");
     EXPECT_TRUE(files_below(_dir.path() / "World of Warcraft" / "Interface").empty());
@@ -390,6 +513,8 @@ TEST_F(Extraction, LinksInTheGameFolderDoNotLetEntriesEscape) {
     // Nor may a link whose target does not exist yet be followed out.
     expect_refused(archive({{"good.txt", "g"}, {"dangling", "e"}}), "Custom", "dangling");
     expect_refused(archive({{"Linked/Linked.toc", "e"}}), "AddOns", "Linked");
+    expect_refused(archive({{"Pack/Interface/AddOns/Linked/Linked.toc", "e"}}), "AddOns",
+                   "AddOns/Linked/Linked.toc");
     expect_refused(archive({{"patch-X.mpq", "e"}}), "Data", "patch-X.mpq");
     expect_refused(archive({{"a.txt", "e"}}), "Escape", "Escape");
 
@@ -426,11 +551,11 @@ TEST_F(Extraction, PublicZipSlipSamplesAreRefused) {
             EXPECT_THROW(extract_archive(sample.path(), dir / "game", destination), UnsafeZipPath);
             EXPECT_TRUE(files_below(dir.path()).empty());
         }
-        // Flattened into Data, the climbing entry is just a file named evil.txt.
+        // Flattening into Data would drop the climbing folders, but an
+        // archive holding such a name is refused whatever its layout.
         TempDir dir;
-        extract_archive(sample.path(), dir / "game", "Data");
-        EXPECT_EQ(files_below(dir.path()),
-                  (std::vector<std::string>{"game/Data/evil.txt", "game/Data/good.txt"}));
+        EXPECT_THROW(extract_archive(sample.path(), dir / "game", "Data"), UnsafeZipPath);
+        EXPECT_TRUE(files_below(dir.path()).empty());
     }
     EXPECT_GE(seen, 2);
 }

@@ -112,6 +112,28 @@ const FindingCase FINDING_CASES[] = {
      },
      Severity::error, kind::ARCHIVE_UNSAFE_ENTRY,
      "Maps.zip cannot be unpacked by the launcher (Unsafe zip path: ../evil.txt)"},
+    {"AddonTreeClimbsOutOfInterface",
+     [](ReleaseFixture& f) {
+         write_zip(f.site / "Hook.zip", {{"Interface/AddOns/Hook/Hook.toc", "t"},
+                                         {"Interface/../version.dll", "dll"},
+                                         {"Interface/../Wow.exe", "exe"}});
+         f.list({{"archive", "Hook.zip"}, {"destination", "Interface/AddOns"}});
+     },
+     Severity::error, kind::ARCHIVE_UNSAFE_ENTRY,
+     "Hook.zip cannot be unpacked by the launcher (Unsafe zip path: Interface/../version.dll)"},
+    {"SkippedEntryClimbsOut",
+     [](ReleaseFixture& f) {
+         write_zip(f.site / "Patch-K.zip",
+                   {{"Patch-K.MPQ", "mpq"}, {"docs/../../readme.txt", "not an MPQ"}});
+         f.list({{"archive", "Patch-K.zip"}, {"destination", "Data"}});
+     },
+     Severity::error, kind::ARCHIVE_UNSAFE_ENTRY, "(Unsafe zip path: docs/../../readme.txt)"},
+    {"EntryIsAShortName",
+     [](ReleaseFixture& f) {
+         write_zip(f.site / "Patch-S.zip", {{"PATCH-~1.MPQ", "mpq"}});
+         f.list({{"archive", "Patch-S.zip"}, {"destination", "Data"}});
+     },
+     Severity::error, kind::ARCHIVE_UNSAFE_ENTRY, "(Unsafe zip path: PATCH-~1.MPQ)"},
     {"EntryIsAWindowsDevice",
      [](ReleaseFixture& f) {
          write_zip(f.site / "Tools.zip", {{"Tools/Tools.toc", "t"}, {"Tools/aux.lua", "a"}});
