@@ -244,7 +244,16 @@ std::vector<fs::path> clean_data_folder(const fs::path& game_root,
     const fs::path backup = data_dir(game_root) / path_from_utf8(BACKUP_FOLDER_NAME);
     const std::vector<fs::path> extra = extra_mpq_files(game_root, keep_files);
     if (!extra.empty()) {
-        resolved_in_game_folder(backup, game_root, "no patch was moved out of Data");
+        const fs::path resolved_backup =
+            resolved_in_game_folder(backup, game_root, "no patch was moved out of Data");
+        // A backup folder that is Data itself would make every move a move
+        // onto the file itself, and replacing the "older backup" would delete
+        // the patch.
+        if (resolved_backup == resolved_path(data_dir(game_root))) {
+            throw LinkLeavesGameFolder(std::string(BACKUP_FOLDER_NAME) +
+                                       " leads through a link back into Data; no patch was "
+                                       "moved out of Data. Remove the link and update again.");
+        }
     }
     std::vector<fs::path> moved;
     for (const fs::path& file : extra) {

@@ -88,7 +88,8 @@ std::vector<std::filesystem::path> extra_mpq_files(const std::filesystem::path& 
 // Moves every extra_mpq_files() entry into Data/_brenmoor_backup, replacing an
 // older backup of the same name, and returns the paths in the backup folder.
 // Throws LinkLeavesGameFolder, with nothing moved, when the backup folder
-// reached through links lies neither in the game root nor in the Data folder.
+// reached through links lies neither in the game root nor in the Data folder,
+// or is the Data folder itself.
 std::vector<std::filesystem::path> clean_data_folder(const std::filesystem::path& game_root,
                                                      const std::vector<std::string>& keep_files);
 

@@ -323,6 +323,17 @@ TEST(PlantedLinks, CleaningDoesNotMoveIntoABackupFolderOutside) {
     EXPECT_EQ(read_file(game / "Backups" / "patch-Y.mpq"), "another");
 }
 
+TEST(PlantedLinks, ABackupFolderLinkedBackToDataLosesNoPatch) {
+    TempDir dir;
+    const fs::path game = dir / "game";
+    write_file(game / "Data" / "patch-Z.mpq", "foreign");
+    if (!testing::make_directory_link(game / "Data", game / "Data" / "_brenmoor_backup")) {
+        GTEST_SKIP() << "this system does not let tests make links";
+    }
+    EXPECT_THROW(clean_data_folder(game, {}), LinkLeavesGameFolder);
+    EXPECT_EQ(read_file(game / "Data" / "patch-Z.mpq"), "foreign");
+}
+
 TEST_F(GameFolder, TargetsDifferingOnlyInLetterCaseAreOneFileWhereTheSystemSaysSo) {
     write_file(realmlist("enUS"), "set realmlist old.example");
     const fs::path spelled_otherwise = root() / "DATA" / "ENUS" / "REALMLIST.WTF";
