@@ -7,7 +7,8 @@ namespace brenmoor::publish_tool {
 
 int run_check(const Options& options, Context& context) {
     const publisher::ServerConfig config = load_server_config(config_path(options));
-    std::vector<publisher::Finding> findings = publisher::check_release(config);
+    std::vector<publisher::Finding> findings =
+        publisher::check_release(config, check_options(context));
     if (options.has("--mirrors")) {
         for (publisher::Finding& finding : publisher::check_mirrors(config)) {
             findings.push_back(std::move(finding));

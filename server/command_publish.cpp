@@ -1,5 +1,6 @@
-// publish: the release gate, then one run with its log printed as it comes and
-// the changed configuration saved; or, with --dry-run, a preview of what the
+// publish: the release gate, then one run of the files as the gate read them,
+// with its log printed as it comes and the values it changed saved into the
+// configuration as the file now is; or, with --dry-run, a preview of what the
 // run would change for players, with nothing written.
 #include "server/commands.h"
 #include "shared/publish/release_preview.h"
@@ -25,9 +26,18 @@ int run_publish(const Options& options, Context& context) {
     const unsigned jobs = hash_jobs(options);
     const bool dry_run = options.has("--dry-run");
     const bool force = options.has("--force");
-    publisher::ServerConfig config = load_server_config(file);
+    const publisher::ServerConfig loaded = load_server_config(file);
+    publisher::ServerConfig config = loaded;
 
-    const std::size_t errors = run_release_checks(config, context.out);
+    const publisher::CheckedRelease checked = run_release_checks(config, context);
+    // Not even --force publishes half an upload.
+    const bool being_written = still_being_written(checked);
+    if (being_written && !dry_run) {
+        throw ToolError("Not publishing: a file is still being written (see above); the release "
+                        "published before stays in force. Publish again once the upload is "
+                        "complete");
+    }
+    const std::size_t errors = error_count(checked);
     if (errors > 0 && !force && !dry_run) {
         throw ToolError("Not publishing: " + errors_text(errors) +
                         " found (see above); --force publishes anyway");
@@ -37,19 +47,20 @@ int run_publish(const Options& options, Context& context) {
                     << " (--force)" << std::endl;
     }
 
-    publisher::PublishOptions run_options = publish_options(jobs);
+    publisher::PublishOptions run_options = publish_options(jobs, context);
     run_options.dry_run = dry_run;
+    run_options.checked = checked.files;
     const publisher::PublishResult result =
         publisher::publish(config, print_lines(context.out), run_options);
     if (dry_run) {
         print_preview(config, result, context.out);
-        if (errors > 0 && !force) {
+        if (errors > 0 && (!force || being_written)) {
             throw ToolError("publish would refuse this release: " + errors_text(errors) +
                             " found (see above)");
         }
         return EXIT_OK;
     }
-    save_server_config(file, config);
+    save_changed_values(file, loaded, config, PUBLISHED_VALUES);
     context.out << "Saved lastPublished and launcherUpdate in " << shown(file) << "\n";
     return EXIT_OK;
 }

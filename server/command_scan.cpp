@@ -13,7 +13,8 @@ std::size_t listed_count(const publisher::ServerConfig& config) {
 
 int run_scan(const Options& options, Context& context) {
     const std::filesystem::path file = config_path(options);
-    publisher::ServerConfig config = load_server_config(file);
+    const publisher::ServerConfig loaded = load_server_config(file);
+    publisher::ServerConfig config = loaded;
     const std::filesystem::path folder = publisher::public_dir(config);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
@@ -55,7 +56,8 @@ int run_scan(const Options& options, Context& context) {
     }
     if (added > 0) {
         config["files"] = std::move(stored);
-        save_server_config(file, config);
+        constexpr std::array<std::string_view, 1> SCANNED = {"/files"};
+        save_changed_values(file, loaded, config, SCANNED);
     }
     context.out << "Added " << added << " to " << shown(file) << "\n";
     return EXIT_OK;

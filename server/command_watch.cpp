@@ -87,7 +87,8 @@ int run_watch(const Options& options, Context& context) {
         try {
             // Re-read every time: the operator edits the file while the
             // service runs, and a run must never undo those edits.
-            publisher::ServerConfig config = load_server_config(file);
+            const publisher::ServerConfig loaded = load_server_config(file);
+            publisher::ServerConfig config = loaded;
             schedule = schedule_of(config, context.out);
             resign_every = NOT_SIGNED;
             if (const auto signer = publisher::release_signer(config)) {
@@ -98,7 +99,7 @@ int run_watch(const Options& options, Context& context) {
             if (turn == Turn::resign) {
                 context.out << "[" << text::format_timestamp(text::local_now())
                             << "] Signing the release again" << std::endl;
-                turn = resign_or_publish(config, context, publish_options(jobs));
+                turn = resign_or_publish(config, context, publish_options(jobs, context));
             }
             if (turn == Turn::publish) {
                 context.out << "[" << text::format_timestamp(text::local_now()) << "] Publishing"
@@ -106,15 +107,17 @@ int run_watch(const Options& options, Context& context) {
                 since_publish = std::chrono::milliseconds(0);
                 // An error found by the release checks leaves the release
                 // published before in place: players keep a working one.
-                if (const std::size_t errors = run_release_checks(config, context.out);
-                    errors > 0) {
+                const publisher::CheckedRelease checked = run_release_checks(config, context);
+                if (const std::size_t errors = error_count(checked); errors > 0) {
                     context.err << "brenmoor-publish: not publishing: " << errors_text(errors)
                                 << " found; the release published before stays in place"
                                 << std::endl;
                     status = EXIT_FAILED;
                 } else {
-                    publisher::publish(config, print_lines(context.out), publish_options(jobs));
-                    save_server_config(file, config);
+                    publisher::PublishOptions run_options = publish_options(jobs, context);
+                    run_options.checked = checked.files;
+                    publisher::publish(config, print_lines(context.out), run_options);
+                    save_changed_values(file, loaded, config, PUBLISHED_VALUES);
                 }
             }
         } catch (const std::exception& error) {

@@ -22,6 +22,11 @@ struct Context {
     // Makes SIGINT and SIGTERM request a stop instead of ending the process;
     // watch and serve call it so that they end between runs or requests.
     std::function<void()> catch_stop_signals = [] {};
+    // The time now: a file changed within a minute of it counts as still
+    // being uploaded, and a signed release is dated with it.
+    std::function<std::chrono::system_clock::time_point()> now = [] {
+        return std::chrono::system_clock::now();
+    };
 };
 
 // Exit statuses.

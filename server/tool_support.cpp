@@ -37,6 +37,36 @@ std::string counted(std::size_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// The file's own JSON object, without the built-in values. Throws ToolError
+// when the file is missing or not a readable JSON object.
+documents::Json read_config_file(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        throw ToolError("No server configuration at " + shown(file) +
+                        "; create one with: brenmoor-publish init --config " + shown(file));
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        throw ToolError("Cannot read " + shown(file));
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        throw ToolError(shown(file) +
+                        " starts with a byte-order mark; save it as UTF-8 without one");
+    }
+    documents::Json parsed;
+    try {
+        parsed = documents::Json::parse(bytes);
+    } catch (const documents::Json::exception& failure) {
+        throw ToolError("Cannot read " + shown(file) + ": " +
+                        without_exception_tag(failure.what()));
+    }
+    if (!parsed.is_object()) {
+        throw ToolError(shown(file) + " does not hold a JSON object");
+    }
+    return parsed;
+}
+
 } // namespace
 
 const OptionSpec JOBS_OPTION = {"--jobs", "N",
@@ -111,33 +141,38 @@ std::filesystem::path config_path(const Options& options) {
 }
 
 publisher::ServerConfig load_server_config(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        throw ToolError("No server configuration at " + shown(file) +
-                        "; create one with: brenmoor-publish init --config " + shown(file));
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        throw ToolError("Cannot read " + shown(file));
-    }
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        throw ToolError(shown(file) +
-                        " starts with a byte-order mark; save it as UTF-8 without one");
-    }
-    try {
-        if (!documents::Json::parse(bytes).is_object()) {
-            throw ToolError(shown(file) + " does not hold a JSON object");
-        }
-    } catch (const documents::Json::exception& failure) {
-        throw ToolError("Cannot read " + shown(file) + ": " +
-                        without_exception_tag(failure.what()));
-    }
-    return documents::load_json(file, publisher::default_server_config());
+    return documents::deep_merge(publisher::default_server_config(), read_config_file(file));
 }
 
 void save_server_config(const std::filesystem::path& file, const publisher::ServerConfig& config) {
     documents::save_json(file, config);
+}
+
+void save_changed_values(const std::filesystem::path& file, const publisher::ServerConfig& loaded,
+                         const publisher::ServerConfig& changed,
+                         std::span<const std::string_view> owned) {
+    using Pointer = documents::Json::json_pointer;
+    documents::Json current = read_config_file(file);
+    for (const std::string_view text : owned) {
+        const Pointer pointer{std::string(text)};
+        const bool was = loaded.contains(pointer);
+        const bool is = changed.contains(pointer);
+        if (was == is && (!is || loaded.at(pointer) == changed.at(pointer))) {
+            continue; // the command left it alone: the file's value stands
+        }
+        const Pointer parent = pointer.parent_pointer();
+        if (!is) {
+            if (current.contains(pointer)) {
+                current.at(parent).erase(pointer.back());
+            }
+            continue;
+        }
+        if (!parent.empty() && current.contains(parent) && !current.at(parent).is_object()) {
+            current[parent] = documents::Json::object();
+        }
+        current[pointer] = changed.at(pointer);
+    }
+    documents::save_json(file, current);
 }
 
 unsigned hash_jobs(const Options& options) {
@@ -146,10 +181,15 @@ unsigned hash_jobs(const Options& options) {
     return static_cast<unsigned>(options.integer(JOBS_OPTION.name, 1, MAX_JOBS, fallback));
 }
 
-publisher::PublishOptions publish_options(unsigned jobs) {
+publisher::PublishOptions publish_options(unsigned jobs, const Context& context) {
     publisher::PublishOptions options;
     options.hash_jobs = jobs;
+    options.release_clock = context.now;
     return options;
+}
+
+publisher::CheckOptions check_options(const Context& context) {
+    return publisher::CheckOptions{.clock = context.now};
 }
 
 publisher::LogFn print_lines(std::ostream& out) {
@@ -175,10 +215,22 @@ std::string findings_summary(const std::vector<publisher::Finding>& findings) {
            counted(publisher::count_of(findings, publisher::Severity::warning), "warning");
 }
 
-std::size_t run_release_checks(const publisher::ServerConfig& config, std::ostream& out) {
-    const std::vector<publisher::Finding> findings = publisher::check_release(config);
-    print_findings(findings, out);
-    return publisher::count_of(findings, publisher::Severity::error);
+publisher::CheckedRelease run_release_checks(const publisher::ServerConfig& config,
+                                             const Context& context) {
+    publisher::CheckedRelease checked = publisher::inspect_release(config, check_options(context));
+    print_findings(checked.findings, context.out);
+    return checked;
+}
+
+std::size_t error_count(const publisher::CheckedRelease& checked) {
+    return publisher::count_of(checked.findings, publisher::Severity::error);
+}
+
+bool still_being_written(const publisher::CheckedRelease& checked) {
+    return std::any_of(checked.findings.begin(), checked.findings.end(),
+                       [](const publisher::Finding& finding) {
+                           return finding.kind == publisher::finding_kind::FILE_BEING_WRITTEN;
+                       });
 }
 
 std::string one_line(std::string message) {

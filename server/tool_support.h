@@ -4,10 +4,12 @@
 #include "shared/publish/publisher.h"
 #include "shared/publish/release_checks.h"
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,16 +61,35 @@ std::filesystem::path config_path(const Options& options);
 // damaged file is reported instead of being replaced with the defaults.
 publisher::ServerConfig load_server_config(const std::filesystem::path& file);
 
-// Writes the configuration back (atomically, two-space JSON).
+// Writes a whole configuration file (atomically, two-space JSON).
 void save_server_config(const std::filesystem::path& file, const publisher::ServerConfig& config);
+
+// Saves what a command changed in the configuration it loaded: the file is
+// read again as it is now, and only the values at the `owned` JSON pointers
+// that differ between `loaded` and `changed` are written into it, the rest
+// kept as the file now has it, so an operator's edit made while the command
+// ran survives. Replaced atomically. Throws ToolError when the file cannot
+// be read now (it is then left alone).
+void save_changed_values(const std::filesystem::path& file, const publisher::ServerConfig& loaded,
+                         const publisher::ServerConfig& changed,
+                         std::span<const std::string_view> owned);
+
+// What a publish run writes into the configuration; the rest is the
+// operator's (launcherUpdate's version too).
+inline constexpr std::array<std::string_view, 4> PUBLISHED_VALUES = {
+    "/lastPublished", "/launcherUpdate/archive", "/launcherUpdate/md5", "/launcherUpdate/urls"};
 
 // Options shared by the commands that hash files.
 extern const OptionSpec JOBS_OPTION;
 // The --jobs value, else one per core (at most 16): files hashed at once.
 unsigned hash_jobs(const Options& options);
 
-// The library's options for a run with `jobs` files hashed at once.
-publisher::PublishOptions publish_options(unsigned jobs);
+// The library's options for a run with `jobs` files hashed at once, at the
+// context's time.
+publisher::PublishOptions publish_options(unsigned jobs, const Context& context);
+
+// The release checks' options: the context's time.
+publisher::CheckOptions check_options(const Context& context);
 
 // Prints each line as it comes (flushed, so a long run shows its progress).
 publisher::LogFn print_lines(std::ostream& out);
@@ -80,8 +101,17 @@ void print_findings(const std::vector<publisher::Finding>& findings, std::ostrea
 std::string findings_summary(const std::vector<publisher::Finding>& findings);
 
 // The release gate before a run: prints the findings of the release checks
-// (the same as `check` without --mirrors) and returns how many are errors.
-std::size_t run_release_checks(const publisher::ServerConfig& config, std::ostream& out);
+// (the same as `check` without --mirrors) and returns them with the stamps
+// of the files they read, for the run to publish only those.
+publisher::CheckedRelease run_release_checks(const publisher::ServerConfig& config,
+                                             const Context& context);
+
+// How many of the findings are errors.
+std::size_t error_count(const publisher::CheckedRelease& checked);
+
+// Whether a file the run would publish is still being written: no run
+// publishes then, --force or not, since it would sign half an upload.
+bool still_being_written(const publisher::CheckedRelease& checked);
 
 // "1 error" or "3 errors".
 std::string errors_text(std::size_t count);

@@ -8,6 +8,7 @@
 #include "launcher/core/transfer_rate.h"
 #include "launcher/core/update_script.h"
 #include "launcher/core/update_text.h"
+#include "shared/pe_file.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 #include "shared/text.h"
@@ -127,6 +128,18 @@ void write_script(const SelfUpdateHost& host) {
                                     text::with_platform_line_ends(std::move(content)));
 }
 
+// Whether the file's first bytes are `signature`.
+bool begins_with(const std::filesystem::path& file, std::string_view signature) {
+    try {
+        const platform::FilePtr stream = platform::open_file(file, "rb");
+        std::string start(signature.size(), '\0');
+        return std::fread(start.data(), 1, start.size(), stream.get()) == start.size() &&
+               start == signature;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 AnnouncedUpdate announced_update(const defaults::LauncherConfig& config) {
@@ -169,15 +182,25 @@ std::string_view program_signature() {
 }
 
 bool is_program_for_this_system(const std::filesystem::path& file) {
-    const std::string_view signature = program_signature();
-    try {
-        const platform::FilePtr stream = platform::open_file(file, "rb");
-        std::string start(signature.size(), '\0');
-        return std::fread(start.data(), 1, start.size(), stream.get()) == start.size() &&
-               start == signature;
-    } catch (const std::exception&) {
-        return false;
+    return begins_with(file, program_signature());
+}
+
+std::optional<std::string> program_problem(const std::filesystem::path& file,
+                                           std::string_view signature) {
+    if (!begins_with(file, signature)) {
+        return "is not a program for this system";
     }
+    if (signature != "MZ") {
+        return std::nullopt;
+    }
+    try {
+        if (const auto problem = pe_file_problem(file)) {
+            return "is not a complete Windows program (" + *problem + ")";
+        }
+    } catch (const std::exception&) {
+        return "cannot be read";
+    }
+    return std::nullopt;
 }
 
 bool _maybe_self_update(const WorkerContext& context) {
@@ -240,12 +263,10 @@ bool _maybe_self_update(const WorkerContext& context) {
         port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
         return false;
     }
-    if (!is_program_for_this_system(self_update_download(host))) {
+    if (const auto problem = program_problem(self_update_download(host))) {
         std::error_code ignored;
         std::filesystem::remove(self_update_download(host), ignored);
-        port.set_detail("Launcher self-update skipped: " + announced.archive +
-                            " is not a program for this system",
-                        0.0);
+        port.set_detail("Launcher self-update skipped: " + announced.archive + " " + *problem, 0.0);
         return false;
     }
 

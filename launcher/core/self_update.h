@@ -5,6 +5,7 @@
 #include "shared/net/net.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,14 @@ std::string_view program_signature();
 // MD5 but is not a program here (a Windows .exe announced to a Linux build,
 // or a page uploaded by mistake) must never replace the running launcher.
 bool is_program_for_this_system(const std::filesystem::path& file);
+
+// Why the downloaded file must not replace the running launcher, as the end
+// of the player's message ("is not a program for this system"), or nothing
+// when it may. Where programs begin with "MZ" (`signature`, this system's
+// by default) they are PE files and must be complete ones: a release signed
+// from an upload cut short matches its digest all the same.
+std::optional<std::string> program_problem(const std::filesystem::path& file,
+                                           std::string_view signature = program_signature());
 
 // Runs on the start-up worker as its last step. True when the hand-over has
 // been started and the window is being destroyed; false when the launcher

@@ -5,11 +5,13 @@
 #include "shared/platform/files.h"
 #include "shared/publish/file_hash_queue.h"
 #include "shared/publish/publisher.h"
+#include "shared/publish/read_guard.h"
 #include "shared/publish/signed_release.h"
 #include "shared/text.h"
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -70,25 +72,53 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
     return temp;
 }
 
-// Copies through a temporary file renamed over the target, so the web server
-// never hands out half a launcher or image, and a source that is the target
-// itself survives. Throws std::system_error with a readable message.
-void copy_replacing(const std::filesystem::path& source, const std::filesystem::path& target) {
-    const std::filesystem::path temp = temporary_sibling(target);
-    try {
-        std::filesystem::copy_file(source, temp, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::last_write_time(temp, std::filesystem::last_write_time(source));
-        platform::replace_file(temp, target);
-    } catch (const std::filesystem::filesystem_error& error) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw std::system_error(error.code(), "Cannot copy " + path_to_utf8(source) + " to " +
-                                                  path_to_utf8(target));
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw;
+// A file copied beside its place in the public folder and renamed over it by
+// commit(), so the web server never hands out half a launcher or image, a
+// source that is the target itself survives, and a run that stops before
+// commit() leaves the published file as it was.
+class StagedCopy {
+public:
+    explicit StagedCopy(std::filesystem::path target)
+        : _target(std::move(target)), _temp(temporary_sibling(_target)) {}
+    ~StagedCopy() {
+        if (!_committed) {
+            std::error_code ignored;
+            std::filesystem::remove(_temp, ignored);
+        }
     }
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+
+    const std::filesystem::path& file() const { return _temp; }
+
+    void copy_from(const std::filesystem::path& source) {
+        try {
+            std::filesystem::copy_file(source, _temp,
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::last_write_time(_temp, std::filesystem::last_write_time(source));
+        } catch (const std::filesystem::filesystem_error& error) {
+            throw std::system_error(error.code(), "Cannot copy " + path_to_utf8(source) + " to " +
+                                                      path_to_utf8(_target));
+        }
+    }
+
+    void commit() {
+        platform::replace_file(_temp, _target);
+        _committed = true;
+    }
+
+private:
+    std::filesystem::path _target;
+    std::filesystem::path _temp;
+    bool _committed = false;
+};
+
+// Copies through a staged copy renamed over the target. Throws
+// std::system_error with a readable message.
+void copy_replacing(const std::filesystem::path& source, const std::filesystem::path& target) {
+    StagedCopy copy(target);
+    copy.copy_from(source);
+    copy.commit();
 }
 
 void write_text(const std::filesystem::path& target, const std::string& text) {
@@ -132,10 +162,12 @@ struct HashedFiles {
     }
 };
 
-// Hashes every listed archive that exists, logging in list order.
+// Hashes every listed archive that exists, logging in list order. Each is
+// stamped before any is read, so a read-ahead never starts on a file the
+// guard has not compared with what the checks read.
 HashedFiles hash_listed_archives(const std::vector<ListedArchive>& listed,
                                  const std::filesystem::path& folder, const PublishOptions& options,
-                                 bool with_sha256,
+                                 bool with_sha256, detail::ReadGuard& guard,
                                  const std::function<void(const std::string&)>& say) {
     std::vector<std::optional<std::filesystem::path>> sources;
     std::vector<std::filesystem::path> to_hash;
@@ -143,6 +175,7 @@ HashedFiles hash_listed_archives(const std::vector<ListedArchive>& listed,
         std::filesystem::path source = archive_source(folder, archive.name);
         std::error_code error;
         if (std::filesystem::is_regular_file(source, error)) {
+            guard.before(source, archive.name);
             to_hash.push_back(source);
             sources.emplace_back(std::move(source));
         } else {
@@ -162,25 +195,42 @@ HashedFiles hash_listed_archives(const std::vector<ListedArchive>& listed,
         }
         say("Hashing " + name + " ...");
         const FileDigest digest = queue.next();
+        guard.after(*sources[i], digest.size);
         hashed.add(name, digest);
         say("  " + name + "  " + digest.md5);
     }
     return hashed;
 }
 
-void publish_launcher_exe(ServerConfig& config, const std::filesystem::path& source,
-                          const std::filesystem::path& folder, HashedFiles& hashed,
-                          bool with_sha256, const std::function<void(const std::string&)>& say,
-                          bool dry_run) {
+// Reads the launcher executable for the run: copied aside (or, in a dry run,
+// read where it is), checked to be a complete Windows program and hashed,
+// the check and the hash both on the copy, so the bytes signed are the bytes
+// checked. Sets launcherUpdate in `config`.
+std::unique_ptr<StagedCopy>
+stage_launcher_exe(ServerConfig& config, const std::filesystem::path& source,
+                   const std::filesystem::path& folder, HashedFiles& hashed, bool with_sha256,
+                   detail::ReadGuard& guard, const std::function<void(const std::string&)>& say,
+                   bool dry_run) {
     const std::filesystem::path target = folder / "launcher" / path_from_utf8(PUBLISHED_EXE);
-    FileDigest digest;
+    std::unique_ptr<StagedCopy> staged;
+    std::filesystem::path read_from = source;
+    const std::string label = "launcherExePath " + path_to_utf8(source);
+    guard.before(source, label);
     if (dry_run) {
         say("Would copy launcher EXE -> " + path_to_utf8(target));
-        digest = digest_file(source, with_sha256); // the copy would have the same bytes
     } else {
         say("Copying launcher EXE -> " + path_to_utf8(target));
-        copy_replacing(source, target);
-        digest = digest_file(target, with_sha256);
+        staged = std::make_unique<StagedCopy>(target);
+        staged->copy_from(source);
+        guard.after(source, std::filesystem::file_size(staged->file()));
+        read_from = staged->file();
+    }
+    if (const auto problem = launcher_exe_problem(read_from, source)) {
+        throw PublishError(*problem);
+    }
+    const FileDigest digest = digest_file(read_from, with_sha256);
+    if (dry_run) {
+        guard.after(source, digest.size);
     }
     hashed.add(std::string(PUBLISHED_EXE), digest);
 
@@ -191,6 +241,7 @@ void publish_launcher_exe(ServerConfig& config, const std::filesystem::path& sou
     update["archive"] = PUBLISHED_EXE;
     update["md5"] = digest.md5;
     update["urls"] = Json::array({base_url_of(config) + "/launcher/" + std::string(PUBLISHED_EXE)});
+    return staged;
 }
 
 } // namespace
@@ -240,13 +291,22 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     }
 
     PublishResult result;
-    HashedFiles hashed = hash_listed_archives(listed, folder, options, signer.has_value(), say);
+    detail::ReadGuard guard(options.checked);
+    HashedFiles hashed =
+        hash_listed_archives(listed, folder, options, signer.has_value(), guard, say);
 
+    std::unique_ptr<StagedCopy> launcher;
     if (const auto exe = existing_file(member(config, "launcherExePath"))) {
-        publish_launcher_exe(config, *exe, folder, hashed, signer.has_value(), say,
-                             options.dry_run);
+        launcher = stage_launcher_exe(config, *exe, folder, hashed, signer.has_value(), guard, say,
+                                      options.dry_run);
     }
     result.hashes = hashed.hashes;
+    // The last look before the first write: an upload that began after its
+    // file was hashed would otherwise be served under the old file's digest.
+    guard.confirm_unchanged();
+    if (launcher) {
+        launcher->commit();
+    }
 
     const std::filesystem::path resources = resource_dir(options);
     auto logo = existing_file(member(config, "logoPath"));

@@ -3,6 +3,7 @@
 #include "shared/publish/publisher.h"
 
 #include "shared/paths.h"
+#include "shared/pe_file.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
 #include "shared/text.h"
@@ -274,6 +275,18 @@ std::optional<std::string> archive_name_problem(std::string_view name) {
                "launcher/ sub-folder";
     }
     return std::nullopt;
+}
+
+std::optional<std::string> launcher_exe_problem(const std::filesystem::path& file,
+                                                const std::filesystem::path& shown) {
+    const auto problem = pe_file_problem(file);
+    if (!problem) {
+        return std::nullopt;
+    }
+    return "launcherExePath " + path_to_utf8(shown) + " is not a complete Windows program (" +
+           *problem +
+           "); players' launchers would replace themselves with it. Upload the whole "
+           "program and publish again";
 }
 
 std::filesystem::path archive_source(const std::filesystem::path& public_folder,

@@ -3,6 +3,7 @@
 #include "shared/defaults.h"
 #include "shared/documents.h"
 #include "shared/hashing.h"
+#include "shared/publish/file_stamps.h"
 #include "shared/release/release.h"
 
 #include <chrono>
@@ -81,6 +82,13 @@ LauncherConfig launcher_payload(const ServerConfig& config, const hashing::HashL
 // folder or its launcher/ sub-folder, so a name must not hold a path.
 std::optional<std::string> archive_name_problem(std::string_view name);
 
+// Why the file cannot go out as the launcher update, naming it as `shown`
+// ("launcherExePath {shown} is not a complete Windows program (...) ..."), or
+// nothing when it is a complete Windows program. Throws std::system_error
+// when the file cannot be read.
+std::optional<std::string> launcher_exe_problem(const std::filesystem::path& file,
+                                                const std::filesystem::path& shown);
+
 // Where a listed archive is read from: {public}/{name}, or {public}/launcher/{name}
 // when the first does not exist.
 std::filesystem::path archive_source(const std::filesystem::path& public_folder,
@@ -134,6 +142,12 @@ struct PublishOptions {
     // The time a signed release is published at (UTC); its expiry follows
     // from it. Empty: the system clock.
     std::function<release::Clock::time_point()> release_clock;
+    // The listed archives and the launcher executable as the release checks
+    // read them (CheckedRelease::files). When set, a file that differs from
+    // its stamp here, or that the checks never saw, stops the run before
+    // anything is written, so what is signed is what was checked. Either
+    // way a file that changes while the run reads it stops the run.
+    std::optional<FileStamps> checked;
     // Run everything but write nothing: archives and the launcher executable
     // are hashed where they are, and the log says what a run would copy and
     // write. The result holds the documents the run would publish.
@@ -141,7 +155,8 @@ struct PublishOptions {
 };
 
 // Publishes the configuration into its public folder: hashes the listed
-// archives, copies the launcher, images and icon, writes md5.txt and
+// archives, copies the launcher (which must be a complete Windows program),
+// images and icon, writes md5.txt and
 // launcher.json into the folder and its launcher/ sub-folder (each replaced
 // atomically), and sets launcherUpdate and lastPublished in `config`. With a
 // signingKey it also writes the signed release manifest and its signature
@@ -149,7 +164,9 @@ struct PublishOptions {
 // SHA-256 of every file it published. Reports progress line by line through
 // `log` on the calling thread. Throws PublishError (missing public folder, a
 // name md5.txt cannot carry, a malformed configuration, a signing key that
-// cannot be read: nothing written) or the file system's error. With
+// cannot be read, a launcher that is not a complete Windows program, an
+// archive or launcher that changed since the checks or during the run:
+// nothing written) or the file system's error. With
 // options.dry_run nothing is created, written or signed at all.
 PublishResult publish(ServerConfig& config, const LogFn& log = {},
                       const PublishOptions& options = {});

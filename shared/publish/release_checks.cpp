@@ -25,6 +25,24 @@ void Findings::add(Severity severity, std::string_view kind, std::string message
     }
 }
 
+bool Findings::settled(const std::filesystem::path& file, std::string_view label) {
+    FileStamp stamp;
+    try {
+        stamp = stamp_of(file);
+    } catch (const std::filesystem::filesystem_error&) {
+        return true;
+    }
+    _stamps.insert_or_assign(file, stamp);
+    if (const auto seconds = seconds_since_change(stamp, _now)) {
+        error(finding_kind::FILE_BEING_WRITTEN,
+              still_being_written(label, *seconds) +
+                  "; publish leaves the release published before in force until it has been "
+                  "left alone for a minute");
+        return false;
+    }
+    return true;
+}
+
 const Json& member(const Json& map, std::string_view key) {
     static const Json absent;
     if (!map.is_object()) {
@@ -99,8 +117,8 @@ Json findings_json(const std::vector<Finding>& findings) {
                 {"findings", std::move(list)}};
 }
 
-std::vector<Finding> check_release(const ServerConfig& config) {
-    checks::Findings found;
+CheckedRelease inspect_release(const ServerConfig& config, const CheckOptions& options) {
+    checks::Findings found(options.clock ? options.clock() : release::Clock::now());
     const std::filesystem::path folder = public_dir(config);
     std::error_code error;
     const bool folder_exists = std::filesystem::is_directory(folder, error);
@@ -130,7 +148,11 @@ std::vector<Finding> check_release(const ServerConfig& config) {
         checks::check_launcher(config, payload, folder, found);
     }
     checks::check_site(payload, found);
-    return found.take();
+    return CheckedRelease{found.take(), found.take_stamps()};
+}
+
+std::vector<Finding> check_release(const ServerConfig& config, const CheckOptions& options) {
+    return inspect_release(config, options).findings;
 }
 
 } // namespace brenmoor::publisher

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "shared/publish/file_stamps.h"
 #include "shared/publish/publisher.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,7 @@ namespace finding_kind {
 inline constexpr std::string_view PUBLIC_FOLDER_MISSING = "public-folder-missing";
 inline constexpr std::string_view CONFIG_INVALID = "config-invalid";
 inline constexpr std::string_view ARCHIVE_MISSING = "archive-missing";
+inline constexpr std::string_view FILE_BEING_WRITTEN = "file-being-written";
 inline constexpr std::string_view ARCHIVE_NOT_ZIP = "archive-not-zip";
 inline constexpr std::string_view ARCHIVE_UNSAFE_ENTRY = "archive-unsafe-entry";
 inline constexpr std::string_view DATA_MPQ_NOT_KEPT = "data-mpq-not-kept";
@@ -64,13 +67,33 @@ std::string finding_line(const Finding& finding);
 // [{"severity", "kind", "message"}, ...]}, findings in the order found.
 Json findings_json(const std::vector<Finding>& findings);
 
+// What the checks judge files against.
+struct CheckOptions {
+    // The time now, against which a file changed within SETTLE_TIME counts
+    // as still being written. Empty: the system clock.
+    std::function<release::Clock::time_point()> clock;
+};
+
+// The findings, and the files as the checks read them.
+struct CheckedRelease {
+    std::vector<Finding> findings;
+    // Every listed archive found and the launcher executable, stamped before
+    // they were read: a publish run given these (PublishOptions::checked)
+    // publishes only these files as they were.
+    FileStamps files;
+};
+
 // Every finding about the configuration and its public folder, each once, in
 // a fixed order: the public folder, the configuration's shape, the files
-// list, the archives (existence, ZIP directory, entry names by the
-// launcher's own extraction rules, Data patches the cleaning would move out),
-// the launcher executable and its version, addresses, branding, news and the
-// realm check. Reads each archive's directory, not its contents; hashes only
-// the launcher executable. Never writes.
-std::vector<Finding> check_release(const ServerConfig& config);
+// list, the archives (existence, still being written, ZIP directory, entry
+// names by the launcher's own extraction rules, Data patches the cleaning
+// would move out), the launcher executable (still being written, a complete
+// Windows program) and its version, addresses, branding, news and the realm
+// check. Reads each archive's directory, not its contents; hashes only the
+// launcher executable. Never writes.
+CheckedRelease inspect_release(const ServerConfig& config, const CheckOptions& options = {});
+
+// The findings of inspect_release alone.
+std::vector<Finding> check_release(const ServerConfig& config, const CheckOptions& options = {});
 
 } // namespace brenmoor::publisher

@@ -149,6 +149,9 @@ public:
             report_missing(archive);
             return;
         }
+        if (!_found.settled(source, archive.name)) {
+            return; // half an upload says nothing about the finished archive
+        }
         try {
             game::ZipReader reader(source);
             const std::vector<game::ZipEntry> entries = game::_zip_files(reader);

@@ -1,5 +1,5 @@
 // The release checks of the launcher on offer: the file publish would copy
-// must be a Windows program, and a new one must carry a version that the
+// must be a whole Windows program, and a new one must carry a version that the
 // launchers players run now take as newer, or none of them installs it.
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
@@ -8,41 +8,12 @@
 #include "shared/text.h"
 #include "shared/version.h"
 
-#include <array>
-#include <cstdio>
-
 namespace brenmoor::publisher::checks {
 namespace {
 
 namespace fs = std::filesystem;
 namespace kind = finding_kind;
 using platform::path_to_utf8;
-
-// Where a PE file keeps the offset of its "PE\0\0" signature, after the DOS
-// header that begins with "MZ".
-constexpr long PE_OFFSET_FIELD = 0x3C;
-
-bool read_at(std::FILE* file, long offset, void* into, std::size_t size) {
-    return std::fseek(file, offset, SEEK_SET) == 0 && std::fread(into, 1, size, file) == size;
-}
-
-// Whether the file is a Windows program: a DOS header whose pointer leads to
-// the PE signature. Throws when the file cannot be opened.
-bool is_windows_program(const fs::path& file) {
-    const platform::FilePtr in = platform::open_file(file, "rb");
-    std::array<unsigned char, 2> magic{};
-    std::array<unsigned char, 4> pointer{};
-    if (!read_at(in.get(), 0, magic.data(), magic.size()) || magic[0] != 'M' || magic[1] != 'Z' ||
-        !read_at(in.get(), PE_OFFSET_FIELD, pointer.data(), pointer.size())) {
-        return false;
-    }
-    const unsigned long offset = pointer[0] | (pointer[1] << 8) | (pointer[2] << 16) |
-                                 (static_cast<unsigned long>(pointer[3]) << 24);
-    std::array<char, 4> signature{};
-    return offset <= 0x10000000 &&
-           read_at(in.get(), static_cast<long>(offset), signature.data(), signature.size()) &&
-           std::string_view(signature.data(), signature.size()) == std::string_view("PE\0\0", 4);
-}
 
 // The launcher.json players get now, or nothing when none is published or it
 // cannot be read (verify reports that).
@@ -108,12 +79,12 @@ void check_launcher(const ServerConfig& config, const LauncherConfig& payload,
         }
         return;
     }
+    if (!found.settled(*executable, "launcherExePath " + path_to_utf8(*executable))) {
+        return;
+    }
     try {
-        if (!is_windows_program(*executable)) {
-            found.error(kind::LAUNCHER_NOT_WINDOWS,
-                        "launcherExePath " + path_to_utf8(*executable) +
-                            " is not a Windows program (no MZ and PE headers); players' "
-                            "launchers would replace themselves with it");
+        if (const auto problem = launcher_exe_problem(*executable, *executable)) {
+            found.error(kind::LAUNCHER_NOT_WINDOWS, *problem);
             return;
         }
         const auto published = published_config(public_folder);

@@ -13,16 +13,29 @@
 namespace brenmoor::publisher::checks {
 
 // Gathers findings in the order found, dropping repeats, so that a fault met
-// from two sides (an archive listed twice, say) is reported once.
+// from two sides (an archive listed twice, say) is reported once; and the
+// stamps of the files the checks read.
 class Findings {
 public:
+    // `now`: what a file changed within SETTLE_TIME is measured against.
+    explicit Findings(release::Clock::time_point now = release::Clock::now()) : _now(now) {}
+
+    // Records the file's stamp before the checks read it, and reports it as
+    // still being written when it changed within SETTLE_TIME of now: its
+    // content is not worth judging yet. False then. A file whose stamp
+    // cannot be taken is left to the read that follows to report.
+    bool settled(const std::filesystem::path& file, std::string_view label);
+
     void error(std::string_view kind, std::string message);
     void warning(std::string_view kind, std::string message);
     void add(Severity severity, std::string_view kind, std::string message);
     std::vector<Finding> take() { return std::move(_found); }
+    FileStamps take_stamps() { return std::move(_stamps); }
 
 private:
+    release::Clock::time_point _now;
     std::vector<Finding> _found;
+    FileStamps _stamps;
 };
 
 // The value under `key` of a map, or null when absent or not a map.

@@ -20,6 +20,21 @@
 
 namespace brenmoor::publish_tool {
 
+// Output that calls `on_flush` with everything written so far whenever the
+// tool flushes (every std::endl): a test's way to act in the middle of a run.
+class HookedOutput : public std::stringbuf {
+public:
+    std::function<void(const std::string& out_so_far)> on_flush;
+
+protected:
+    int sync() override {
+        if (on_flush) {
+            on_flush(str());
+        }
+        return 0;
+    }
+};
+
 struct ToolRun {
     int status = -1;
     std::string out;
@@ -50,7 +65,9 @@ protected:
             args.push_back("--config");
             args.push_back(platform::path_to_utf8(config_file));
         }
-        std::ostringstream out;
+        HookedOutput out_buffer;
+        out_buffer.on_flush = on_output;
+        std::ostream out(&out_buffer);
         std::ostringstream err;
         Context context{
             .out = out,
@@ -60,14 +77,15 @@ protected:
                 [&](std::chrono::milliseconds duration) {
                     waits.push_back(duration);
                     if (on_wait) {
-                        on_wait(out.str());
+                        on_wait(out_buffer.str());
                     }
                 },
             .catch_stop_signals = [this] { signals_caught = true; },
+            .now = [this] { return std::chrono::system_clock::now() + clock_ahead; },
         };
         ToolRun result;
         result.status = publish_tool::run(args, context);
-        result.out = out.str();
+        result.out = out_buffer.str();
         result.err = err.str();
         return result;
     }
@@ -79,6 +97,11 @@ protected:
     bool signals_caught = false;
     std::vector<std::chrono::milliseconds> waits;
     std::function<void(const std::string& out_so_far)> on_wait;
+    std::function<void(const std::string& out_so_far)> on_output;
+    // The files of these tests are written moments before each run; the
+    // tool's clock runs this far ahead, so they count as finished uploads,
+    // as an operator's long-finished uploads do.
+    std::chrono::seconds clock_ahead = std::chrono::minutes(10);
 };
 
 } // namespace brenmoor::publish_tool

@@ -133,6 +133,47 @@ TEST_F(PublishToolTest, PublishPrintsTheLogAndSavesTheChangedConfiguration) {
     EXPECT_TRUE(std::filesystem::exists(site / "launcher" / "md5.txt"));
 }
 
+// The operator edits the configuration while a run hashes: the run saves
+// what it published into the file as the operator left it.
+TEST_F(PublishToolTest, AnEditMadeDuringARunIsKept) {
+    write_file(temp / "launcher.exe", windows_program());
+    Json config = stored_config();
+    config["launcherExePath"] = path_to_utf8(temp / "launcher.exe");
+    config["mirrors"] = Json::array({"http://127.0.0.1:8080", "http://127.0.0.1:8081"});
+    config["autoRefresh"] = false; // watch publishes once
+    write_config(config);
+    const Json original = stored_config();
+
+    for (const char* command : {"publish", "watch"}) {
+        write_config(original);
+        bool edited = false;
+        on_output = [&](const std::string& out_so_far) {
+            if (!edited && out_so_far.find("Hashing Patch-J.zip ...") != std::string::npos) {
+                edited = true;
+                Json edit = stored_config();
+                edit["mirrors"] = Json::array({"http://127.0.0.1:8080"}); // a mirror removed
+                edit["serverName"] = "Edited";
+                edit["launcherUpdate"]["version"] = "2.0.0";
+                edit.erase("realmlist");
+                write_config(edit);
+            }
+        };
+
+        const ToolRun result = run({command});
+
+        EXPECT_EQ(result.status, EXIT_OK) << command << ": " << result.err;
+        EXPECT_TRUE(edited) << command;
+        const Json saved = stored_config();
+        EXPECT_EQ(saved["mirrors"], Json::array({"http://127.0.0.1:8080"})) << command;
+        EXPECT_EQ(saved["serverName"], "Edited") << command;
+        EXPECT_FALSE(saved.contains("realmlist")) << command;
+        EXPECT_EQ(saved["launcherUpdate"]["version"], "2.0.0") << command;
+        EXPECT_EQ(saved["launcherUpdate"]["md5"], hashing::md5_file(temp / "launcher.exe"))
+            << command;
+        EXPECT_TRUE(saved.contains("lastPublished")) << command;
+    }
+}
+
 TEST_F(PublishToolTest, AFailedPublishIsOneLineAndSavesNothing) {
     Json config = stored_config();
     config["publicFolder"] = path_to_utf8(temp / "gone");

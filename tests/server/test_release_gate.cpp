@@ -1,9 +1,10 @@
 // The release gate as the operator meets it: check, publish refusing on an
-// error, --force, --dry-run, watch keeping the last good release, and the
-// mirror comparison against real loopback servers.
+// error, --force, --dry-run, watch keeping the last good release, files still
+// being uploaded, and the mirror comparison against real loopback servers.
 #include "server/public_folder_server.h"
 #include "shared/text.h"
 #include "tests/server/publish_tool_fixture.h"
+#include "tests/support/sample_files.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 using documents::Json;
 using platform::path_to_utf8;
 using testing::read_file;
+using testing::windows_program;
+using testing::write_file;
 using testing::write_zip;
 
 // Every file below the folders, by path, with its bytes.
@@ -176,6 +179,74 @@ TEST_F(ReleaseGateTest, WatchKeepsTheLastGoodReleaseOnAnError) {
                               "stays in place"),
               std::string::npos)
         << result.err;
+}
+
+// An upload still in progress is never published, forced or not: the
+// release published before stays whole.
+TEST_F(ReleaseGateTest, AnArchiveStillBeingWrittenIsNotPublishedThisRun) {
+    ASSERT_EQ(run({"publish"}).status, EXIT_OK);
+    Json config = stored_config();
+    config["autoRefresh"] = false;
+    write_config(config);
+    const auto before = snapshot({temp.path()});
+    // The upload of the next build began a few seconds before the run.
+    fs::last_write_time(site / "Patch-J.zip",
+                        fs::file_time_type::clock::now() + clock_ahead - std::chrono::seconds(5));
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"publish"}, {"publish", "--force"}, {"watch"}, {"check"}};
+    for (const std::vector<std::string>& command : commands) {
+        const ToolRun result = run(command);
+        EXPECT_EQ(result.status, EXIT_FAILED) << command.back();
+        EXPECT_NE(result.out.find("error: Patch-J.zip is still being written (changed "),
+                  std::string::npos)
+            << result.out;
+        EXPECT_EQ(snapshot({temp.path()}), before) << command.back();
+    }
+    EXPECT_EQ(run({"publish", "--force"}).err,
+              "brenmoor-publish: error: Not publishing: a file is still being written (see "
+              "above); the release published before stays in force. Publish again once the "
+              "upload is complete\n");
+
+    // A minute later the upload is complete.
+    clock_ahead += std::chrono::seconds(60);
+    EXPECT_EQ(run({"publish"}).status, EXIT_OK);
+}
+
+// A launcher upload cut short still starts with "MZ" and "PE": check,
+// publish and even publish --force refuse it, and players keep the launcher
+// published before.
+TEST_F(ReleaseGateTest, ALauncherCutShortIsRefusedByCheckAndPublish) {
+    write_file(temp / "launcher.exe", windows_program("good"));
+    Json config = stored_config();
+    config["launcherExePath"] = path_to_utf8(temp / "launcher.exe");
+    write_config(config);
+    ASSERT_EQ(run({"publish"}).status, EXIT_OK);
+    const auto before = snapshot({site});
+
+    std::string section_past_end = windows_program();
+    section_past_end[testing::program_layout::SECTION_TABLE + 40 + 21] = 0x30;
+    std::string offset_past_end = windows_program();
+    offset_past_end[0x3E] = 0x01;
+    const std::pair<std::string, std::string> launchers[] = {
+        {"cut at 4 KiB", windows_program().substr(0, 4096)},
+        {"a section past the end", section_past_end},
+        {"e_lfanew past the end", offset_past_end},
+        {"shorter than a DOS header", windows_program().substr(0, 0x30)},
+    };
+    for (const auto& [name, bytes] : launchers) {
+        write_file(temp / "launcher.exe", bytes);
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"check"}, {"publish"}, {"publish", "--force"}}) {
+            const ToolRun result = run(command);
+            EXPECT_EQ(result.status, EXIT_FAILED) << name << ", " << command.back();
+            EXPECT_NE((result.out + result.err).find("is not a complete Windows program ("),
+                      std::string::npos)
+                << name << ", " << command.back() << "\n"
+                << result.out << result.err;
+            EXPECT_EQ(snapshot({site}), before) << name << ", " << command.back();
+        }
+    }
 }
 
 // Two mirrors on loopback: one a copy of the current public folder, the other

@@ -5,6 +5,7 @@
 #include "shared/platform/process.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,12 @@ protected:
             .value("auto_update", false);
     }
 
-    // A program for this system, as far as the launcher checks.
-    const std::string RELEASE = std::string(program_signature()) + std::string(4996, 'r');
+    // A program for this system, as far as the launcher checks (on Windows a
+    // complete PE file), of 5000 bytes.
+    const std::string RELEASE =
+        program_signature() == "MZ"
+            ? testing::windows_program(std::string(5000 - 0x1000, 'r'), 0x1000)
+            : std::string(program_signature()) + std::string(4996, 'r');
 
     TempDir dir;
     HttpServer server;
@@ -358,6 +363,65 @@ TEST_F(SelfUpdateTest, AReleaseThatIsNotAProgramHereNeverReplacesTheLauncher) {
     EXPECT_TRUE(fs::is_empty(temporary_folder()));
     EXPECT_TRUE(started_scripts.empty());
     EXPECT_TRUE(port->calls_of("destroy_window").empty());
+}
+
+// The operator's upload was cut short and signed as it was: the digest
+// matches, the program would not start.
+TEST_F(SelfUpdateTest, ACutProgramNeverReplacesTheLauncher) {
+    if (program_signature() != "MZ") {
+        GTEST_SKIP() << "this system's programs are not PE files";
+    }
+    const std::string cut = testing::windows_program().substr(0, 4096);
+    write_file(dir / "site" / "Brenmoor-Vantor.exe", cut);
+    announce(newer(md5_of(cut)));
+    state->_set_auto_update(true);
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(details().back(),
+              (PortCall{"set_detail",
+                        {"Launcher self-update skipped: Brenmoor-Vantor.exe is not a complete "
+                         "Windows program (section 2 (.rdata) ends at byte 12288, past the "
+                         "file's end at byte 4096)",
+                         "0"}}));
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    EXPECT_TRUE(started_scripts.empty());
+}
+
+TEST(ProgramProblem, WhereProgramsArePeFilesOnlyACompleteOneMayReplaceTheLauncher) {
+    const std::string program = testing::windows_program();
+    std::string lfanew_past_end = program;
+    lfanew_past_end[0x3D] = 0x70; // e_lfanew 0x7040, beyond the 12 KiB
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string_view signature;
+        std::optional<std::string> problem;
+    };
+    const std::string_view pe = "MZ";
+    const std::string_view elf = "\x7F"
+                                 "ELF";
+    const Case cases[] = {
+        {"complete", program, pe, std::nullopt},
+        {"complete, with data after its sections", program + "signature", pe, std::nullopt},
+        {"cut at 4 KiB", program.substr(0, 4096), pe,
+         "is not a complete Windows program (section 2 (.rdata) ends at byte 12288, past the "
+         "file's end at byte 4096)"},
+        {"e_lfanew past the end", lfanew_past_end, pe,
+         "is not a complete Windows program (its PE header offset 28736 lies past the file's "
+         "end at byte 12288)"},
+        {"too short", "MZ", pe,
+         "is not a complete Windows program (it holds 2 bytes, fewer than a DOS header)"},
+        {"a web page", "<html>", pe, "is not a program for this system"},
+        {"ELF where programs are ELF", std::string(elf) + "native", elf, std::nullopt},
+        {"PE where programs are ELF", program, elf, "is not a program for this system"},
+    };
+    TempDir temp;
+    for (const Case& c : cases) {
+        write_file(temp / "download", c.bytes);
+        EXPECT_EQ(program_problem(temp / "download", c.signature), c.problem) << c.name;
+    }
+    EXPECT_EQ(program_problem(temp / "missing", pe), "is not a program for this system");
 }
 
 // --- failures the start-up worker reports ----------------------------------------------

@@ -2,6 +2,7 @@
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
 #include "shared/publish/publisher.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using namespace std::chrono_literals;
 using platform::path_to_utf8;
 using testing::read_file;
 using testing::TempDir;
+using testing::windows_program;
 using testing::write_file;
 
 // 2026-10-02T12:00:00Z
@@ -24,7 +26,7 @@ protected:
     void SetUp() override {
         write_file(site / "Patch-J.zip", "patch j");
         write_file(site / "launcher" / "Addon.zip", "addon");
-        write_file(temp / "build" / "launcher.exe", "MZ launcher");
+        write_file(temp / "build" / "launcher.exe", windows_program());
         std::filesystem::create_directories(key_file.parent_path());
         key.save_private(key_file);
         config = default_server_config();
@@ -97,7 +99,7 @@ TEST_F(SignedPublishTest, ListsEveryPublishedFileWithItsServedBytes) {
     EXPECT_EQ(*manifest.find("md5.txt"), release::describe_file(site / "md5.txt"));
     EXPECT_EQ(*manifest.find("Patch-J.zip"), release::describe_bytes("patch j"));
     EXPECT_EQ(*manifest.find("Addon.zip"), release::describe_bytes("addon"));
-    EXPECT_EQ(*manifest.find("Brenmoor-Vantor.exe"), release::describe_bytes("MZ launcher"));
+    EXPECT_EQ(*manifest.find("Brenmoor-Vantor.exe"), release::describe_bytes(windows_program()));
 
     const auto published_at = std::chrono::floor<std::chrono::seconds>(PUBLISHED);
     EXPECT_EQ(manifest.published, published_at);

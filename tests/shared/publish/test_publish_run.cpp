@@ -1,6 +1,7 @@
 #include "shared/platform/encoding.h"
 #include "shared/publish/file_hash_queue.h"
 #include "shared/publish/publisher.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ using platform::path_to_utf8;
 using testing::read_file;
 using testing::ScopedCwd;
 using testing::TempDir;
+using testing::windows_program;
 using testing::write_file;
 
 // RFC 1321 test vectors, so the expectations do not lean on our own MD5.
@@ -19,7 +21,6 @@ constexpr const char* MD5_OF_EMPTY = "d41d8cd98f00b204e9800998ecf8427e";
 constexpr const char* MD5_OF_A = "0cc175b9c0f1b6a831c399e269772661";
 constexpr const char* MD5_OF_ABC = "900150983cd24fb0d6963f7d28e17f72";
 constexpr const char* MD5_OF_MESSAGE_DIGEST = "f96b697d7cb7938d525a2f31aaf161d0";
-constexpr const char* MD5_OF_ALPHABET = "c3fcd3d76192e4007dfb496cca67e13b";
 
 Json file_entry(const std::string& archive, bool hash_check = true) {
     return {
@@ -110,7 +111,7 @@ TEST_P(PublishRunTest, LogsEveryStepInOrderAndPublishesEveryFile) {
                                    file_entry("Unchecked.zip", false), file_entry("Big Patch.zip"),
                                    Json{{"id", "no-archive"}}});
     const std::filesystem::path exe = temp / "build" / "launcher-1.2.exe";
-    write_file(exe, "abcdefghijklmnopqrstuvwxyz");
+    write_file(exe, windows_program("1.2"));
     const auto exe_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(240);
     std::filesystem::last_write_time(exe, exe_time);
     config["launcherExePath"] = "  \"" + path_to_utf8(exe) + "\" ";
@@ -139,7 +140,7 @@ TEST_P(PublishRunTest, LogsEveryStepInOrderAndPublishesEveryFile) {
     };
     EXPECT_EQ(run(), expected);
 
-    EXPECT_EQ(read_file(published_exe), "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(read_file(published_exe), windows_program("1.2"));
     EXPECT_EQ(std::filesystem::last_write_time(published_exe), exe_time);
     EXPECT_EQ(read_file(site / "launcher" / "logo.png"), "logo");
     EXPECT_FALSE(std::filesystem::exists(site / "launcher" / "banner.png"));
@@ -150,7 +151,7 @@ TEST_P(PublishRunTest, LogsEveryStepInOrderAndPublishesEveryFile) {
     const Json expected_update = {
         {"version", "1.2.0"},
         {"archive", "Brenmoor-Vantor.exe"},
-        {"md5", MD5_OF_ALPHABET},
+        {"md5", hashing::md5_file(exe)},
         {"urls", {"http://127.0.0.1:8080/launcher/Brenmoor-Vantor.exe"}},
     };
     EXPECT_EQ(config["launcherUpdate"], expected_update);
@@ -271,17 +272,60 @@ TEST_F(PublishTest, AFailedImageCopyIsLoggedAndTheRunGoesOn) {
 
 TEST_F(PublishTest, LauncherExecutableMayAlreadyBeThePublishedCopy) {
     const std::filesystem::path published = site / "launcher" / "Brenmoor-Vantor.exe";
-    write_file(published, "abc");
+    write_file(published, windows_program("first"));
     config["launcherExePath"] = path_to_utf8(published);
     run();
-    EXPECT_EQ(read_file(published), "abc");
-    EXPECT_EQ(config["launcherUpdate"]["md5"], MD5_OF_ABC);
+    EXPECT_EQ(read_file(published), windows_program("first"));
+    EXPECT_EQ(config["launcherUpdate"]["md5"], hashing::md5_file(published));
 
-    write_file(temp / "new.exe", "a");
+    write_file(temp / "new.exe", windows_program("second"));
     config["launcherExePath"] = path_to_utf8(temp / "new.exe");
     run();
-    EXPECT_EQ(read_file(published), "a") << "an earlier copy is replaced";
-    EXPECT_EQ(*result.hashes.find("Brenmoor-Vantor.exe"), (hashing::HashEntry{MD5_OF_A, 1}));
+    EXPECT_EQ(read_file(published), windows_program("second")) << "an earlier copy is replaced";
+    EXPECT_EQ(*result.hashes.find("Brenmoor-Vantor.exe"),
+              (hashing::HashEntry{hashing::md5_file(published), windows_program("second").size()}));
+}
+
+// Players' launchers replace themselves with what is published: a program cut
+// short would leave them unable to start, so no run, forced or not, offers it.
+TEST_F(PublishTest, ALauncherThatIsNotACompleteWindowsProgramIsNeverPublished) {
+    const std::filesystem::path published = site / "launcher" / "Brenmoor-Vantor.exe";
+    write_file(site / "Patch-J.zip", "abc");
+    config["files"] = Json::array({file_entry("Patch-J.zip")});
+    write_file(temp / "good.exe", windows_program("good"));
+    config["launcherExePath"] = path_to_utf8(temp / "good.exe");
+    run();
+    const std::string md5_before = read_file(site / "md5.txt");
+
+    std::string section_past_end = windows_program();
+    section_past_end[testing::program_layout::SECTION_TABLE + 40 + 21] = 0x30;
+    std::string offset_past_end = windows_program();
+    offset_past_end[0x3E] = 0x01;
+    const std::pair<const char*, std::string> refused[] = {
+        {"cut at 4 KiB", windows_program().substr(0, 4096)},
+        {"a section past the end", section_past_end},
+        {"e_lfanew past the end", offset_past_end},
+        {"too short", "MZ"},
+        {"not a program", "abc"},
+    };
+    for (const auto& [name, bytes] : refused) {
+        write_file(temp / "cut.exe", bytes);
+        config["launcherExePath"] = path_to_utf8(temp / "cut.exe");
+        for (const bool dry_run : {false, true}) {
+            options.dry_run = dry_run;
+            try {
+                run();
+                ADD_FAILURE() << name << " published";
+            } catch (const PublishError& error) {
+                EXPECT_NE(std::string(error.what()).find("is not a complete Windows program"),
+                          std::string::npos)
+                    << name << ": " << error.what();
+            }
+        }
+        EXPECT_EQ(read_file(published), windows_program("good")) << name;
+        EXPECT_EQ(read_file(site / "md5.txt"), md5_before) << name;
+        EXPECT_EQ(leftover_temporaries(site), std::vector<std::string>{}) << name;
+    }
 }
 
 TEST_F(PublishTest, RefusesAConfigurationItCannotPublishBeforeWritingAnything) {

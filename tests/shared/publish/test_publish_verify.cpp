@@ -1,5 +1,6 @@
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <functional>
@@ -11,6 +12,7 @@ namespace {
 using platform::path_to_utf8;
 using testing::read_file;
 using testing::TempDir;
+using testing::windows_program;
 using testing::write_file;
 
 class VerifyTest : public ::testing::Test {
@@ -19,7 +21,7 @@ protected:
         write_file(site / "Patch-J.zip", "patch j");
         write_file(site / "Big Patch.zip", "big patch");
         write_file(site / "launcher" / "Addon.zip", "addon");
-        write_file(temp / "launcher.exe", "MZ launcher");
+        write_file(temp / "launcher.exe", windows_program());
         ServerConfig config = default_server_config();
         config["publicFolder"] = path_to_utf8(site);
         config["logoPath"] = "";

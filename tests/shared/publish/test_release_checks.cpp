@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace kind = finding_kind;
+using namespace std::chrono_literals;
 using platform::path_to_utf8;
 using testing::TempDir;
 using testing::windows_program;
@@ -46,6 +47,25 @@ public:
 
     void list(Json entry) { config["files"].push_back(std::move(entry)); }
 
+    void offer_launcher(const std::string& bytes) {
+        write_file(temp / "launcher.exe", bytes);
+        config["launcherExePath"] = path_to_utf8(temp / "launcher.exe");
+    }
+
+    // The checks of a run at `now`.
+    CheckedRelease inspect() const {
+        return inspect_release(config, CheckOptions{.clock = [this] { return now; }});
+    }
+    std::vector<Finding> check() const { return inspect().findings; }
+
+    // The file as last changed `age` before `now` (negative: after it).
+    void changed_before_now(const fs::path& file, std::chrono::seconds age) const {
+        const auto ahead = now - release::Clock::now();
+        fs::last_write_time(
+            file, fs::file_time_type::clock::now() +
+                      std::chrono::duration_cast<fs::file_time_type::duration>(ahead - age));
+    }
+
     // A launcher.json as an earlier run published it.
     void publish_before(const Json& document) {
         write_file(site / "launcher.json", documents::format_json(document));
@@ -54,6 +74,9 @@ public:
     TempDir temp;
     fs::path site = temp / "public";
     Json config;
+    // The files are written moments before the checks run; the checks' clock
+    // runs ten minutes ahead, so they count as finished uploads.
+    release::Clock::time_point now = release::Clock::now() + std::chrono::minutes(10);
 };
 
 struct FindingCase {
@@ -185,11 +208,47 @@ const FindingCase FINDING_CASES[] = {
     {"DestinationNotText", [](ReleaseFixture& f) { f.config["files"][1]["destination"] = 5; },
      Severity::error, kind::FILE_ENTRY_TYPE, "RetailUI.zip: \"destination\" should be a text"},
     {"LauncherNotAWindowsProgram",
+     [](ReleaseFixture& f) { f.offer_launcher("#!/bin/sh\necho not for Windows\n"); },
+     Severity::error, kind::LAUNCHER_NOT_WINDOWS,
+     "is not a complete Windows program (it does not start with \"MZ\"); players' launchers "
+     "would replace themselves with it"},
+    {"LauncherCutAt4KiB",
+     [](ReleaseFixture& f) { f.offer_launcher(windows_program().substr(0, 4096)); },
+     Severity::error, kind::LAUNCHER_NOT_WINDOWS,
+     "is not a complete Windows program (section 2 (.rdata) ends at byte 12288, past the file's "
+     "end at byte 4096)"},
+    {"LauncherSectionPastTheEnd",
      [](ReleaseFixture& f) {
-         write_file(f.temp / "launcher.exe", "#!/bin/sh\necho not for Windows\n");
-         f.config["launcherExePath"] = path_to_utf8(f.temp / "launcher.exe");
+         std::string program = windows_program();
+         program[testing::program_layout::SECTION_TABLE + 40 + 21] = 0x30; // raw data at 0x3000
+         f.offer_launcher(program);
      },
-     Severity::error, kind::LAUNCHER_NOT_WINDOWS, "is not a Windows program"},
+     Severity::error, kind::LAUNCHER_NOT_WINDOWS,
+     "section 2 (.rdata) ends at byte 22528, past the file's end at byte 12288"},
+    {"LauncherPeOffsetPastTheEnd",
+     [](ReleaseFixture& f) {
+         std::string program = windows_program();
+         program[0x3E] = 0x01; // e_lfanew 0x10040
+         f.offer_launcher(program);
+     },
+     Severity::error, kind::LAUNCHER_NOT_WINDOWS, "its PE header offset 65600 lies past"},
+    {"LauncherTooShort", [](ReleaseFixture& f) { f.offer_launcher("MZ"); }, Severity::error,
+     kind::LAUNCHER_NOT_WINDOWS, "(it holds 2 bytes, fewer than a DOS header)"},
+    {"ArchiveStillBeingWritten",
+     [](ReleaseFixture& f) { f.changed_before_now(f.site / "Patch-J.zip", 5s); }, Severity::error,
+     kind::FILE_BEING_WRITTEN, "Patch-J.zip is still being written (changed 5 seconds ago)"},
+    {"ArchiveDatedJustAheadOfTheRun",
+     [](ReleaseFixture& f) { f.changed_before_now(f.site / "RetailUI.zip", -20s); },
+     Severity::error, kind::FILE_BEING_WRITTEN,
+     "RetailUI.zip is still being written (changed just now)"},
+    {"LauncherStillBeingWritten",
+     [](ReleaseFixture& f) {
+         f.offer_launcher(windows_program().substr(0, 4096));
+         f.changed_before_now(f.temp / "launcher.exe", 30s);
+     },
+     Severity::error, kind::FILE_BEING_WRITTEN,
+     "launcher.exe is still being written (changed 30 seconds ago); publish leaves the release "
+     "published before in force"},
     {"LauncherPathNamesNoFile",
      [](ReleaseFixture& f) { f.config["launcherExePath"] = path_to_utf8(f.temp / "none.exe"); },
      Severity::warning, kind::LAUNCHER_EXE_MISSING, "names no file"},
@@ -243,7 +302,7 @@ TEST_P(FindingKinds, ReportedOnceWithItsTextAndSeverity) {
     ReleaseFixture fixture;
     c.arrange(fixture);
 
-    const std::vector<Finding> findings = check_release(fixture.config);
+    const std::vector<Finding> findings = fixture.check();
 
     ASSERT_EQ(findings.size(), 1u) << ::testing::PrintToString(findings_json(findings).dump(1));
     EXPECT_EQ(findings[0].severity, c.severity);
@@ -257,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindingKinds, ::testing::ValuesIn(FINDING_CASES)
 
 TEST(ReleaseChecks, CleanReleaseReportsNothing) {
     ReleaseFixture fixture;
-    EXPECT_EQ(check_release(fixture.config), std::vector<Finding>{});
+    EXPECT_EQ(fixture.check(), std::vector<Finding>{});
 
     // A new launcher announced as newer than the published one is fine too.
     write_file(fixture.temp / "new.exe", windows_program("build 2"));
@@ -265,7 +324,7 @@ TEST(ReleaseChecks, CleanReleaseReportsNothing) {
     fixture.config["launcherExePath"] = path_to_utf8(fixture.temp / "new.exe");
     fixture.config["launcherVersion"] = "1.2.0";
     fixture.config["launcherUpdate"] = {{"version", "1.2.0"}};
-    EXPECT_EQ(check_release(fixture.config), std::vector<Finding>{});
+    EXPECT_EQ(fixture.check(), std::vector<Finding>{});
 }
 
 TEST(ReleaseChecks, UnchangedLauncherNeedsNoNewVersion) {
@@ -275,7 +334,7 @@ TEST(ReleaseChecks, UnchangedLauncherNeedsNoNewVersion) {
     before["launcherUpdate"]["md5"] = hashing::md5_file(fixture.temp / "same.exe");
     fixture.publish_before(before);
     fixture.config["launcherExePath"] = path_to_utf8(fixture.temp / "same.exe");
-    EXPECT_EQ(check_release(fixture.config), std::vector<Finding>{});
+    EXPECT_EQ(fixture.check(), std::vector<Finding>{});
 }
 
 TEST(ReleaseChecks, DataPatchesGoUncheckedWhenCleaningIsOff) {
@@ -283,19 +342,19 @@ TEST(ReleaseChecks, DataPatchesGoUncheckedWhenCleaningIsOff) {
     write_zip(fixture.site / "Patch-X.zip", {{"Patch-X.MPQ", "x"}});
     fixture.list({{"archive", "Patch-X.zip"}, {"destination", "Data"}});
     fixture.config["cleanDataFolder"] = false;
-    EXPECT_EQ(check_release(fixture.config), std::vector<Finding>{});
+    EXPECT_EQ(fixture.check(), std::vector<Finding>{});
 
     // Kept in any letter case, as the cleaning compares.
     fixture.config["cleanDataFolder"] = true;
     fixture.config["dataKeepFiles"] = Json::array({"PATCH-J.mpq", "patch-x.mpq"});
-    EXPECT_EQ(check_release(fixture.config), std::vector<Finding>{});
+    EXPECT_EQ(fixture.check(), std::vector<Finding>{});
 }
 
 TEST(ReleaseChecks, ArchivesInTheLauncherFolderCountAsPresent) {
     ReleaseFixture fixture;
     write_zip(fixture.site / "launcher" / "Tools.zip", {{"Tools/Tools.toc", "t"}});
     fixture.list({{"archive", "Tools.zip"}, {"destination", "Interface/AddOns"}});
-    EXPECT_EQ(check_release(fixture.config), std::vector<Finding>{});
+    EXPECT_EQ(fixture.check(), std::vector<Finding>{});
 }
 
 TEST(ReleaseChecks, PublicZipSlipSamplesAreRefusedAsExtractionRefusesThem) {
@@ -310,9 +369,41 @@ TEST(ReleaseChecks, PublicZipSlipSamplesAreRefusedAsExtractionRefusesThem) {
         ReleaseFixture fixture;
         fs::copy_file(sample.path(), fixture.site / "Sample.zip");
         fixture.list({{"archive", "Sample.zip"}, {"destination", "Custom"}});
-        const std::vector<Finding> findings = check_release(fixture.config);
+        const std::vector<Finding> findings = fixture.check();
         ASSERT_EQ(findings.size(), 1u) << sample.path();
         EXPECT_EQ(findings[0].kind, kind::ARCHIVE_UNSAFE_ENTRY) << findings[0].message;
+    }
+}
+
+TEST(ReleaseChecks, AFileChangedWithinAMinuteOfTheRunIsStillBeingWritten) {
+    const std::pair<std::chrono::seconds, bool> ages[] = {
+        {0s, true},   {58s, true},   {62s, false},    {3600s, false},
+        {-58s, true}, {-62s, false}, {-3600s, false}, // the uploading machine's clock ahead
+    };
+    for (const auto& [age, being_written] : ages) {
+        ReleaseFixture fixture;
+        fixture.changed_before_now(fixture.site / "Patch-J.zip", age);
+        const std::vector<Finding> findings = fixture.check();
+        EXPECT_EQ(findings.size(), being_written ? 1u : 0u) << age.count() << " s";
+        if (being_written && !findings.empty()) {
+            EXPECT_EQ(findings[0].kind, kind::FILE_BEING_WRITTEN);
+        }
+    }
+}
+
+TEST(ReleaseChecks, RecordTheFilesTheyReadAsTheyWere) {
+    ReleaseFixture fixture;
+    fixture.offer_launcher(windows_program());
+    fixture.list({{"archive", "Missing.zip"}, {"destination", "Data"}, {"optional", true}});
+
+    const CheckedRelease checked = fixture.inspect();
+
+    const std::vector<fs::path> files = {
+        fixture.site / "Patch-J.zip", fixture.site / "RetailUI.zip", fixture.temp / "launcher.exe"};
+    ASSERT_EQ(checked.files.size(), files.size());
+    for (const fs::path& file : files) {
+        ASSERT_TRUE(checked.files.contains(file)) << file;
+        EXPECT_EQ(checked.files.at(file), stamp_of(file)) << file;
     }
 }
 
@@ -328,7 +419,7 @@ TEST(ReleaseChecks, ChecksWriteNothing) {
         return paths;
     };
     const std::vector<std::string> before = listing();
-    EXPECT_FALSE(check_release(fixture.config).empty());
+    EXPECT_FALSE(fixture.check().empty());
     EXPECT_EQ(listing(), before);
 }
 

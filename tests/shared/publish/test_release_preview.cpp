@@ -1,6 +1,7 @@
 #include "shared/platform/encoding.h"
 #include "shared/publish/line_diff.h"
 #include "shared/publish/release_preview.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::path_to_utf8;
 using testing::TempDir;
+using testing::windows_program;
 using testing::write_file;
 
 using Lines = std::vector<std::string>;
@@ -135,16 +137,13 @@ TEST_F(PreviewTest, NothingChangedMeansNothingToDownload) {
 }
 
 TEST_F(PreviewTest, ANewerLauncherIsDownloadedByEveryPlayer) {
-    std::string program(0x80, '\0');
-    program[0] = 'M';
-    program[1] = 'Z';
-    write_file(temp / "new.exe", program);
+    write_file(temp / "new.exe", windows_program());
     config["launcherExePath"] = path_to_utf8(temp / "new.exe");
     config["launcherUpdate"] = {{"version", "1.2.0"}};
 
     ReleasePreview preview = preview_release(site, dry_run());
     EXPECT_EQ(preview.downloads, (Lines{"Brenmoor-Vantor.exe (launcher update)"}));
-    EXPECT_EQ(preview.download_bytes, 0x80u);
+    EXPECT_EQ(preview.download_bytes, windows_program().size());
 
     // Announced under the version players run already: nobody fetches it.
     config["launcherUpdate"] = {{"version", "1.1.0"}};
@@ -154,8 +153,7 @@ TEST_F(PreviewTest, ANewerLauncherIsDownloadedByEveryPlayer) {
 
 TEST_F(PreviewTest, DryRunWritesNothing) {
     fs::remove_all(site / "launcher");
-    std::string program(0x80, '\0');
-    write_file(temp / "new.exe", program);
+    write_file(temp / "new.exe", windows_program());
     config["launcherExePath"] = path_to_utf8(temp / "new.exe");
     write_file(site / "Patch-J.zip", "changed");
 
@@ -169,7 +167,7 @@ TEST_F(PreviewTest, DryRunWritesNothing) {
 
     EXPECT_FALSE(fs::exists(site / "launcher"));
     EXPECT_NE(std::find(log.begin(), log.end(), "Would write md5.txt (4 hashed files)"), log.end());
-    EXPECT_EQ(result.hashes.find("Brenmoor-Vantor.exe")->size, 0x80u);
+    EXPECT_EQ(result.hashes.find("Brenmoor-Vantor.exe")->size, windows_program().size());
     EXPECT_EQ(result.payload["launcherUpdate"]["md5"],
               result.hashes.find("Brenmoor-Vantor.exe")->md5);
 }
