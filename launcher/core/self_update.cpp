@@ -5,15 +5,19 @@
 #include "launcher/core/auto_update.h"
 #include "launcher/core/mirrors.h"
 #include "launcher/core/release_documents.h"
+#include "launcher/core/self_swap.h"
 #include "launcher/core/transfer_rate.h"
 #include "launcher/core/update_script.h"
 #include "launcher/core/update_text.h"
 #include "shared/pe_file.h"
+#include "shared/hashing.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
+#include "shared/platform/self_replace.h"
 #include "shared/text.h"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,6 +25,7 @@ namespace brenmoor::launcher {
 
 namespace {
 
+namespace fs = std::filesystem;
 using documents::Json;
 
 const Json* member(const Json& map, const char* key) {
@@ -140,6 +145,140 @@ bool begins_with(const std::filesystem::path& file, std::string_view signature) 
     }
 }
 
+// --- what the settings remember of earlier swaps ------------------------------------
+
+// A version kept in the settings; "" when there is none.
+std::string stored_version(const LauncherState& state, const char* key) {
+    const Json settings = state.settings.snapshot();
+    const auto found = settings.find(key);
+    return found != settings.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+// Changes the settings and saves them. Best effort: settings that cannot be
+// written only mean that the same release is tried once more next time.
+void save_settings(LauncherState& state, const std::function<void(Json&)>& edit) {
+    state.settings.update(edit);
+    try {
+        state.settings.save();
+    } catch (const std::exception&) {
+    }
+}
+
+void remember_failed(LauncherState& state, const std::string& version) {
+    save_settings(state, [&](Json& settings) { settings[SELF_UPDATE_FAILED_KEY] = version; });
+}
+
+// Whether a swap to this release, or to a newer one, failed before: only a
+// release newer than that is tried again.
+bool failed_before(const LauncherState& state, const std::string& version) {
+    const std::string failed = stored_version(state, SELF_UPDATE_FAILED_KEY);
+    return !failed.empty() && version_tuple(version) <= version_tuple(failed);
+}
+
+// Told once, in the detail line and in a box: the next starts skip this
+// release without a word.
+void report_failed_swap(UiPort& port, const std::string& version, const std::string& why) {
+    port.set_detail("Launcher self-update failed: " + why, 0.0);
+    port.show_error(std::string(MESSAGE_CAPTION),
+                    "The launcher could not update itself to " + version + ": " + why +
+                        ".\n\nIt will try again when a newer launcher is released.");
+}
+
+// The script the last run handed over to copies the new launcher after the
+// exit and checks nothing; whether it did shows in our own version.
+void check_last_hand_over(const WorkerContext& context) {
+    LauncherState& state = *context.state;
+    const std::string pending = stored_version(state, SELF_UPDATE_PENDING_KEY);
+    if (pending.empty()) {
+        return;
+    }
+    const bool replaced = version_tuple(pending) <= version_tuple(context.self_update.own_version);
+    save_settings(state, [&](Json& settings) {
+        settings.erase(SELF_UPDATE_PENDING_KEY);
+        if (!replaced) {
+            settings[SELF_UPDATE_FAILED_KEY] = pending;
+        }
+    });
+    if (!replaced) {
+        report_failed_swap(*context.port, pending,
+                           "the new launcher could not be copied over the old one");
+    }
+}
+
+// --- the swap -------------------------------------------------------------------------
+
+// Why no file can be made beside the running executable, or nothing. Both
+// the swap and the script need to write there, so without it no update can
+// succeed.
+std::optional<std::string> unwritable_folder(const fs::path& download) {
+    try {
+        const platform::ReplacementFile probe(download); // removed again when dropped
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+// Whether the file is still exactly what its download was checked against:
+// it lay on the disk since, and this very file is what is moved into place.
+bool still_as_downloaded(const fs::path& file, const net::DownloadExpectation& expect) {
+    hashing::Md5 md5;
+    hashing::Sha256 sha256;
+    std::uint64_t size = 0;
+    try {
+        size = hashing::hash_file(file, {&md5, &sha256});
+    } catch (const std::exception&) {
+        return false;
+    }
+    const auto matches = [](const std::optional<std::string>& expected, const std::string& got) {
+        return !expected || expected->empty() || text::iequals(*expected, got);
+    };
+    return matches(expect.md5, md5.hex_digest()) && matches(expect.sha256, sha256.hex_digest()) &&
+           (!expect.size || *expect.size == size);
+}
+
+// The verified download takes the running executable's place and is
+// started; when the running file cannot even be moved, the script copies
+// the download over it after the exit instead. True when the launcher is
+// being closed.
+bool swap_in(const WorkerContext& context, const std::string& version) {
+    const SelfUpdateHost& host = context.self_update;
+    LauncherState& state = *context.state;
+    const fs::path fresh = self_update_download(host);
+    SwapOutcome outcome = SwapOutcome::refused;
+    try {
+        platform::make_runnable(fresh);
+        outcome = swap_executable(fresh, host.current_exe, host.move_file);
+    } catch (const std::exception& error) {
+        std::error_code ignored;
+        fs::remove(fresh, ignored);
+        remember_failed(state, version);
+        report_failed_swap(*context.port, version, error.what());
+        return false;
+    }
+    if (outcome == SwapOutcome::refused) {
+        // Something holds the running file open (a virus scanner, say); a
+        // copy once the launcher has exited may still get through.
+        write_script(host);
+        host.start_script(self_update_script(host), script_environment(host));
+        // Saved once the script runs, so a script that never started is not
+        // also taken for a failed copy at the next start. The script's pause
+        // leaves ample time.
+        save_settings(state, [&](Json& settings) { settings[SELF_UPDATE_PENDING_KEY] = version; });
+        context.port->destroy_window();
+        return true;
+    }
+    try {
+        host.start_program(host.current_exe);
+    } catch (const std::exception&) {
+        remember_failed(state, version);
+        undo_swap(host.current_exe, host.move_file);
+        throw;
+    }
+    context.port->destroy_window();
+    return true;
+}
+
 } // namespace
 
 AnnouncedUpdate announced_update(const defaults::LauncherConfig& config) {
@@ -160,10 +299,11 @@ AnnouncedUpdate announced_update(const defaults::LauncherConfig& config) {
 }
 
 std::filesystem::path self_update_download(const SelfUpdateHost& host) {
+    const fs::path folder = host.current_exe.parent_path();
 #ifdef _WIN32
-    return host.temporary_folder() / SELF_UPDATE_DOWNLOAD;
+    return folder / SELF_UPDATE_DOWNLOAD;
 #else
-    return host.temporary_folder() /
+    return folder /
            platform::path_from_utf8(platform::path_to_utf8(host.current_exe.filename()) + "-new");
 #endif
 }
@@ -210,10 +350,13 @@ bool _maybe_self_update(const WorkerContext& context) {
     }
     LauncherState& state = *context.state;
     UiPort& port = *context.port;
+    remove_set_aside(host.current_exe);
+    check_last_hand_over(context);
     const DocumentSnapshot documents = state.documents();
     const ConfigSnapshot config = documents.remote;
     const AnnouncedUpdate announced = announced_update(*config);
-    if (version_tuple(announced.version) <= version_tuple(host.own_version)) {
+    if (version_tuple(announced.version) <= version_tuple(host.own_version) ||
+        failed_before(state, announced.version)) {
         return false;
     }
     const net::UrlList urls =
@@ -238,6 +381,12 @@ bool _maybe_self_update(const WorkerContext& context) {
             return false;
         }
         options.redirects = context.redirects();
+    }
+
+    if (const auto why = unwritable_folder(self_update_download(host))) {
+        remember_failed(state, announced.version);
+        report_failed_swap(port, announced.version, *why);
+        return false;
     }
 
     if (!state._auto_enabled()) {
@@ -270,10 +419,16 @@ bool _maybe_self_update(const WorkerContext& context) {
         return false;
     }
 
-    write_script(host);
-    host.start_script(self_update_script(host), script_environment(host));
-    port.destroy_window();
-    return true;
+    port.set_detail("Installing launcher " + announced.version + "...", 0.9);
+    if (!still_as_downloaded(self_update_download(host), options.expect)) {
+        std::error_code ignored;
+        fs::remove(self_update_download(host), ignored);
+        port.set_detail("Launcher self-update skipped: " + announced.archive +
+                            " changed after its download",
+                        0.0);
+        return false;
+    }
+    return swap_in(context, announced.version);
 }
 
 } // namespace brenmoor::launcher

@@ -2,7 +2,9 @@
 
 #include "shared/defaults.h"
 #include "shared/paths.h"
+#include "shared/platform/encoding.h"
 #include "shared/platform/environment.h"
+#include "shared/platform/process.h"
 
 #include <brenmoor/build_config.h>
 #include <thread>
@@ -16,6 +18,9 @@ SelfUpdateHost system_self_update_host() {
     host.current_exe = platform::executable_path();
     host.temporary_folder = paths::temporary_folder;
     host.start_script = start_update_script;
+    host.start_program = [](const std::filesystem::path& program) {
+        platform::start_detached({platform::path_to_utf8(program)}, program.parent_path());
+    };
     return host;
 }
 

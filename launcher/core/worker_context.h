@@ -2,10 +2,12 @@
 
 #include "launcher/core/game_control.h"
 #include "launcher/core/launcher_state.h"
+#include "launcher/core/self_swap.h"
 #include "launcher/core/time_limits.h"
 #include "launcher/core/ui_port.h"
 #include "launcher/core/update_script.h"
 #include "shared/net/net.h"
+#include "shared/platform/self_replace.h"
 #include "shared/release/release.h"
 
 #include <cstdint>
@@ -32,24 +34,32 @@ struct SelfUpdateHost {
     bool packaged = false;
     // The running launcher's version, which an announced release must exceed.
     std::string own_version;
-    // The running executable, links resolved: what the new one is copied over.
+    // The running executable, links resolved: what the new one replaces. The
+    // new one is downloaded beside it, so that it is swapped in by renames
+    // within one folder.
     std::filesystem::path current_exe;
-    // Where the new executable and the hand-over script are written; the same
-    // folder at every call. Called only once an update is to be downloaded,
-    // so a folder made for the run (on Linux) is made only then.
+    // Where the hand-over script is written when the swap must wait for the
+    // launcher to exit; the same folder at every call. Called only then, so a
+    // folder made for the run (on Linux) is made only then.
     std::function<std::filesystem::path()> temporary_folder;
     // Starts the hand-over script on its own with the variables added to its
     // environment, inheriting no handles, and returns at once. Throws when it
     // cannot be started.
     std::function<void(const std::filesystem::path& script, const ScriptEnvironment& environment)>
         start_script;
+    // Renames a file over another in one folder: how the running executable
+    // is moved aside and the new one moved in.
+    MoveFile move_file = platform::move_file;
+    // Starts the swapped-in executable on its own and returns at once. Throws
+    // when it cannot be started.
+    std::function<void(const std::filesystem::path& program)> start_program;
     // The largest download taken for a new executable; tests lower it.
     std::uint64_t max_download_bytes = SELF_UPDATE_MAX_BYTES;
 };
 
 // The real launcher's host: build::SELF_UPDATE, LAUNCHER_VERSION, the
-// executable's own path, the system's temporary folder and
-// start_update_script.
+// executable's own path, the system's temporary folder, start_update_script
+// and the program started detached from its own folder.
 SelfUpdateHost system_self_update_host();
 
 // Runs the work on a new detached thread; throws std::system_error when the

@@ -203,8 +203,10 @@ protected:
             .temporary_folder = [this] { return temp / "tmp"; },
             .start_script = [this](const fs::path&,
                                    const ScriptEnvironment&) { ++scripts_started; },
+            .start_program = [this](const fs::path&) { ++programs_started; },
         };
         fs::create_directories(temp / "tmp");
+        write_file(context.self_update.current_exe, "the running launcher");
         // As a cache would point it: the site's mirror list, hostile first.
         state->set_remote(defaults::merge_over_defaults(
             {{"baseUrl", good_url()}, {"mirrors", Json::array({hostile.base_url(), good_url()})}}));
@@ -230,6 +232,7 @@ protected:
     std::shared_ptr<testing::FakeUiPort> port = std::make_shared<testing::FakeUiPort>();
     WorkerContext context;
     int scripts_started = 0;
+    int programs_started = 0;
 };
 
 TEST_F(HostileMirror, ALauncherThatChecksSignaturesInstallsAndRunsNothingFromIt) {
@@ -239,6 +242,8 @@ TEST_F(HostileMirror, ALauncherThatChecksSignaturesInstallsAndRunsNothingFromIt)
     EXPECT_EQ(hostile.request_count("/evil.exe"), 0u);
     EXPECT_EQ(hostile.request_count("/evil.zip"), 0u);
     EXPECT_EQ(scripts_started, 0);
+    EXPECT_EQ(programs_started, 0);
+    EXPECT_EQ(read_file(context.self_update.current_exe), "the running launcher");
     EXPECT_FALSE(fs::exists(self_update_download(context.self_update)));
     EXPECT_FALSE(fs::exists(game / "Bin"));
     // The operator's archive, from the second mirror: the first one's copy
@@ -256,7 +261,9 @@ TEST_F(HostileMirror, ALauncherWithoutKeysFallsForIt) {
 
     EXPECT_EQ(read_file(game / "Bin" / "Evil.dll"), "MZ evil library");
     EXPECT_EQ(hostile.request_count("/evil.exe"), 1u);
-    EXPECT_EQ(scripts_started, 1);
+    EXPECT_EQ(read_file(context.self_update.current_exe),
+              std::string(program_signature()) + "evil launcher");
+    EXPECT_EQ(programs_started, 1);
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/process.h"
+#include "shared/platform/self_replace.h"
+#include "tests/launcher/core/refusing_move.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
 #include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <stdexcept>
 
 namespace brenmoor::launcher {
@@ -22,6 +25,7 @@ using testing::FakeUiPort;
 using testing::HttpServer;
 using testing::PortCall;
 using testing::read_file;
+using testing::refusing_moves;
 using testing::Reply;
 using testing::TempDir;
 using testing::write_file;
@@ -45,6 +49,7 @@ protected:
         write_file(dir / "site" / "Brenmoor-Vantor.exe", RELEASE);
         server.serve_folder(dir / "site");
         fs::create_directories(temporary_folder());
+        write_file(current_exe(), OLD);
         context.state = state;
         context.port = port;
         context.limits.review = 5s;
@@ -60,6 +65,9 @@ protected:
                     started_scripts.push_back(script);
                     script_environments.push_back(environment);
                 },
+            .move_file = platform::move_file,
+            .start_program =
+                [this](const fs::path& program) { started_programs.push_back(program); },
         };
     }
 
@@ -93,12 +101,43 @@ protected:
             .value("auto_update", false);
     }
 
+    // A settings value as saved in the file; "" when absent.
+    std::string saved(const char* key) const {
+        return documents::load_json(state->settings.path(), Json::object()).value(key, "");
+    }
+
+    // The launcher's folder holds the old launcher and nothing else.
+    void expect_old_launcher_alone() const {
+        EXPECT_EQ(read_file(current_exe()), OLD);
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(current_exe().parent_path())) {
+            entries.push_back(entry.path());
+        }
+        EXPECT_EQ(entries, std::vector{current_exe()});
+    }
+
+    // A fresh port for the next start of the launcher, with the settings as
+    // that start would load them.
+    void restart(const std::string& own_version) {
+        port = std::make_shared<FakeUiPort>();
+        context.port = port;
+        const Json remote = *state->remote();
+        state = std::make_shared<LauncherState>(state->settings.path());
+        state->set_remote(remote);
+        context.state = state;
+        context.self_update.own_version = own_version;
+    }
+
+    // The swap's renames, the ones numbered in `refused` (from 1) refused.
+    MoveFile refusing(std::set<int> refused) { return refusing_moves(std::move(refused), &moves); }
+
     // A program for this system, as far as the launcher checks (on Windows a
     // complete PE file), of 5000 bytes.
     const std::string RELEASE =
         program_signature() == "MZ"
             ? testing::windows_program(std::string(5000 - 0x1000, 'r'), 0x1000)
             : std::string(program_signature()) + std::string(4996, 'r');
+    const std::string OLD = std::string(program_signature()) + "the running launcher";
 
     TempDir dir;
     HttpServer server;
@@ -108,6 +147,8 @@ protected:
     WorkerContext context;
     std::vector<fs::path> started_scripts;
     std::vector<ScriptEnvironment> script_environments;
+    std::vector<fs::path> started_programs;
+    int moves = 0;
 };
 
 // --- nothing to do ----------------------------------------------------------------
@@ -234,43 +275,43 @@ std::string expected_script(const fs::path& download, const fs::path& current) {
 #endif
 }
 
-TEST_F(SelfUpdateTest, AcceptedDownloadsVerifiesWritesTheScriptAndHandsOver) {
+TEST_F(SelfUpdateTest, AcceptedTheNewLauncherTakesTheRunningOnesPlaceAndStarts) {
     announce(newer(md5_of(RELEASE)));
     port->script_confirm({.ok = true, .checked = false});
-    const fs::path script = temporary_folder() / SELF_UPDATE_SCRIPT;
-    write_file(script, std::string(10000, '#')); // an earlier, longer one
 
     EXPECT_TRUE(_maybe_self_update(context));
 
     EXPECT_FALSE(saved_auto_update());
     const auto shown = details();
-    ASSERT_GE(shown.size(), 2u);
+    ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown.front(), (PortCall{"set_detail", {"Updating launcher to 2.0.0...", "0.2"}}));
-    EXPECT_EQ(shown.back(), (PortCall{"set_detail",
-                                      {"Downloading launcher update from " + server.host() +
-                                           "... 4.9 KB / 4.9 KB",
-                                       "1"}}));
+    EXPECT_EQ(shown[shown.size() - 2], (PortCall{"set_detail",
+                                                 {"Downloading launcher update from " +
+                                                      server.host() + "... 4.9 KB / 4.9 KB",
+                                                  "1"}}));
+    EXPECT_EQ(shown.back(), (PortCall{"set_detail", {"Installing launcher 2.0.0...", "0.9"}}));
 
+    // Downloaded beside the running launcher, never into a shared folder.
     const fs::path download = self_update_download(context.self_update);
 #ifdef _WIN32
-    EXPECT_EQ(download, temporary_folder() / "Brenmoor-Vantor-new.exe");
+    EXPECT_EQ(download, current_exe().parent_path() / "Brenmoor-Vantor-new.exe");
 #else
-    EXPECT_EQ(download, temporary_folder() / "brenmoor-launcher-new");
+    EXPECT_EQ(download, current_exe().parent_path() / "brenmoor-launcher-new");
 #endif
-    EXPECT_EQ(read_file(download), RELEASE);
-    EXPECT_EQ(read_file(script), expected_script(download, current_exe()));
-    EXPECT_EQ(started_scripts, std::vector{script});
-#ifdef _WIN32
-    EXPECT_EQ(script_environments,
-              std::vector<ScriptEnvironment>{
-                  {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
-                   {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
-                   {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)},
-                   {"BRENMOOR_UPDATE_PING", path_to_utf8(platform::system_program("ping"))}}});
-#else
-    EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{{}});
-#endif
+    EXPECT_EQ(read_file(current_exe()), RELEASE);
+    EXPECT_EQ(read_file(set_aside_path(current_exe())), OLD);
+    EXPECT_FALSE(fs::exists(download));
+    EXPECT_EQ(started_programs, std::vector{current_exe()});
+    EXPECT_TRUE(started_scripts.empty());
+    EXPECT_TRUE(fs::is_empty(temporary_folder()));
     EXPECT_EQ(port->calls().back(), (PortCall{"destroy_window", {}}));
+
+    // The new launcher's first start clears the old one away, and has
+    // nothing to report.
+    restart("2.0.0");
+    EXPECT_FALSE(_maybe_self_update(context));
+    EXPECT_FALSE(fs::exists(set_aside_path(current_exe())));
+    EXPECT_TRUE(port->calls().empty());
 }
 
 TEST_F(SelfUpdateTest, AutomaticUpdatingSkipsTheReviewAndShowsProgressWithoutATotal) {
@@ -281,11 +322,13 @@ TEST_F(SelfUpdateTest, AutomaticUpdatingSkipsTheReviewAndShowsProgressWithoutATo
     EXPECT_TRUE(_maybe_self_update(context));
 
     EXPECT_TRUE(port->confirm_requests().empty());
+    const auto shown = details();
+    ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(
-        details().back(),
+        shown[shown.size() - 2],
         (PortCall{"set_detail",
                   {"Downloading launcher update from " + server.host() + "... 4.9 KB", "0.3"}}));
-    EXPECT_EQ(started_scripts.size(), 1u);
+    EXPECT_EQ(started_programs.size(), 1u);
 }
 
 TEST_F(SelfUpdateTest, ABrokenDownloadContinuesAtTheNextAddress) {
@@ -299,8 +342,216 @@ TEST_F(SelfUpdateTest, ABrokenDownloadContinuesAtTheNextAddress) {
     EXPECT_TRUE(_maybe_self_update(context));
 
     EXPECT_EQ(server.last_header("/Brenmoor-Vantor.exe", "Range"), "bytes=3000-");
-    EXPECT_EQ(read_file(self_update_download(context.self_update)), RELEASE);
-    EXPECT_EQ(started_scripts.size(), 1u);
+    EXPECT_EQ(read_file(current_exe()), RELEASE);
+    EXPECT_EQ(started_programs.size(), 1u);
+}
+
+// --- when the running launcher cannot simply be swapped ---------------------------------
+
+TEST_F(SelfUpdateTest, ARunningFileThatWillNotMoveIsCopiedByTheScriptAfterTheExit) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    context.self_update.move_file = refusing({1}); // held open, as by a virus scanner
+    const fs::path script = temporary_folder() / SELF_UPDATE_SCRIPT;
+    write_file(script, std::string(10000, '#')); // an earlier, longer one
+
+    EXPECT_TRUE(_maybe_self_update(context));
+
+    const fs::path download = self_update_download(context.self_update);
+    EXPECT_EQ(read_file(current_exe()), OLD);
+    EXPECT_FALSE(fs::exists(set_aside_path(current_exe())));
+    EXPECT_EQ(read_file(download), RELEASE); // the verified file is what the script copies
+    EXPECT_EQ(read_file(script), expected_script(download, current_exe()));
+    EXPECT_EQ(started_scripts, std::vector{script});
+#ifdef _WIN32
+    EXPECT_EQ(script_environments,
+              std::vector<ScriptEnvironment>{
+                  {{"BRENMOOR_UPDATE_NEW", path_to_utf8(download)},
+                   {"BRENMOOR_UPDATE_TARGET", path_to_utf8(current_exe())},
+                   {"BRENMOOR_UPDATE_SCRIPT", path_to_utf8(script)},
+                   {"BRENMOOR_UPDATE_PING", path_to_utf8(platform::system_program("ping"))}}});
+#else
+    EXPECT_EQ(script_environments, std::vector<ScriptEnvironment>{{}});
+#endif
+    EXPECT_TRUE(started_programs.empty());
+    EXPECT_EQ(saved("self_update_pending"), "2.0.0");
+    EXPECT_EQ(port->calls().back(), (PortCall{"destroy_window", {}}));
+}
+
+// The script checks nothing and restarts whichever launcher it leaves: the
+// next start's own version tells whether the copy happened.
+TEST_F(SelfUpdateTest, AScriptThatCouldNotCopyIsToldOnceAtTheNextStartAndNotRepeated) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    context.self_update.move_file = refusing({1});
+    ASSERT_TRUE(_maybe_self_update(context));
+    const std::size_t downloads = server.request_count("/Brenmoor-Vantor.exe");
+
+    restart("1.1.0"); // the old launcher again: the copy failed
+    EXPECT_FALSE(_maybe_self_update(context));
+    EXPECT_EQ(port->calls_of("show_error"),
+              (std::vector<PortCall>{
+                  {"show_error",
+                   {"Brenmoor-Vantor",
+                    "The launcher could not update itself to 2.0.0: the new launcher could not be "
+                    "copied over the old one.\n\nIt will try again when a newer launcher is "
+                    "released."}}}));
+    EXPECT_EQ(saved("self_update_failed"), "2.0.0");
+    EXPECT_EQ(saved("self_update_pending"), "");
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), downloads);
+
+    restart("1.1.0");
+    EXPECT_FALSE(_maybe_self_update(context));
+    EXPECT_TRUE(port->calls().empty());
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), downloads);
+}
+
+TEST_F(SelfUpdateTest, AScriptThatDidCopyLeavesNothingToTell) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    context.self_update.move_file = refusing({1});
+    ASSERT_TRUE(_maybe_self_update(context));
+
+    restart("2.0.0");
+    EXPECT_FALSE(_maybe_self_update(context));
+    EXPECT_TRUE(port->calls().empty());
+    EXPECT_EQ(saved("self_update_pending"), "");
+    EXPECT_EQ(saved("self_update_failed"), "");
+}
+
+TEST_F(SelfUpdateTest, AFailedSwapPutsTheOldLauncherBackIsToldOnceAndWaitsForANewerRelease) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    context.self_update.move_file = refusing({2}); // the new file will not move in
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    expect_old_launcher_alone();
+    EXPECT_TRUE(started_programs.empty());
+    EXPECT_TRUE(started_scripts.empty());
+    EXPECT_TRUE(port->calls_of("destroy_window").empty());
+    const auto errors = port->calls_of("show_error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].args[1].starts_with(
+        "The launcher could not update itself to 2.0.0: Cannot move " +
+        path_to_utf8(self_update_download(context.self_update))))
+        << errors[0].args[1];
+    EXPECT_TRUE(details().back().args[0].starts_with("Launcher self-update failed: Cannot move "));
+    EXPECT_EQ(saved("self_update_failed"), "2.0.0");
+    const std::size_t downloads = server.request_count("/Brenmoor-Vantor.exe");
+
+    // The same release, however it is spelled, is not tried again.
+    for (const char* version : {"2.0.0", "2.0", "v2"}) {
+        restart("1.1.0");
+        Json update = newer(md5_of(RELEASE));
+        update["version"] = version;
+        announce(update);
+        EXPECT_FALSE(_maybe_self_update(context));
+        EXPECT_TRUE(port->calls().empty()) << version;
+    }
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), downloads);
+
+    // A newer one is.
+    restart("1.1.0");
+    Json update = newer(md5_of(RELEASE));
+    update["version"] = "2.0.1";
+    announce(update);
+    context.self_update.move_file = platform::move_file;
+    EXPECT_TRUE(_maybe_self_update(context));
+    EXPECT_EQ(read_file(current_exe()), RELEASE);
+}
+
+TEST_F(SelfUpdateTest, ANewLauncherThatWillNotStartIsSwappedBackAndNotTriedAgain) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    context.self_update.start_program = [](const fs::path&) {
+        throw std::system_error(std::make_error_code(std::errc::executable_format_error),
+                                "Cannot start the new launcher");
+    };
+
+    // The start-up worker reports it, once.
+    EXPECT_THROW(_maybe_self_update(context), std::system_error);
+
+    EXPECT_EQ(read_file(current_exe()), OLD);
+    EXPECT_FALSE(fs::exists(set_aside_path(current_exe())));
+    EXPECT_TRUE(port->calls_of("destroy_window").empty());
+    EXPECT_EQ(saved("self_update_failed"), "2.0.0");
+}
+
+TEST_F(SelfUpdateTest, AScriptThatWillNotStartIsReportedAndNotTakenForAFailedCopy) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    context.self_update.move_file = refusing({1});
+    context.self_update.start_script = [](const fs::path&, const ScriptEnvironment&) {
+        throw std::runtime_error("sh: not found");
+    };
+
+    EXPECT_THROW(_maybe_self_update(context), std::runtime_error);
+
+    EXPECT_TRUE(port->calls_of("destroy_window").empty());
+    EXPECT_EQ(saved("self_update_pending"), "");
+    restart("1.1.0");
+    _maybe_self_update(context);
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+}
+
+// A file of the same name and size put in place of the download after it was
+// checked, as another program writing into the launcher's folder could.
+class ChangingPort : public FakeUiPort {
+public:
+    explicit ChangingPort(fs::path download) : _download(std::move(download)) {}
+    void set_detail(const std::string& text, std::optional<double> progress) override {
+        FakeUiPort::set_detail(text, progress);
+        if (text.starts_with("Installing launcher")) {
+            std::string bytes = read_file(_download);
+            bytes.back() ^= 0x01;
+            write_file(_download, bytes);
+        }
+    }
+
+private:
+    fs::path _download;
+};
+
+TEST_F(SelfUpdateTest, ADownloadThatChangedBeforeTheSwapIsNeverInstalled) {
+    announce(newer(md5_of(RELEASE)));
+    state->_set_auto_update(true);
+    port = std::make_shared<ChangingPort>(self_update_download(context.self_update));
+    context.port = port;
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_EQ(details().back(), (PortCall{"set_detail",
+                                          {"Launcher self-update skipped: Brenmoor-Vantor.exe "
+                                           "changed after its download",
+                                           "0"}}));
+    expect_old_launcher_alone();
+    EXPECT_TRUE(started_programs.empty());
+    EXPECT_TRUE(started_scripts.empty());
+    // Not the release's fault: the next start downloads it afresh.
+    EXPECT_EQ(saved("self_update_failed"), "");
+}
+
+TEST_F(SelfUpdateTest, AFolderThatTakesNoNewFileIsToldOnceBeforeAnyDownload) {
+    announce(newer(md5_of(RELEASE)));
+    // A file where the launcher's folder would be: nothing can be made in it,
+    // as in a folder the player may not write to.
+    write_file(dir / "blocked", "");
+    context.self_update.current_exe = dir / "blocked" / EXE_NAME;
+
+    EXPECT_FALSE(_maybe_self_update(context));
+
+    EXPECT_TRUE(port->confirm_requests().empty());
+    EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), 0u);
+    const auto errors = port->calls_of("show_error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].args[1].find(path_to_utf8(dir / "blocked")), std::string::npos)
+        << errors[0].args[1];
+    EXPECT_EQ(saved("self_update_failed"), "2.0.0");
+
+    restart("1.1.0");
+    EXPECT_FALSE(_maybe_self_update(context));
+    EXPECT_TRUE(port->calls().empty());
 }
 
 TEST_F(SelfUpdateTest, ADownloadBeyondTheCapIsRefusedAndLeavesNothing) {
@@ -319,7 +570,7 @@ TEST_F(SelfUpdateTest, ADownloadBeyondTheCapIsRefusedAndLeavesNothing) {
                                           {"Launcher self-update skipped: The download from " +
                                                server.host() + " is larger than 4 KiB",
                                            "0"}}));
-    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    expect_old_launcher_alone();
     EXPECT_TRUE(started_scripts.empty());
 }
 
@@ -341,7 +592,7 @@ TEST_F(SelfUpdateTest, AnMd5MismatchSkipsTheUpdateAndLeavesNothing) {
                         {"Launcher self-update skipped: MD5 mismatch from " + server.host() +
                              ": expected " + wrong + ", got " + md5_of(RELEASE),
                          "0"}}));
-    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    expect_old_launcher_alone();
     EXPECT_TRUE(started_scripts.empty());
     EXPECT_TRUE(port->calls_of("destroy_window").empty());
 }
@@ -360,7 +611,7 @@ TEST_F(SelfUpdateTest, AReleaseThatIsNotAProgramHereNeverReplacesTheLauncher) {
                                           {"Launcher self-update skipped: Brenmoor-Vantor.exe is "
                                            "not a program for this system",
                                            "0"}}));
-    EXPECT_TRUE(fs::is_empty(temporary_folder()));
+    expect_old_launcher_alone();
     EXPECT_TRUE(started_scripts.empty());
     EXPECT_TRUE(port->calls_of("destroy_window").empty());
 }
@@ -498,11 +749,11 @@ TEST_F(SelfUpdateTest, WithTrustedKeysOnlyTheSignedExecutableReplacesTheLauncher
     manifest.files = {{"Brenmoor-Vantor.exe", release::describe_bytes(RELEASE)}};
     state->set_signed_documents(*state->remote(), hashing::HashList(), manifest);
     EXPECT_TRUE(_maybe_self_update(context));
-    EXPECT_EQ(started_scripts.size(), 1u);
-    EXPECT_EQ(read_file(self_update_download(context.self_update)), RELEASE);
+    EXPECT_EQ(started_programs.size(), 1u);
+    EXPECT_EQ(read_file(current_exe()), RELEASE);
 }
 
-TEST_F(SelfUpdateTest, WrongTypesAndAScriptThatWillNotStartThrow) {
+TEST_F(SelfUpdateTest, ValuesOfTheWrongTypeThrow) {
     state->_set_auto_update(true);
     const auto newer_with = [&](const char* key, Json value) {
         Json update = newer(md5_of(RELEASE));
@@ -525,13 +776,6 @@ TEST_F(SelfUpdateTest, WrongTypesAndAScriptThatWillNotStartThrow) {
             EXPECT_STREQ(error.what(), message);
         }
     }
-
-    announce(newer(md5_of(RELEASE)));
-    context.self_update.start_script = [](const fs::path&, const ScriptEnvironment&) {
-        throw std::runtime_error("sh: not found");
-    };
-    EXPECT_THROW(_maybe_self_update(context), std::runtime_error);
-    EXPECT_TRUE(port->calls_of("destroy_window").empty());
 }
 
 TEST(AnnouncedUpdate, EmptyValuesTakeTheirFallbacks) {
