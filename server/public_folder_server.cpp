@@ -9,9 +9,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <httplib.h>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -29,8 +31,45 @@ bool lies_within(const std::filesystem::path& path, const std::filesystem::path&
     return root_end == root.end();
 }
 
+bool all_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "md5.txt.tmp-1234-0" or "logo.png.part-5678-1": the names under which the
+// publisher writes a file (an atomic write, a copy) before renaming it over
+// its target: a marker, then two numbers.
+bool is_temporary_name(std::string_view name) {
+    for (const std::string_view marker : {std::string_view(".tmp-"), std::string_view(".part-")}) {
+        const std::size_t at = name.rfind(marker);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view numbers = name.substr(at + marker.size());
+        const std::size_t dash = numbers.find('-');
+        if (dash != std::string_view::npos && all_digits(numbers.substr(0, dash)) &&
+            all_digits(numbers.substr(dash + 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Dot-files (and so "." and "..") are a tool's or an editor's, never the
+// site's; temporary files are half written. Neither is served, as the nginx
+// example in packaging/ hides them too.
+bool is_hidden_name(std::string_view name) {
+    return name.starts_with('.') || is_temporary_name(name);
+}
+
+bool names_nothing_hidden(const std::filesystem::path& relative) {
+    return std::none_of(relative.begin(), relative.end(), [](const std::filesystem::path& part) {
+        return is_hidden_name(platform::path_to_utf8(part));
+    });
+}
+
 bool is_safe_component(std::string_view component) {
-    if (component == "." || component == ".." ||
+    if (is_hidden_name(component) ||
         component.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) {
         return false;
     }
@@ -118,6 +157,181 @@ private:
     std::vector<std::thread> _threads;
 };
 
+// Connections in progress per client address, shared by the workers.
+class ClientCounts {
+public:
+    explicit ClientCounts(std::size_t limit) : _limit(std::max<std::size_t>(1, limit)) {}
+
+    // Whether `client` may have one more connection; if so, it counts until
+    // release(client).
+    bool admit(const std::string& client) {
+        const std::lock_guard lock(_mutex);
+        std::size_t& count = _counts[client];
+        if (count >= _limit) {
+            return false; // count is at least 1 here, so no empty entry stays
+        }
+        ++count;
+        return true;
+    }
+
+    void release(const std::string& client) {
+        const std::lock_guard lock(_mutex);
+        const auto found = _counts.find(client);
+        if (found != _counts.end() && --found->second == 0) {
+            _counts.erase(found);
+        }
+    }
+
+private:
+    std::mutex _mutex;
+    std::size_t _limit;
+    std::map<std::string, std::size_t> _counts;
+};
+
+// The numeric address and port of either end of a connection; "" and 0 when
+// the system cannot tell.
+void socket_address(socket_t socket, bool peer, std::string& ip, int& port) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    const int got =
+        peer ? ::getpeername(socket, generic, &length) : ::getsockname(socket, generic, &length);
+    std::array<char, 64> host{};
+    std::array<char, 16> service{};
+    if (got != 0 || ::getnameinfo(generic, length, host.data(), host.size(), service.data(),
+                                  service.size(), NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+        ip.clear();
+        port = 0;
+        return;
+    }
+    ip = host.data();
+    port = std::atoi(service.data());
+}
+
+// One connection's socket for httplib, under a deadline for the whole
+// request: httplib's own stream limits each wait only, so a client that
+// sends a header byte every few seconds would hold a worker for ever. The
+// deadline moves on with every byte of the answer the client takes, at the
+// floor rate, so only the request and a client that barely reads run out.
+class DeadlineStream final : public httplib::Stream {
+public:
+    DeadlineStream(socket_t socket, const ServerLimits& limits)
+        : _socket(socket), _limits(limits), _started(std::chrono::steady_clock::now()) {}
+
+    bool is_readable() const override { return wait_until_ready(false); }
+    bool is_writable() const override { return wait_until_ready(true); }
+
+    ssize_t read(char* data, std::size_t size) override {
+        if (!wait_until_ready(false)) {
+            return -1;
+        }
+        return httplib::detail::read_socket(_socket, data, std::min(size, MAX_PIECE),
+                                            CPPHTTPLIB_RECV_FLAGS);
+    }
+
+    ssize_t write(const char* data, std::size_t size) override {
+        if (!wait_until_ready(true)) {
+            return -1;
+        }
+        const ssize_t sent = httplib::detail::send_socket(_socket, data, std::min(size, MAX_PIECE),
+                                                          CPPHTTPLIB_SEND_FLAGS);
+        if (sent > 0) {
+            _sent += static_cast<std::uint64_t>(sent);
+        }
+        return sent;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        socket_address(_socket, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        socket_address(_socket, false, ip, port);
+    }
+    socket_t socket() const override { return _socket; }
+
+private:
+    static constexpr std::size_t MAX_PIECE = 1 << 20;
+
+    std::chrono::steady_clock::time_point deadline() const {
+        const std::uint64_t rate = std::max<std::uint64_t>(1, _limits.min_send_rate);
+        return _started + _limits.request_deadline + std::chrono::milliseconds(_sent * 1000 / rate);
+    }
+
+    // Waits until the socket can be read (or written), for the idle limit
+    // at most and never past the deadline. select() as httplib itself uses
+    // it: the sockets stay far below its limit, since accepting new clients
+    // waits while every worker is busy.
+    bool wait_until_ready(bool writing) const {
+        using std::chrono::milliseconds;
+        const milliseconds idle = writing ? _limits.write_timeout : _limits.read_timeout;
+        const milliseconds wait = std::min(
+            idle, std::chrono::ceil<milliseconds>(deadline() - std::chrono::steady_clock::now()));
+        if (wait.count() <= 0) {
+            return false;
+        }
+        fd_set watched;
+        FD_ZERO(&watched);
+        FD_SET(_socket, &watched);
+        timeval limit{};
+        limit.tv_sec = static_cast<decltype(limit.tv_sec)>(wait.count() / 1000);
+        limit.tv_usec = static_cast<decltype(limit.tv_usec)>((wait.count() % 1000) * 1000);
+        const int highest = static_cast<int>(_socket + 1);
+        const int ready = writing ? ::select(highest, nullptr, &watched, nullptr, &limit)
+                                  : ::select(highest, &watched, nullptr, nullptr, &limit);
+        return ready > 0;
+    }
+
+    socket_t _socket;
+    const ServerLimits& _limits;
+    std::chrono::steady_clock::time_point _started;
+    std::uint64_t _sent = 0;
+};
+
+// What a client over its connection cap gets, before its request is read.
+constexpr std::string_view BUSY_ANSWER = "HTTP/1.1 503 Service Unavailable\r\n"
+                                         "Content-Length: 0\r\n"
+                                         "Retry-After: 1\r\n"
+                                         "Connection: close\r\n\r\n";
+
+// httplib's server with its handling of each accepted connection replaced:
+// the request read through a DeadlineStream, at most `max_per_client`
+// connections per client address, and one request per connection (the
+// launcher makes a new connection for every request anyway), so no client
+// holds a worker between requests.
+class GuardedServer final : public httplib::Server {
+public:
+    explicit GuardedServer(const ServerLimits& limits)
+        : _limits(limits), _clients(limits.max_per_client) {}
+
+private:
+    bool process_and_close_socket(socket_t socket) override {
+        DeadlineStream stream(socket, _limits);
+        std::string client;
+        int port = 0;
+        stream.get_remote_ip_and_port(client, port);
+        bool served = false;
+        if (_clients.admit(client)) {
+            try {
+                bool closed = false;
+                served = process_request(stream, true, closed, nullptr);
+            } catch (...) {
+                // httplib answers a handler's failure itself; anything else
+                // ends only this connection.
+            }
+            _clients.release(client);
+        } else {
+            stream.write(BUSY_ANSWER.data(), BUSY_ANSWER.size());
+        }
+        constexpr int BOTH_DIRECTIONS = 2; // SHUT_RDWR, and SD_BOTH on Windows
+        ::shutdown(socket, BOTH_DIRECTIONS);
+        httplib::detail::close_socket(socket);
+        return served;
+    }
+
+    const ServerLimits _limits;
+    ClientCounts _clients;
+};
+
 // An open file streamed in pieces to one response.
 struct OpenFile {
     std::ifstream stream;
@@ -157,7 +371,9 @@ std::optional<std::filesystem::path> resolve_request_path(const std::filesystem:
             return std::nullopt;
         }
     }
-    if (!std::filesystem::is_regular_file(resolved, error)) {
+    // A link with a plain name may still lead to a hidden file.
+    if (!names_nothing_hidden(resolved.lexically_relative(root)) ||
+        !std::filesystem::is_regular_file(resolved, error)) {
         return std::nullopt;
     }
     return resolved;
@@ -207,9 +423,11 @@ std::string escape_for_log(std::string_view text) {
 }
 
 struct PublicFolderServer::Impl {
+    explicit Impl(const ServerLimits& limits) : server(limits) {}
+
     std::filesystem::path root;
     RequestLog log;
-    httplib::Server server;
+    GuardedServer server;
     std::thread thread;
     std::atomic<bool> listening_ended{false};
 
@@ -278,7 +496,7 @@ struct PublicFolderServer::Impl {
 
 PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, RequestLog log,
                                        ServerLimits limits)
-    : _impl(std::make_unique<Impl>()) {
+    : _impl(std::make_unique<Impl>(limits)) {
     std::error_code error;
     _impl->root = std::filesystem::canonical(folder, error);
     if (error || !std::filesystem::is_directory(_impl->root, error)) {
@@ -293,8 +511,8 @@ PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, Requ
     });
     // Every other method is refused as soon as its headers are in, before
     // httplib would read its body: a client announcing a gigabyte gets its
-    // answer at once. One request per connection (below) closes it after
-    // that answer, so the unread body is never taken for a next request.
+    // answer at once. One request per connection (GuardedServer) closes it
+    // after that answer, so the unread body is never taken for a next request.
     impl.server.set_pre_routing_handler(
         [](const httplib::Request& request, httplib::Response& response) {
             if (request.method == "GET" || request.method == "HEAD") {
@@ -305,15 +523,11 @@ PublicFolderServer::PublicFolderServer(const std::filesystem::path& folder, Requ
             return httplib::Server::HandlerResponse::Handled;
         });
     impl.server.set_payload_max_length(0); // nothing served here takes a body
+    // httplib gives every accepted socket these as the system's own limits,
+    // which bound a single send of a large piece; DeadlineStream bounds each
+    // wait and the whole request.
     impl.server.set_read_timeout(limits.read_timeout);
     impl.server.set_write_timeout(limits.write_timeout);
-    // The launcher makes a new connection for every request anyway; one
-    // request per connection keeps a client from holding a worker between
-    // requests. The wait for that request is the read time-out, in whole
-    // seconds, as httplib counts it here.
-    impl.server.set_keep_alive_max_count(1);
-    impl.server.set_keep_alive_timeout(std::max<std::chrono::seconds::rep>(
-        1, std::chrono::ceil<std::chrono::seconds>(limits.read_timeout).count()));
     const std::size_t workers = std::max<std::size_t>(1, limits.max_connections);
     impl.server.new_task_queue = [workers] { return new BoundedWorkers(workers); };
     // httplib's default adds SO_REUSEPORT, with which a second server on a busy

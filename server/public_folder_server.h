@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,13 +12,18 @@
 
 // A small static file server over the public folder, for previewing a site
 // before it goes live: GET and HEAD, Content-Length, single byte ranges,
-// content types by extension, no listings, nothing outside the folder.
+// content types by extension, no listings, nothing outside the folder,
+// nothing hidden and no half-written file.
 namespace brenmoor::publish_tool {
 
 // The file that a decoded request path names inside `root` (a canonical
-// folder), or nothing. Path components may not be ".", "..", rooted, or hold
-// a backslash or NUL; links are resolved and the result must still lie
-// inside `root`. A folder stands for its index.html.
+// folder), or nothing. Path components may not be rooted or hold a
+// backslash or NUL, and none may be hidden: a name starting with "." (so
+// also "." and ".."), or a temporary file that the publisher writes beside
+// its target before renaming it ("md5.txt.tmp-1234-0",
+// "logo.png.part-5678-1"). Links are resolved and the
+// result must still lie inside `root` and name nothing hidden. A folder
+// stands for its index.html.
 std::optional<std::filesystem::path> resolve_request_path(const std::filesystem::path& root,
                                                           std::string_view decoded_path);
 
@@ -34,10 +40,19 @@ struct ServerLimits {
     // take the next bytes of an answer; a client silent for longer is dropped.
     std::chrono::milliseconds read_timeout{5000};
     std::chrono::milliseconds write_timeout{5000};
+    // The whole request line and headers must arrive within this, however
+    // steadily they trickle; the answer then has this long again plus the
+    // time its bytes take at `min_send_rate`, so a client that reads a byte
+    // now and then is dropped as well, and a large download is not.
+    std::chrono::milliseconds request_deadline{10'000};
+    std::uint64_t min_send_rate = 8 * 1024; // bytes a second
     // Connections served at once. Further clients wait in the system's
     // backlog until one ends, so no number of clients costs more threads or
     // memory than this.
     std::size_t max_connections = 32;
+    // Connections served at once for one client address; a further one is
+    // answered 503 at once, so a single client cannot take every worker.
+    std::size_t max_per_client = 8;
 };
 
 class PublicFolderServer {

@@ -14,7 +14,14 @@ std::optional<std::string> non_empty(std::optional<std::string> text) {
 } // namespace
 
 std::string fetch_text(const net::UrlList& urls) {
-    return net::request_text(urls, DOCUMENT_REQUEST_TIMEOUT).text;
+    return first_to_answer<std::string>(
+        urls,
+        [](const std::string& url) {
+            return net::request_text({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::any,
+                                     DOCUMENT_ANSWER_DEADLINE)
+                .text;
+        },
+        DOCUMENT_HEAD_START);
 }
 
 FetchedDocuments fetch_documents(const net::UrlList& config_urls, const net::UrlList& md5_urls,

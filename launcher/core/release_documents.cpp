@@ -61,7 +61,7 @@ std::optional<std::string> fetch_release_file(const std::string& url, std::uint6
                                               std::string_view too_large, Refusals& refusals) {
     try {
         return net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::keep_https,
-                                  max_bytes)
+                                  max_bytes, DOCUMENT_ANSWER_DEADLINE)
             .bytes;
     } catch (const net::NetError& error) {
         if (error.reason() == net::NetError::Reason::http_status) {
@@ -74,31 +74,43 @@ std::optional<std::string> fetch_release_file(const std::string& url, std::uint6
     }
 }
 
+// The manifest at `url` and its signature, when they are accepted.
+AcceptedManifest manifest_at(const std::string& url, const release::TrustedKeys& trusted,
+                             release::Clock::time_point now, std::uint64_t last_serial,
+                             Refusals& refusals) {
+    const auto bytes =
+        fetch_release_file(url, release::MAX_MANIFEST_BYTES,
+                           "its list of signed files is larger than any release", refusals);
+    const auto signature =
+        bytes ? fetch_release_file(url + std::string(release::SIGNATURE_SUFFIX),
+                                   release::MAX_SIGNATURE_BYTES,
+                                   "its signature is larger than any signature", refusals)
+              : std::nullopt;
+    if (!signature) {
+        throw release::ReleaseError(Reason::no_signature, "no signed release at " + url);
+    }
+    try {
+        return AcceptedManifest{
+            *bytes, *signature,
+            release::accept_manifest(*bytes, *signature, trusted, now, last_serial)};
+    } catch (const release::ReleaseError& error) {
+        refusals.note(error);
+        throw;
+    }
+}
+
+// The first manifest any address delivers that is accepted. Addresses are
+// raced with a head start each, so one that hangs or drips cannot keep the
+// others from being asked.
 AcceptedManifest find_manifest(const net::UrlList& addresses, const release::TrustedKeys& trusted,
                                release::Clock::time_point now, std::uint64_t last_serial,
-                               Refusals& refusals) {
-    for (const std::string& url : addresses) {
-        const auto bytes =
-            fetch_release_file(url, release::MAX_MANIFEST_BYTES,
-                               "its list of signed files is larger than any release", refusals);
-        if (!bytes) {
-            continue;
-        }
-        const auto signature = fetch_release_file(
-            url + std::string(release::SIGNATURE_SUFFIX), release::MAX_SIGNATURE_BYTES,
-            "its signature is larger than any signature", refusals);
-        if (!signature) {
-            continue;
-        }
-        try {
-            return AcceptedManifest{
-                *bytes, *signature,
-                release::accept_manifest(*bytes, *signature, trusted, now, last_serial)};
-        } catch (const release::ReleaseError& error) {
-            refusals.note(error);
-        }
-    }
-    throw release::ReleaseError(Reason::no_signature, "no address delivered a signed release");
+                               const std::shared_ptr<Refusals>& refusals) {
+    return first_to_answer<AcceptedManifest>(
+        addresses,
+        [trusted, now, last_serial, refusals](const std::string& url) {
+            return manifest_at(url, trusted, now, last_serial, *refusals);
+        },
+        DOCUMENT_HEAD_START);
 }
 
 // The document at `url`, named by the address's last segment (launcher.json
@@ -110,7 +122,7 @@ std::string fetch_signed_document(const std::string& url, const release::Manifes
     std::string bytes;
     try {
         bytes = net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::keep_https,
-                                   expected.size)
+                                   expected.size, DOCUMENT_ANSWER_DEADLINE)
                     .bytes;
     } catch (const net::NetError& error) {
         if (error.reason() == net::NetError::Reason::too_large) {
@@ -122,27 +134,23 @@ std::string fetch_signed_document(const std::string& url, const release::Manifes
     return bytes;
 }
 
-// A document fetcher that takes, from an address list, the first body the
-// manifest vouches for.
+// A document fetcher that takes, from an address list raced as for the
+// manifest, the first body the manifest vouches for.
 TextFetcher verifying_fetcher(std::shared_ptr<const release::Manifest> manifest,
                               std::shared_ptr<Refusals> refusals) {
     return [manifest = std::move(manifest),
             refusals = std::move(refusals)](const net::UrlList& urls) -> std::string {
-        std::exception_ptr last_error;
-        for (const std::string& url : net::unique_urls(urls)) {
-            try {
-                return fetch_signed_document(url, *manifest);
-            } catch (const release::ReleaseError& error) {
-                refusals->note(error);
-                last_error = std::current_exception();
-            } catch (...) {
-                last_error = std::current_exception();
-            }
-        }
-        if (last_error) {
-            std::rethrow_exception(last_error);
-        }
-        throw net::NetError(net::NetError::Reason::no_addresses, std::string(net::NO_URLS_MESSAGE));
+        return first_to_answer<std::string>(
+            urls,
+            [manifest, refusals](const std::string& url) {
+                try {
+                    return fetch_signed_document(url, *manifest);
+                } catch (const release::ReleaseError& error) {
+                    refusals->note(error);
+                    throw;
+                }
+            },
+            DOCUMENT_HEAD_START);
     };
 }
 
@@ -162,7 +170,7 @@ ReleaseFetch fetch_release(const net::UrlList& mirrors, const release::TrustedKe
     auto refusals = std::make_shared<Refusals>();
     BackgroundJob<AcceptedManifest> search(
         [addresses = manifest_urls(mirrors), trusted, now, last_serial, refusals] {
-            return find_manifest(addresses, trusted, now, last_serial, *refusals);
+            return find_manifest(addresses, trusted, now, last_serial, refusals);
         });
     const std::optional<AcceptedManifest> accepted = search.wait_for(wait_each);
 

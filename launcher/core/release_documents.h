@@ -49,11 +49,13 @@ struct ReleaseFetch {
 };
 
 // Fetches the manifest and its signature (".sig" after the manifest's
-// address) from each address of manifest_urls(mirrors) in turn until one is
-// accepted (release::accept_manifest with `last_serial`), then launcher.json
-// and md5.txt as the start-up worker does, taking from each address list the
-// first body whose size and SHA-256 are the manifest's. Each stage is waited
-// for at most `wait_each`.
+// address) from the addresses of manifest_urls(mirrors), raced in order by
+// first_to_answer, and takes the first one accepted
+// (release::accept_manifest with `last_serial`); then launcher.json and
+// md5.txt as the start-up worker does, taking from each address list, raced
+// the same way, the first body whose size and SHA-256 are the manifest's.
+// Each answer has DOCUMENT_ANSWER_DEADLINE; each stage is waited for at most
+// `wait_each`.
 ReleaseFetch fetch_release(const net::UrlList& mirrors, const release::TrustedKeys& trusted,
                            release::Clock::time_point now, std::uint64_t last_serial,
                            std::chrono::milliseconds wait_each);

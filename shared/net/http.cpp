@@ -14,8 +14,9 @@ struct Body {
 };
 
 Body fetch_body(const std::string& url, double timeout, Redirects redirects,
-                std::uint64_t max_bytes = MAX_RESPONSE_BYTES) {
+                std::uint64_t max_bytes, std::chrono::milliseconds deadline) {
     detail::Transfer transfer(url, timeout, redirects);
+    transfer.set_deadline(deadline);
     // At least one byte: a limit of 0 would be none.
     transfer.limit_body(std::clamp<std::uint64_t>(max_bytes, 1, MAX_RESPONSE_BYTES));
     Body body;
@@ -70,22 +71,24 @@ void nothing_to_clean() {
 
 } // namespace
 
-TextResponse request_text(const UrlList& urls, double timeout, Redirects redirects) {
+TextResponse request_text(const UrlList& urls, double timeout, Redirects redirects,
+                          std::chrono::milliseconds deadline) {
     return detail::first_success(
         urls, NO_URLS_MESSAGE,
-        [timeout, redirects](const std::string& url) {
-            Body body = fetch_body(url, timeout, redirects);
+        [timeout, redirects, deadline](const std::string& url) {
+            Body body = fetch_body(url, timeout, redirects, MAX_RESPONSE_BYTES, deadline);
             return TextResponse{decode_text(std::move(body.bytes), body.content_type), url};
         },
         nothing_to_clean);
 }
 
 BytesResponse request_bytes(const UrlList& urls, double timeout, Redirects redirects,
-                            std::uint64_t max_bytes) {
+                            std::uint64_t max_bytes, std::chrono::milliseconds deadline) {
     return detail::first_success(
         urls, NO_URLS_MESSAGE,
-        [timeout, redirects, max_bytes](const std::string& url) {
-            return BytesResponse{fetch_body(url, timeout, redirects, max_bytes).bytes, url};
+        [timeout, redirects, max_bytes, deadline](const std::string& url) {
+            return BytesResponse{fetch_body(url, timeout, redirects, max_bytes, deadline).bytes,
+                                 url};
         },
         nothing_to_clean);
 }

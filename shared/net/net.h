@@ -34,6 +34,9 @@ inline constexpr std::size_t DOWNLOAD_CHUNK_SIZE = 262144;
 inline constexpr double REQUEST_TIMEOUT = 20.0;
 inline constexpr double DOWNLOAD_TIMEOUT = 30.0;
 
+// No limit on a whole answer: only the time-out above applies.
+inline constexpr std::chrono::milliseconds NO_DEADLINE{0};
+
 // request_text and request_bytes hold the body in memory; they serve
 // documents and pictures, so anything larger is refused rather than letting a
 // broken or hostile server exhaust the player's memory.
@@ -155,17 +158,21 @@ struct BytesResponse {
 
 // The body of the first address that answers below 400, as UTF-8 text (a
 // body declared as ISO-8859-1 is converted, anything else is taken as UTF-8).
-// Throws the last address's error when none succeeds, and NetError
+// A `deadline` other than NO_DEADLINE bounds each address's whole answer,
+// connection to last byte, however steadily its bytes trickle in. Throws the
+// last address's error when none succeeds, and NetError
 // "No download URLs provided" for an empty list.
 TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
-                          Redirects redirects = Redirects::any);
+                          Redirects redirects = Redirects::any,
+                          std::chrono::milliseconds deadline = NO_DEADLINE);
 
 // request_text for raw bytes (pictures, and the documents of a signed
 // release, whose exact bytes are checked). A body past `max_bytes` (at most
 // MAX_RESPONSE_BYTES) is cut off there and fails as too_large.
 BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
                             Redirects redirects = Redirects::any,
-                            std::uint64_t max_bytes = MAX_RESPONSE_BYTES);
+                            std::uint64_t max_bytes = MAX_RESPONSE_BYTES,
+                            std::chrono::milliseconds deadline = NO_DEADLINE);
 
 struct RangeResponse {
     std::string bytes;       // the bytes asked for; fewer when the resource ends sooner

@@ -191,12 +191,18 @@ void Transfer::set_range(std::uint64_t first, std::uint64_t last) {
     _api->easy_setopt(_curl, CURLOPT_RANGE, _range.c_str());
 }
 
+void Transfer::set_deadline(std::chrono::milliseconds whole) {
+    _deadline = std::max(whole, std::chrono::milliseconds(0));
+    _api->easy_setopt(_curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_deadline.count()));
+}
+
 void Transfer::set_receive_buffer(std::size_t bytes) {
     _api->easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }
 
 void Transfer::run(const Sink& sink) {
     _sink = &sink;
+    _started = Clock::now();
     const CURLcode code = _api->easy_perform(_curl);
     _sink = nullptr;
     if (_sink_error) {
@@ -260,6 +266,15 @@ void Transfer::throw_failure(CURLcode code) const {
     if (_idle_timed_out) {
         throw NetError(Reason::transport, "No data from " + _host + " for " +
                                               seconds_text(_timeout.count()) + " seconds");
+    }
+    // The connection phase's own limit ends with the same code; only a
+    // transfer that ran the whole deadline was cut off by it.
+    if (code == CURLE_OPERATION_TIMEDOUT && _deadline.count() > 0 &&
+        Clock::now() - _started >= _deadline) {
+        throw NetError(Reason::transport,
+                       "No complete answer from " + _host + " within " +
+                           seconds_text(std::chrono::duration<double>(_deadline).count()) +
+                           " seconds");
     }
     if (code == CURLE_UNSUPPORTED_PROTOCOL && _keeps_https) {
         throw NetError(Reason::downgrade,

@@ -64,6 +64,11 @@ public:
     // the floor over a whole window, however regularly bytes trickle in.
     void set_rate_floor(const RateFloor& floor);
 
+    // End the transfer when the whole answer, connection included, has not
+    // arrived within `whole` (0: no such limit). Unlike the idle time-out,
+    // this also ends a body that trickles a byte now and then for ever.
+    void set_deadline(std::chrono::milliseconds whole);
+
     // How much libcurl reads from the connection at once. The sink still
     // gets pieces of 16 KiB at most: libcurl splits what it read.
     void set_receive_buffer(std::size_t bytes);
@@ -104,7 +109,9 @@ private:
     bool _keeps_https = false; // a refused redirect to http is a downgrade
     std::string _extra_authority;
     std::chrono::duration<double> _timeout;
-    std::uint64_t _max_body = 0; // 0: no limit
+    std::uint64_t _max_body = 0;            // 0: no limit
+    std::chrono::milliseconds _deadline{0}; // 0: no limit
+    std::chrono::steady_clock::time_point _started;
     std::uint64_t _received = 0;
     std::string _reason_phrase;
     std::optional<ContentRange> _content_range;

@@ -165,6 +165,50 @@ TEST_F(PublicFolderServerTest, NothingOutsideTheFolderNorAnyListing) {
     EXPECT_EQ(inside->body, "# list\n");
 }
 
+// Dot-files and folders, the temporary files of an atomic replace in any
+// folder, and links that lead to either answer 404, as the nginx example
+// has them; names that only resemble them are served.
+TEST_F(PublicFolderServerTest, HidesDotFilesAndTemporaryFiles) {
+    write_file(site / ".env", "secret=1");
+    write_file(site / ".git" / "config", "[core]");
+    write_file(site / "launcher" / ".htpasswd", "admin:x");
+    write_file(site / "md5.txt.tmp-1234-0", "# half");
+    write_file(site / "launcher" / "launcher.json.tmp-77-12", "{");
+    write_file(site / "old.tmp-1-2" / "Patch-A.zip", "zip");
+    write_file(site / "launcher" / "logo.png.part-5678-1", "png");
+    write_file(site / "notes.tmp-draft.txt", "draft");
+    write_file(site / "Patch.tmp-12.zip", "zip");
+    write_file(site / "Patch-J.zip.part", "zip");
+    write_file(site / "a.b", "dotted");
+    std::filesystem::create_symlink(site / ".env", site / "env.txt");
+
+    struct Row {
+        const char* path;
+        int status;
+    };
+    const Row rows[] = {
+        {"/.env", 404},
+        {"/.git/config", 404},
+        {"/.git/", 404},
+        {"/launcher/.htpasswd", 404},
+        {"/%2Eenv", 404},
+        {"/md5.txt.tmp-1234-0", 404},
+        {"/launcher/launcher.json.tmp-77-12", 404},
+        {"/old.tmp-1-2/Patch-A.zip", 404},
+        {"/launcher/logo.png.part-5678-1", 404},
+        {"/env.txt", 404},
+        {"/notes.tmp-draft.txt", 200},
+        {"/Patch.tmp-12.zip", 200},
+        {"/Patch-J.zip.part", 200},
+        {"/a.b", 200},
+    };
+    for (const Row& row : rows) {
+        const auto response = client->Get(row.path);
+        ASSERT_TRUE(response) << row.path;
+        EXPECT_EQ(response->status, row.status) << row.path;
+    }
+}
+
 TEST_F(PublicFolderServerTest, RefusesMethodsThatChangeThings) {
     const auto response = client->Post("/md5.txt", "x", "text/plain");
     ASSERT_TRUE(response);
@@ -204,15 +248,22 @@ TEST_F(PublicFolderServerTest, ControlCharactersInLoggedPathsAreEscaped) {
 }
 
 #ifndef _WIN32
-// A client that connects and says nothing.
+// A raw client on loopback: it connects from `source` (any address of
+// 127.0.0.0/8, which Linux routes to the loopback device as a whole) and
+// sends only what the test tells it to.
 class SilentClient {
 public:
-    explicit SilentClient(int port) : _socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit SilentClient(int port, const char* source = "127.0.0.1")
+        : _socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &local.sin_addr);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected = ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        connected = ::bind(_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                    ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~SilentClient() { ::close(_socket); }
     SilentClient(const SilentClient&) = delete;
@@ -226,11 +277,102 @@ public:
                ::recv(_socket, &byte, 1, 0) <= 0;
     }
 
+    // Sends `text` one byte every `pause` until all is sent, or the server
+    // answers or closes; whether the server cut it short that way.
+    bool trickle(std::string_view text, std::chrono::milliseconds pause) const {
+        for (const char byte : text) {
+            pollfd watch{_socket, POLLIN, 0};
+            if (::poll(&watch, 1, static_cast<int>(pause.count())) != 0 ||
+                ::send(_socket, &byte, 1, MSG_NOSIGNAL) != 1) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool connected = false;
 
 private:
     int _socket;
 };
+
+// Header bytes enough to trickle for longer than any test waits: a request
+// line and one header that never ends.
+const std::string ENDLESS_HEADERS = "GET /md5.txt HTTP/1.1\r\nX-Pad: " + std::string(200, 'a');
+
+// A client that sends a header byte every 100 ms never trips the wait for
+// the next bytes, but runs out at the deadline for the whole request.
+TEST(PublicFolderServer, AClientTricklingItsHeadersIsDroppedAtTheDeadline) {
+    TempDir temp;
+    write_file(temp / "md5.txt", "# list\n");
+    PublicFolderServer server(temp.path(), {},
+                              ServerLimits{.read_timeout = std::chrono::milliseconds(5000),
+                                           .request_deadline = std::chrono::milliseconds(1000)});
+    const int port = server.start("127.0.0.1", 0);
+    const SilentClient trickler(port);
+    ASSERT_TRUE(trickler.connected);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(trickler.trickle(ENDLESS_HEADERS, std::chrono::milliseconds(100)));
+    // The whole text would take 20 seconds; the server ends it after one.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    server.stop();
+}
+
+// 64 clients trickling header bytes from one address take no more than
+// their share of the workers; the rest of them are turned away at once, and
+// a request from another address is answered as if they were not there.
+TEST(PublicFolderServer, TricklingClientsCannotStarveOthers) {
+    TempDir temp;
+    write_file(temp / "md5.txt", "# list\n");
+    PublicFolderServer server(temp.path());
+    const int port = server.start("127.0.0.1", 0);
+
+    constexpr int TRICKLERS = 64;
+    std::atomic<int> dialled{0};
+    std::atomic<int> unconnected{0};
+    std::atomic<int> turned_away{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < TRICKLERS; ++i) {
+        threads.emplace_back([&] {
+            const SilentClient trickler(port, "127.0.0.2");
+            unconnected += trickler.connected ? 0 : 1;
+            ++dialled;
+            // 60 bytes: six seconds at most, then the client gives up. The
+            // ones turned away are answered 503 and closed at once (the 503
+            // itself may be lost to the reset when a byte was already sent).
+            if (trickler.connected &&
+                trickler.trickle(std::string_view(ENDLESS_HEADERS).substr(0, 60),
+                                 std::chrono::milliseconds(100))) {
+                ++turned_away;
+            }
+        });
+    }
+    // The honest request comes once every trickler is connected, which
+    // takes a moment only while the server turns the surplus away.
+    const auto dial_limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (dialled < TRICKLERS && std::chrono::steady_clock::now() < dial_limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(std::chrono::seconds(5));
+    client.set_read_timeout(std::chrono::seconds(5));
+    const auto started = std::chrono::steady_clock::now();
+    const auto response = client.Get("/md5.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(response); // no early return: the tricklers are joined below
+    if (response) {
+        EXPECT_EQ(response->status, 200);
+        EXPECT_EQ(response->body, "# list\n");
+    }
+
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(unconnected, 0);
+    EXPECT_GE(turned_away, TRICKLERS - static_cast<int>(ServerLimits{}.max_per_client));
+    server.stop();
+}
 
 // Clients that connect and stay silent hold a worker only until the read
 // time-out; with every worker held, a further client waits its turn and

@@ -125,6 +125,12 @@ Reply Reply::redirect(std::string location, int status) {
     return reply;
 }
 
+Reply Reply::no_answer() {
+    Reply reply;
+    reply.silent = true;
+    return reply;
+}
+
 Reply Reply::without_length() && {
     chunked = true;
     return std::move(*this);
@@ -223,6 +229,12 @@ void HttpServer::State::answer(const httplib::Request& request, httplib::Respons
 void HttpServer::State::answer_scripted(const httplib::Request& request, const Reply& reply,
                                         httplib::Response& response,
                                         const std::shared_ptr<State>& self) {
+    if (reply.silent) {
+        // httplib sends nothing before the handler returns.
+        self->pause(STALL_LIMIT);
+        response.status = 503;
+        return;
+    }
     for (const auto& [name, value] : reply.headers) {
         response.set_header(name, value);
     }

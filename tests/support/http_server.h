@@ -10,6 +10,7 @@
 //     server.route("/old.zip", Reply::redirect("/new.zip"));
 //     server.route("/big.zip", Reply::ok(bytes).without_length().stall_after_bytes(4096));
 //     server.route("/cut.zip", Reply::ok(bytes).drop_after_bytes(4096));
+//     server.route("/void.json", Reply::no_answer());
 //     net::download_file({server.url("/gone.zip"), server.url("/big.zip")}, ...);
 //     EXPECT_EQ(server.request_count("/gone.zip"), 1);
 //
@@ -61,6 +62,9 @@ struct Reply {
     // Answer a range request with a range that starts at this byte,
     // whatever was asked.
     std::optional<std::size_t> misplaced_range;
+    // Send nothing at all, not even the status line, until the server
+    // stops: a server that takes the request and never answers.
+    bool silent = false;
     // Send the body in pieces of `piece_size`, pausing this long before each.
     std::chrono::milliseconds trickle_delay{0};
     std::size_t piece_size = 65536;
@@ -70,6 +74,8 @@ struct Reply {
     static Reply status_only(int status);
     // A redirect to `location` (a path on this server or a whole address).
     static Reply redirect(std::string location, int status = 302);
+    // No answer at all (see `silent`).
+    static Reply no_answer();
 
     Reply without_length() &&;
     Reply stall_after_bytes(std::size_t bytes) &&;

@@ -61,13 +61,19 @@ public:
     // unless `run_updates` is given).
     static void no_update_run(const WorkerContext&) {}
     void start(std::function<void(const WorkerContext&)> run_updates = no_update_run) {
+        // Where the first start looks, as the built-in addresses would point.
+        start_at({{"baseUrl", server.base_url()}, {"mirrors", Json::array()}},
+                 std::move(run_updates));
+    }
+    // A start whose configuration in force names the site and its mirrors
+    // as `where` does.
+    void start_at(const Json& where,
+                  std::function<void(const WorkerContext&)> run_updates = no_update_run) {
         state = std::make_shared<LauncherState>(dir / "appdata" / "settings.json");
         port = std::make_shared<FakeUiPort>();
         context.state = state;
         context.port = port;
-        // Where the first start looks, as the built-in addresses would point.
-        state->set_remote(defaults::merge_over_defaults(
-            {{"baseUrl", server.base_url()}, {"mirrors", Json::array()}}));
+        state->set_remote(defaults::merge_over_defaults(where));
         _worker_start(context, boot_from_cache(context),
                       StartupSteps{.run_updates = std::move(run_updates),
                                    .self_update = [](const WorkerContext&) { return false; }});
@@ -272,6 +278,51 @@ TEST_F(SignedStartupTest, AFirstMirrorServingTamperedDocumentsLosesToAGoodSecond
     EXPECT_TRUE(errors_shown().empty());
     EXPECT_EQ(hostile.request_count("/launcher.json"), 1u);
     EXPECT_EQ(server.request_count("/launcher.json"), 1u);
+}
+
+// A first mirror that drips its files a byte a second, sends its headers
+// and then nothing, or never answers at all cannot hold a release back: the
+// honest second mirror is asked beside it and its release verified, with the
+// start's real waits and well inside them.
+TEST_F(SignedStartupTest, ASlowFirstMirrorCannotHoldTheReleaseBack) {
+    struct Row {
+        const char* what;
+        std::function<testing::Reply(std::string file)> answer;
+    };
+    const Row rows[] = {
+        {"drips a byte a second",
+         [](std::string file) { return testing::Reply::ok(std::move(file)).trickle(1, 1s); }},
+        {"headers then silence",
+         [](std::string file) { return testing::Reply::ok(std::move(file)).stall_after_bytes(0); }},
+        {"never answers", [](std::string) { return testing::Reply::no_answer(); }},
+    };
+    context.limits = DEFAULT_TIME_LIMITS;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(dir / "cache");
+        fs::remove_all(site);
+        publish("Honest Release", 9);
+        HttpServer slow;
+        for (const char* name : {"release.json", "release.json.sig", "launcher.json", "md5.txt"}) {
+            for (const std::string folder : {"/", "/launcher/"}) {
+                slow.route(folder + name, row.answer(read_file(site / name)));
+            }
+        }
+        const std::size_t asked_before = server.request_count("/release.json");
+
+        const auto started = std::chrono::steady_clock::now();
+        start_at({{"baseUrl", slow.base_url()},
+                  {"mirrors", Json::array({slow.base_url(), server.base_url()})}});
+        const auto took = std::chrono::steady_clock::now() - started;
+
+        EXPECT_LT(took, 30s);
+        EXPECT_EQ(slow.request_count("/release.json"), 1u) << "the first mirror is asked first";
+        EXPECT_GT(server.request_count("/release.json"), asked_before);
+        EXPECT_TRUE(errors_shown().empty());
+        EXPECT_EQ(server_name(), "Honest Release");
+        ASSERT_TRUE(state->signed_release());
+        EXPECT_EQ(state->signed_release()->serial, 9u);
+    }
 }
 
 TEST_F(SignedStartupTest, ABootTakesItsMirrorsOnlyFromAVerifiedCache) {

@@ -1,5 +1,6 @@
 // What a download will not take: more bytes than the file can have, a body
-// that trickles for ever, a file whose SHA-256 differs.
+// that trickles for ever, a file whose SHA-256 differs; and what a small
+// request will not wait for.
 #include "shared/net/net.h"
 #include "tests/shared/net/download_bytes.h"
 #include "tests/support/http_server.h"
@@ -122,6 +123,42 @@ TEST_F(LimitTest, TrickleIsEndedWhileASteadySlowLinkFinishes) {
     options.expect.md5.reset();
     EXPECT_EQ(failure("/trickle", options, NetError::Reason::too_slow),
               "Less than 1000 bytes a second from " + server.host() + " for 0.6 seconds");
+}
+
+// A deadline bounds a small request's whole answer: a body that drips a
+// byte every 100 ms never trips the idle time-out, but runs out of time;
+// what arrives within the deadline, slowly or not, is taken.
+TEST_F(LimitTest, AWholeAnswerDeadlineEndsADripThatNeverGoesIdle) {
+    server.route("/drip", Reply::ok(patterned(1000)).trickle(1, 100ms));
+    server.route("/slow-but-short", Reply::ok(patterned(5)).trickle(1, 100ms));
+    server.route("/stalled", Reply::ok(patterned(10)).stall_after_bytes(2));
+
+    const std::string limited = "No complete answer from " + server.host() + " within 1.5 seconds";
+    struct Row {
+        const char* path;
+        std::chrono::milliseconds deadline;
+        std::string error; // "" when the body is taken
+    };
+    const Row rows[] = {
+        {"/drip", 1500ms, limited},
+        {"/slow-but-short", 1500ms, ""},
+        {"/slow-but-short", NO_DEADLINE, ""},
+        // The idle time-out still comes first when it is the shorter limit.
+        {"/stalled", 5000ms, "No data from " + server.host() + " for 1 seconds"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        try {
+            const auto bytes = request_bytes({server.url(row.path)}, 1, Redirects::any,
+                                             MAX_RESPONSE_BYTES, row.deadline);
+            EXPECT_EQ(row.error, "") << "taken: " << bytes.bytes.size() << " bytes";
+        } catch (const NetError& error) {
+            EXPECT_EQ(error.what(), row.error);
+            EXPECT_EQ(error.reason(), NetError::Reason::transport);
+        }
+    }
+    // request_text takes the same deadline.
+    EXPECT_THROW(request_text({server.url("/drip")}, 1, Redirects::any, 1500ms), NetError);
 }
 
 } // namespace
