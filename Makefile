@@ -66,7 +66,9 @@ test-windows:
 # The release launcher trusts the signing keys in TRUSTED_KEYS (as for make
 # package) and refuses to build without; PRESET=dev gives the dev settings
 # (loopback addresses, the development key). WINDOWS_CMAKE_ARGS passes
-# settings to CMake, e.g. an operator's own addresses (README).
+# settings to CMake, e.g. an operator's own addresses (README); with any
+# address off this machine the development key is refused, so PRESET=dev
+# then needs TRUSTED_KEYS as well.
 PRESET ?= release
 WINDOWS_CMAKE_ARGS ?=
 
