@@ -48,7 +48,9 @@ package: deps
 
 # The same packages built without trusted keys, for the package test only, in
 # a folder of their own (build/package-test/packages/) so that an unsigned
-# launcher is never mistaken for the one to give to players.
+# launcher is never mistaken for the one to give to players. Their version
+# says so too (1.1.0~unsigned.test, which the release 1.1.0 replaces), as do
+# the launcher's window title and both programs' --version.
 package-test: deps
 	cmake --preset package-test
 	cmake --build --preset package-test -j $(JOBS)
@@ -66,7 +68,9 @@ test-windows:
 # The release launcher trusts the signing keys in TRUSTED_KEYS (as for make
 # package) and refuses to build without; PRESET=dev gives the dev settings
 # (loopback addresses, the development key). WINDOWS_CMAKE_ARGS passes
-# settings to CMake, e.g. an operator's own addresses (README).
+# settings to CMake, e.g. an operator's own addresses (README); with any
+# address off this machine the development key is refused, so PRESET=dev
+# then needs TRUSTED_KEYS as well.
 PRESET ?= release
 WINDOWS_CMAKE_ARGS ?=
 

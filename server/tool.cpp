@@ -3,9 +3,9 @@
 
 #include "server/commands.h"
 #include "shared/paths.h"
+#include "shared/version.h"
 
 #include <algorithm>
-#include <brenmoor/build_config.h>
 
 namespace brenmoor::publish_tool {
 namespace {
@@ -149,7 +149,7 @@ int run(const std::vector<std::string>& args, Context& context) {
         return EXIT_OK;
     }
     if (args[0] == "--version") {
-        context.out << PROGRAM << " " << build::VERSION << "\n";
+        context.out << version::version_line(PROGRAM) << "\n";
         return EXIT_OK;
     }
     const auto found =

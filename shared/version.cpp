@@ -1,5 +1,6 @@
 #include "shared/version.h"
 
+#include <brenmoor/build_config.h>
 #include <limits>
 
 namespace brenmoor::version {
@@ -22,6 +23,14 @@ VersionTriple version_tuple(std::string_view text) {
         triple[found++] = value;
     }
     return triple;
+}
+
+std::string version_line(std::string_view program) {
+    std::string line = std::string(program) + " " + build::FULL_VERSION;
+    if (build::UNSIGNED_BUILD) {
+        line += " " + std::string(UNSIGNED_BUILD_MARK);
+    }
+    return line;
 }
 
 } // namespace brenmoor::version

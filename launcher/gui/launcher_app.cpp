@@ -9,6 +9,7 @@
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 #include "shared/ui/window_icon.h"
+#include "shared/version.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,6 +38,15 @@ std::string describe(const std::exception_ptr& error) {
 
 } // namespace
 
+QString window_title(bool checks_signatures) {
+    QString title = QStringLiteral("Brenmoor-Vantor");
+    if (!checks_signatures) {
+        title += QLatin1Char(' ') + QString::fromUtf8(version::UNSIGNED_BUILD_MARK.data(),
+                                                      version::UNSIGNED_BUILD_MARK.size());
+    }
+    return title;
+}
+
 LauncherServices default_services() {
     LauncherServices services;
     services.open_url = [](const std::string& url) {
@@ -53,7 +63,7 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
       _services(std::move(services)) {
     // 1. The window.
     setObjectName(QStringLiteral("launcher_window"));
-    setWindowTitle(QStringLiteral("Brenmoor-Vantor"));
+    setWindowTitle(window_title(!_services.trusted_keys.empty()));
     resize(1280, 800);
     setMinimumSize(1100, 700);
     setAutoFillBackground(true);

@@ -51,6 +51,11 @@ struct LauncherServices {
     release::TrustedKeys trusted_keys = release::built_in_trusted_keys();
 };
 
+// The window's title: "Brenmoor-Vantor", followed by "(unsigned build)" for
+// a launcher that checks no signatures, so that nobody takes a test build for
+// one to give to players.
+QString window_title(bool checks_signatures);
+
 // The native file dialog of Change, titled "Select Wow.exe".
 std::optional<std::filesystem::path> choose_game_file(QWidget* parent);
 

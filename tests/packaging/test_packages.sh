@@ -3,9 +3,9 @@
 # root (dpkg-deb -x) and checked there: their control fields and contents;
 # the launcher opening its window offscreen with the packaged logo and
 # banner, and without its artwork with one line on stderr; brenmoor-publish
-# running and publishing the packaged artwork; the service unit passing
-# systemd-analyze verify; lintian finding no errors and no unexplained
-# warnings. Nothing is installed.
+# running and publishing the packaged artwork; both programs' --version; the
+# service unit passing systemd-analyze verify and security; lintian finding
+# no errors and no unexplained warnings. Nothing is installed.
 #
 # The packaged launcher carries the release build's placeholder addresses,
 # so it must not get as far as fetching anything: a preloaded probe saves its
@@ -14,6 +14,10 @@
 # which has no way out at all.
 #
 #   test_packages.sh PACKAGE_FOLDER VERSION FIRST_FRAME_PROBE FRAME_CHECK
+#
+# VERSION is what the packages must carry: the project's version, followed
+# by "~unsigned.test" for the packages of make package-test, whose launcher
+# trusts no key.
 #
 # Exits with 77 (skipped) when PACKAGE_FOLDER holds no packages or dpkg-deb
 # or lintian is missing; without a working systemd-analyze only that check
@@ -24,6 +28,12 @@ packages=$1
 version=$2
 probe=$(realpath "$3")
 frame_check=$(realpath "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+# What --version adds in a build whose launcher trusts no key.
+unsigned_mark=""
+if [[ "$version" == *"~unsigned"* ]]; then
+  unsigned_mark=" (unsigned build)"
+fi
 
 if [ ! -d "$packages" ]; then
   echo "SKIPPED: no packages in $packages; make package-test builds them (make test does so first)"
@@ -67,6 +77,10 @@ for deb in "$launcher_deb" "$publish_deb"; do
 done
 [ "$(field "$launcher_deb" Package)" = brenmoor-launcher ] || fail "launcher package is named $(field "$launcher_deb" Package)"
 [ "$(field "$publish_deb" Package)" = brenmoor-publish ] || fail "publisher package is named $(field "$publish_deb" Package)"
+# A test package must give way to the release of the same version.
+if [ -n "$unsigned_mark" ] && ! dpkg --compare-versions "$version" lt "${version%%~*}"; then
+  fail "version $version does not sort before the release ${version%%~*}"
+fi
 # Dependencies computed from the linked libraries, plus what they cannot see.
 for dependency in libqt6widgets6 libcurl4 libzip4 qt6-qpa-plugins; do
   [[ "$(field "$launcher_deb" Depends)" == *"$dependency"* ]] || fail "launcher does not depend on $dependency"
@@ -103,7 +117,13 @@ publish="$root/usr/bin/brenmoor-publish"
 grep -q "usage: brenmoor-publish COMMAND" "$work/help.txt" || fail "--help shows no usage"
 grep -q "default: /etc/brenmoor-publish/server-config.json" "$work/help.txt" ||
   fail "the installed publisher's default configuration is not under /etc: $(grep default "$work/help.txt")"
-[ "$("$publish" --version)" = "brenmoor-publish $version" ] || fail "--version says \"$("$publish" --version)\""
+[ "$("$publish" --version)" = "brenmoor-publish $version$unsigned_mark" ] ||
+  fail "brenmoor-publish --version says \"$("$publish" --version)\", expected \"brenmoor-publish $version$unsigned_mark\""
+# Answered without a display, before the launcher looks for one.
+launcher_version=$(env -i PATH="$PATH" "$root/usr/bin/brenmoor-launcher" --version 2>&1) ||
+  fail "brenmoor-launcher --version exited with $?"
+[ "$launcher_version" = "brenmoor-launcher $version$unsigned_mark" ] ||
+  fail "brenmoor-launcher --version says \"$launcher_version\", expected \"brenmoor-launcher $version$unsigned_mark\""
 # A publish with the built-in images: they come from the package's share
 # folder, found from the unpacked program's own place.
 config="$work/server-config.json"
@@ -187,6 +207,9 @@ elif ! verify_unit "$root" "$work/verify.txt"; then
 else
   echo "systemd-analyze verify: no objections"
 fi
+status=0
+bash "$here/test_unit_security.sh" "$unit" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "the unit is exposed more than it should be"
 
 section "lintian"
 # Errors and warnings fail: a warning is fixed, or kept on purpose through

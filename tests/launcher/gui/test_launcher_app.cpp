@@ -49,7 +49,6 @@ TEST_F(LauncherWindowTest, DockProgressRowAndTheRowAboveIt) {
 
 TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
     LauncherApp& app = open_window();
-    EXPECT_EQ(app.windowTitle(), "Brenmoor-Vantor");
     EXPECT_EQ(label_text(app, "name_label"), "BRENMOOR VANTOR");
     EXPECT_EQ(label_text(app, "status_chip"), CIRCLE + "  Connecting...");
     EXPECT_EQ(label_text(app, "version_label"),
@@ -66,6 +65,23 @@ TEST_F(LauncherWindowTest, InitialTextsWithoutAGame) {
     EXPECT_FALSE(app.dock->play_btn->isEnabled());
     EXPECT_FALSE(app.dock->repair_btn->isEnabled());
     EXPECT_FALSE(app.dock->auto_update_var->isChecked());
+}
+
+// The title is the plain name only while the window checks signatures: a
+// launcher built without keys must not pass for one to give to players.
+TEST_F(LauncherWindowTest, TitleSaysWhenTheLauncherChecksNoSignatures) {
+    const struct {
+        release::TrustedKeys keys;
+        const char* title;
+    } rows[] = {
+        {release::TrustedKeys{release::PublicKey{}}, "Brenmoor-Vantor"},
+        {release::TrustedKeys{release::PublicKey{}, release::PublicKey{{1}}}, "Brenmoor-Vantor"},
+        {release::TrustedKeys{}, "Brenmoor-Vantor (unsigned build)"},
+    };
+    for (const auto& row : rows) {
+        trusted_keys = row.keys;
+        EXPECT_EQ(open_window().windowTitle(), row.title) << row.keys.size() << " key(s)";
+    }
 }
 
 TEST_F(LauncherWindowTest, InitialTextsWithASelectedGame) {
