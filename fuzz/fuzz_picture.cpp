@@ -2,6 +2,7 @@
 // the banner, the logo and the news thumbnails are.
 #include "fuzz/fuzz_input.h"
 #include "shared/ui/imaging.h"
+#include "shared/ui/picture_format.h"
 #include "shared/ui/picture_reader.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 using namespace brenmoor;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // The image format plugins (JPEG, GIF ...) are found through the application.
+    // The JPEG plugin is found through the application.
     static const auto app = std::make_unique<QCoreApplication>(*argc, *argv);
     return 0;
 }
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture.isNull()) {
         return 0;
     }
+    // Nothing but a PNG or a JPEG ever decodes.
+    fuzz::require(
+        imaging::picture_format(std::string_view(reinterpret_cast<const char*>(data), size))
+            .has_value());
     fuzz::require(imaging::picture_size_allowed(picture.size()));
     const QImage banner = imaging::cover_crop(picture, 64, 36);
     fuzz::require(banner.size() == QSize(64, 36));

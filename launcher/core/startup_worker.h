@@ -55,10 +55,12 @@ void _worker_start(const WorkerContext& context, bool boot_holds_busy,
 // boot is then released.
 void start_startup_worker(const WorkerContext& context, bool boot_holds_busy);
 
-// The branding download thread's body: the logo, then the banner, each taken
-// from the cache when it holds one of at least 2048 bytes, otherwise
-// downloaded once. Failures leave the built-in images and are reported
-// nowhere.
+// The branding download thread's body: the logo, then the banner, each as
+// load_picture() finds it for its source (picture_source). With trusted
+// keys a picture the release lists is shown only with its signed bytes and
+// cached under their digest; without, a picture on the site is taken from
+// the cache when it holds one of at least 2048 bytes, otherwise downloaded
+// once. Failures leave the built-in images and are reported nowhere.
 void _cache_branding(const WorkerContext& context);
 
 } // namespace brenmoor::launcher

@@ -74,10 +74,10 @@ public:
     virtual void apply_branding() = 0;
 
     // Shows a downloaded branding image (the logo also in the navigation
-    // bar). The file is decoded and scaled on the calling thread, within the
-    // limits of pictures from the network; false when it is no picture that
-    // can be shown, and nothing changes on screen.
-    virtual bool show_branding_image(BrandingImage which, const std::filesystem::path& file) = 0;
+    // bar) from its bytes. They are decoded and scaled on the calling
+    // thread, within the limits of pictures from the network; false when
+    // they are no picture that can be shown, and nothing changes on screen.
+    virtual bool show_branding_image(BrandingImage which, const std::string& bytes) = 0;
 
     // Mirrors the automatic-update setting to the dock's check box.
     virtual void show_auto_update(bool enabled) = 0;

@@ -2,6 +2,7 @@
 
 #include "launcher/core/game_control.h"
 #include "launcher/core/launcher_state.h"
+#include "launcher/core/pictures.h"
 #include "launcher/core/self_swap.h"
 #include "launcher/core/time_limits.h"
 #include "launcher/core/ui_port.h"
@@ -83,6 +84,9 @@ struct WorkerContext {
     // default. With none (an unsigned build) nothing is checked and the
     // launcher takes the server's documents and files as they come.
     release::TrustedKeys trusted_keys = release::built_in_trusted_keys();
+    // How the branding download fetches one address; tests stand in one that
+    // trusts their own HTTPS certificate.
+    PictureFetcher fetch_picture = fetch_picture_bytes;
 
     // Whether the server's files must carry a signature by a trusted key.
     bool checks_signatures() const { return !trusted_keys.empty(); }

@@ -4,19 +4,29 @@
 #include "launcher/gui/nav_bar.h"
 #include "shared/ui/picture_reader.h"
 
-namespace brenmoor::launcher {
+#include <QByteArray>
 
-std::optional<PreparedLogo> prepare_downloaded_logo(const std::filesystem::path& file) {
-    const QImage decoded = imaging::read_picture(file);
-    PreparedLogo logo{HeroArea::_fitted_logo(decoded), NavBar::_nav_logo_picture(decoded)};
+namespace brenmoor::launcher {
+namespace {
+
+QImage decoded(const std::string& bytes) {
+    return imaging::read_picture_bytes(
+        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+} // namespace
+
+std::optional<PreparedLogo> prepare_downloaded_logo(const std::string& bytes) {
+    const QImage picture = decoded(bytes);
+    PreparedLogo logo{HeroArea::_fitted_logo(picture), NavBar::_nav_logo_picture(picture)};
     if (logo.hero.isNull() || logo.nav.isNull()) {
         return std::nullopt;
     }
     return logo;
 }
 
-std::optional<PreparedBanner> prepare_downloaded_banner(const std::filesystem::path& file) {
-    QImage source = HeroArea::_banner_source(imaging::read_picture(file));
+std::optional<PreparedBanner> prepare_downloaded_banner(const std::string& bytes) {
+    QImage source = HeroArea::_banner_source(decoded(bytes));
     if (source.isNull()) {
         return std::nullopt;
     }

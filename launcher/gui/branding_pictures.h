@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QImage>
-#include <filesystem>
 #include <optional>
+#include <string>
 
 // The server's logo and banner made ready to show on the thread that
 // downloaded them: decoded within the picture limits and scaled there, so
@@ -20,11 +20,11 @@ struct PreparedBanner {
     QImage raster; // the 2560 x 1440 cover-crop of a fit on ordinary windows
 };
 
-// The logo in `file`, or nothing when it is no picture the reader accepts or
-// it cannot be scaled. Any thread.
-std::optional<PreparedLogo> prepare_downloaded_logo(const std::filesystem::path& file);
+// The logo in `bytes`, or nothing when they are no picture the reader
+// accepts or it cannot be scaled. Any thread.
+std::optional<PreparedLogo> prepare_downloaded_logo(const std::string& bytes);
 
-// The banner in `file`, or nothing as for prepare_downloaded_logo(). Any thread.
-std::optional<PreparedBanner> prepare_downloaded_banner(const std::filesystem::path& file);
+// The banner in `bytes`, or nothing as for prepare_downloaded_logo(). Any thread.
+std::optional<PreparedBanner> prepare_downloaded_banner(const std::string& bytes);
 
 } // namespace brenmoor::launcher

@@ -1,7 +1,9 @@
 // LauncherApp's news: rendering the cards, opening stories from them, the
 // news reader, and handing the fetched pictures to both.
 #include "launcher/core/display.h"
+#include "launcher/core/mirrors.h"
 #include "launcher/core/news.h"
+#include "launcher/core/pictures.h"
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/news_card.h"
@@ -68,6 +70,12 @@ std::string trimmed_image(const Json& item) {
     return std::string(text::trim(news_field(item, "image")));
 }
 
+// What tells two releases apart in the news signature: the serial, which
+// grows with every release the launcher accepts; "" without one.
+std::string release_tag(const release::Manifest* manifest) {
+    return manifest == nullptr ? std::string() : "\nrelease " + std::to_string(manifest->serial);
+}
+
 // The size the reader cuts a story's picture to on a surface this wide.
 QSize article_master_size(int surface_width) {
     const int wo = std::max(640, surface_width);
@@ -101,7 +109,11 @@ void LauncherApp::_build_news() {
 
 void LauncherApp::_render_news(const Json& news) {
     const std::vector<Json> items = news_items(news);
-    const std::string sig = news_signature(news);
+    // The pictures' trust comes from the release in force: another release
+    // may sign other bytes under the same addresses (a republished picture),
+    // or the first verified one may sign what the boot could not yet trust.
+    const DocumentSnapshot documents = _state->documents();
+    const std::string sig = news_signature(news) + release_tag(documents.signed_release.get());
     if (_news_sig == sig) {
         return; // already on screen; a waiting list stays waiting
     }
@@ -133,6 +145,9 @@ void LauncherApp::_render_news(const Json& news) {
         return;
     }
 
+    // Which pictures are signed, on the site or elsewhere is decided here,
+    // once, from the documents in force.
+    const net::UrlList mirrors = _mirrors(*documents.remote);
     std::vector<NewsCardSlot> card_slots;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Json& item = items[i];
@@ -144,8 +159,11 @@ void LauncherApp::_render_news(const Json& news) {
             job.url = picture_url;
             job.gen = gen;
             job.pictures = _news_pictures;
-            job.cache_folder = [] { return paths::cache_dir() / "news"; };
+            job.source = picture_source(picture_url, mirrors, documents.signed_release.get(),
+                                        _workers.checks_signatures());
+            job.cache_folder = [] { return paths::cache_dir(); };
             job.redirects = _workers.redirects();
+            job.fetch = _workers.fetch_picture;
             // The thread holds no widget: guarded pointers, read on the UI
             // thread when the task runs.
             job.post_thumbnail =

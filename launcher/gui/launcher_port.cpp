@@ -102,11 +102,11 @@ void LauncherPort::apply_branding() {
     with_window([](LauncherApp& app) { app._apply_remote_branding(); });
 }
 
-bool LauncherPort::show_branding_image(BrandingImage which, const std::filesystem::path& file) {
+bool LauncherPort::show_branding_image(BrandingImage which, const std::string& bytes) {
     // Decoded and scaled here, on the branding download thread: the UI thread
     // only swaps the finished pictures in.
     if (which == BrandingImage::logo) {
-        std::optional<PreparedLogo> logo = prepare_downloaded_logo(file);
+        std::optional<PreparedLogo> logo = prepare_downloaded_logo(bytes);
         if (!logo) {
             return false;
         }
@@ -116,7 +116,7 @@ bool LauncherPort::show_branding_image(BrandingImage which, const std::filesyste
         });
         return true;
     }
-    std::optional<PreparedBanner> banner = prepare_downloaded_banner(file);
+    std::optional<PreparedBanner> banner = prepare_downloaded_banner(bytes);
     if (!banner) {
         return false;
     }

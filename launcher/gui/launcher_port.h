@@ -31,7 +31,7 @@ public:
     void set_path_line(const std::string& text) override;
     void set_realm_chip(const std::string& state, const std::string& label) override;
     void apply_branding() override;
-    bool show_branding_image(BrandingImage which, const std::filesystem::path& file) override;
+    bool show_branding_image(BrandingImage which, const std::string& bytes) override;
     void show_auto_update(bool enabled) override;
     ConfirmResult confirm(const ConfirmRequest& request, std::chrono::milliseconds limit) override;
     bool ask_yes_no(const std::string& text, std::chrono::milliseconds limit) override;

@@ -3,58 +3,39 @@
 #include "launcher/gui/news_pictures.h"
 
 #include "launcher/core/news.h"
-#include "shared/net/net.h"
 #include "shared/platform/encoding.h"
-#include "shared/platform/files.h"
 #include "shared/ui/imaging.h"
 #include "shared/ui/picture_reader.h"
 
-#include <algorithm>
-#include <system_error>
+#include <QByteArray>
 #include <thread>
 
 namespace brenmoor::launcher {
 namespace {
 
-bool usable_cache_file(const std::filesystem::path& file) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    return !error && size >= MIN_NEWS_PICTURE_BYTES;
-}
-
-void drop(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-}
-
-// The picture, from the cache when it holds a usable copy, else downloaded
-// into it; a null image when neither works. A file that does not decode
-// within the limits is dropped: kept, it would leave the card empty at every
-// start without ever being fetched again.
-QImage load_picture(const NewsFetch& job) {
-    const std::filesystem::path folder = job.cache_folder();
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / news_cache_name(job.url);
-    if (usable_cache_file(file)) {
-        QImage cached = imaging::read_picture(file);
-        if (!cached.isNull()) {
-            return cached;
+// The picture, from memory or the cache when they hold it, else downloaded;
+// a null image when nothing delivered one that decodes within the limits.
+QImage load_news_picture(const NewsFetch& job) {
+    if (job.source.trust == PictureTrust::elsewhere) {
+        if (std::optional<QImage> kept = job.pictures->find(job.url)) {
+            return *kept;
         }
-        drop(file);
     }
-    const net::BytesResponse response =
-        net::request_bytes({job.url}, NEWS_PICTURE_TIMEOUT, job.redirects);
-    if (response.bytes.size() < MIN_NEWS_PICTURE_BYTES) {
-        return {};
-    }
-    // Written under a temporary name and renamed, so another fetch of the
-    // same file name never reads a half-written picture.
-    platform::write_file_atomically(file, response.bytes);
-    QImage fetched = imaging::read_picture(file);
-    if (fetched.isNull()) {
-        drop(file);
-    }
-    return fetched;
+    const std::filesystem::path cache = job.cache_folder();
+    PictureLoad load;
+    load.cache_folder = cache;
+    load.site_file = cache / "news" / platform::path_from_utf8(news_cache_name(job.url));
+    load.min_bytes = MIN_NEWS_PICTURE_BYTES;
+    load.timeout = NEWS_PICTURE_TIMEOUT;
+    load.redirects = job.redirects;
+    load.fetch = job.fetch;
+    QImage picture;
+    load_picture(job.source, load, [&picture](const std::string& bytes) {
+        picture = imaging::read_picture_bytes(
+            QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return !picture.isNull();
+    });
+    return picture;
 }
 
 } // namespace
@@ -89,7 +70,7 @@ QImage news_thumbnail(const QImage& picture) {
 
 void _fetch_news_image(const NewsFetch& job) {
     try {
-        QImage picture = load_picture(job);
+        QImage picture = load_news_picture(job);
         if (picture.isNull()) {
             return;
         }

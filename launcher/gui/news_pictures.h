@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/core/pictures.h"
 #include "shared/net/net.h"
 
 #include <QImage>
@@ -59,11 +60,16 @@ struct NewsFetch {
     std::string url;
     int gen = 0;
     std::shared_ptr<NewsPictures> pictures;
-    // The folder the pictures are cached in; called on the fetch thread
-    // (creating the per-user cache folder touches the disk).
+    // Where the picture comes from and how far it is trusted (picture_source).
+    PictureSource source;
+    // The per-user cache: signed pictures go into its pictures/ folder, the
+    // site's pictures of a launcher without trusted keys into news/. Called
+    // on the fetch thread (creating the folder touches the disk).
     std::function<std::filesystem::path()> cache_folder;
     // Whether a redirect may lead from HTTPS to plain HTTP.
     net::Redirects redirects = net::Redirects::any;
+    // Fetches one address; tests stand in one that trusts their certificate.
+    PictureFetcher fetch = fetch_picture_bytes;
     // Hands the finished thumbnail to the UI thread (through the UI task queue).
     std::function<void(QImage thumbnail)> post_thumbnail;
 };
@@ -72,11 +78,12 @@ struct NewsFetch {
 // the centred box cut out.
 QImage news_thumbnail(const QImage& picture);
 
-// The body of an image fetch thread: the cached file when it holds 256 bytes
-// or more and decodes within the picture limits, else a download of the
-// address alone (6 s) written to the cache; a file that does not decode is
-// dropped from the cache, so it is fetched again. The decoded picture (with
-// the reader's cut of it) goes into `pictures` whatever the generation; the
+// The body of an image fetch thread: the picture as load_picture() finds it
+// for its source, with a 6 s time-out and a floor of 256 bytes under a
+// download; only bytes that decode within the picture limits are cached. A
+// picture from elsewhere is never cached: once decoded, a later rendering
+// of this run takes it from `pictures`. The decoded picture (with the
+// reader's cut of it) goes into `pictures` whatever the generation; the
 // thumbnail is made and posted only while `gen` is still current. Every
 // failure ends the fetch silently.
 void _fetch_news_image(const NewsFetch& job);

@@ -7,8 +7,10 @@
 #include "shared/publish/publisher.h"
 #include "shared/publish/read_guard.h"
 #include "shared/publish/signed_release.h"
+#include "shared/release/site_files.h"
 #include "shared/text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -244,6 +246,77 @@ stage_launcher_exe(ServerConfig& config, const std::filesystem::path& source,
     return staged;
 }
 
+// The site and its mirrors as the published launcher.json names them: the
+// roots a picture's address is read against.
+std::vector<std::string> site_roots(const LauncherConfig& payload) {
+    std::vector<std::string> roots;
+    if (const Json& base = member(payload, "baseUrl"); base.is_string()) {
+        roots.push_back(base.get<std::string>());
+    }
+    if (const Json& mirrors = member(payload, "mirrors"); mirrors.is_array()) {
+        for (const Json& mirror : mirrors) {
+            if (mirror.is_string()) {
+                roots.push_back(mirror.get<std::string>());
+            }
+        }
+    }
+    return roots;
+}
+
+// The names of the pictures the launcher may fetch from this site: the
+// run's own logo, banner and icons, then every news picture whose address
+// lies under the site or a mirror, in the order of the news.
+std::vector<std::string> picture_names(const LauncherConfig& payload) {
+    std::vector<std::string> names = {
+        std::string(release::SIGNED_LOGO), std::string(release::SIGNED_BANNER),
+        std::string(release::SIGNED_SITE_ICON), std::string(release::SIGNED_LAUNCHER_ICON)};
+    const Json& news = member(payload, "news");
+    if (!news.is_array()) {
+        return names;
+    }
+    const std::vector<std::string> roots = site_roots(payload);
+    for (const Json& item : news) {
+        const auto image = item.is_object() ? item.find("image") : item.end();
+        if (image == item.end() || !image->is_string()) {
+            continue;
+        }
+        if (auto name = release::site_file_name(image->get_ref<const std::string&>(), roots)) {
+            names.push_back(std::move(*name));
+        }
+    }
+    return names;
+}
+
+bool is_release_file(std::string_view name) {
+    const std::string_view last = name.substr(name.rfind('/') + 1);
+    return last == release::MANIFEST_FILE || last == release::SIGNATURE_FILE;
+}
+
+// Every picture of picture_names() that the public folder holds now, with
+// its size and SHA-256, for the signed release: a launcher that checks
+// signatures shows only pictures whose bytes match. A name the release
+// lists already (a document or an archive) keeps its entry, and the release
+// files cannot list themselves. The copies were made before, so what is
+// described is what is served, also an older copy a failed copy left.
+void add_signed_pictures(std::vector<std::pair<std::string, release::SignedFile>>& files,
+                         const std::filesystem::path& folder, const LauncherConfig& payload,
+                         const std::function<void(const std::string&)>& say) {
+    for (const std::string& name : picture_names(payload)) {
+        const bool listed = std::any_of(files.begin(), files.end(),
+                                        [&](const auto& entry) { return entry.first == name; });
+        const std::filesystem::path file = folder / path_from_utf8(name);
+        std::error_code error;
+        if (listed || is_release_file(name) || !std::filesystem::is_regular_file(file, error)) {
+            continue;
+        }
+        try {
+            files.emplace_back(name, release::describe_file(file));
+        } catch (const std::exception& failure) {
+            say("Could not sign " + name + ": " + failure.what());
+        }
+    }
+}
+
 } // namespace
 
 void copy_asset(const std::optional<std::filesystem::path>& source,
@@ -364,6 +437,7 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
             files.push_back(
                 {name, release::SignedFile{entry.size.value_or(0), hashed.sha256[name]}});
         }
+        add_signed_pictures(files, folder, result.payload, say);
         result.release = detail::write_signed_release(folder, std::move(files), *signer,
                                                       detail::release_time(options), say);
     }

@@ -109,8 +109,31 @@ private:
         }
         for (const auto& [name, file] : _manifest->files) {
             if (name != "md5.txt" && name != "launcher.json" && hashes.find(name) == nullptr) {
-                problem(name + " is in " + manifest_name + " but not in md5.txt");
+                check_signed_site_file(name, file);
             }
+        }
+    }
+
+    // A file the release lists beyond md5.txt's (the logo, the banner, the
+    // icons, news pictures), under its path in the public folder: launchers
+    // that check signatures show it only with the signed bytes.
+    void check_signed_site_file(const std::string& name, const release::SignedFile& file) {
+        const std::string manifest_name(release::MANIFEST_FILE);
+        const std::filesystem::path path = _folder / platform::path_from_utf8(name);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            problem(name + " is in " + manifest_name +
+                    " but neither in md5.txt nor in the public folder");
+            return;
+        }
+        try {
+            if (release::describe_file(path) != file) {
+                problem(name + ": differs from " + manifest_name + " (size or SHA-256)");
+            } else {
+                say("OK       " + name);
+            }
+        } catch (const std::exception& failure) {
+            problem(name + ": cannot be read: " + failure.what());
         }
     }
 

@@ -1,6 +1,7 @@
 #include "shared/ui/picture_reader.h"
 
-#include "shared/platform/encoding.h"
+#include "shared/platform/files.h"
+#include "shared/ui/picture_format.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -45,15 +46,28 @@ bool picture_size_allowed(QSize size) {
 }
 
 QImage read_picture(const std::filesystem::path& file) {
-    QImageReader reader(QString::fromStdString(platform::path_to_utf8(file)));
-    return read_from(reader);
+    std::string bytes;
+    try {
+        bytes = platform::read_whole_file(file);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return read_picture_bytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QImage read_picture_bytes(const QByteArray& bytes) {
+    const auto format =
+        picture_format(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!format) {
+        return {};
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Only the handler of the format the bytes start like: Qt would
+    // otherwise try every plugin it has on bytes that fail this one.
+    QImageReader reader(&buffer, *format == PictureFormat::png ? "png" : "jpeg");
+    reader.setAutoDetectImageFormat(false);
     return read_from(reader);
 }
 

@@ -25,8 +25,9 @@ inline constexpr int MAX_PICTURE_ASPECT = 32;
 bool picture_size_allowed(QSize size);
 
 // The picture in `file`, decoded; a null image when the file is missing, is
-// no picture, declares a size picture_size_allowed() refuses (checked before
-// any pixel is decoded), or decodes to another size than it declared.
+// no PNG or JPEG (by its first bytes, whatever its name: picture_format()),
+// declares a size picture_size_allowed() refuses (checked before any pixel
+// is decoded), or decodes to another size than it declared.
 QImage read_picture(const std::filesystem::path& file);
 
 // read_picture() for bytes held in memory.

@@ -1,5 +1,7 @@
 #include "tests/support/fake_ui_port.h"
 
+#include "shared/release/release.h"
+
 #include <sstream>
 #include <thread>
 
@@ -121,19 +123,18 @@ void FakeUiPort::apply_branding() {
     record("apply_branding", {});
 }
 
-bool FakeUiPort::show_branding_image(launcher::BrandingImage which,
-                                     const std::filesystem::path& file) {
-    record("show_branding_image",
-           {which == launcher::BrandingImage::logo ? "logo" : "banner", file.generic_string()});
-    std::function<bool(const std::filesystem::path&)> usable;
+bool FakeUiPort::show_branding_image(launcher::BrandingImage which, const std::string& bytes) {
+    record("show_branding_image", {which == launcher::BrandingImage::logo ? "logo" : "banner",
+                                   release::sha256_hex(bytes)});
+    std::function<bool(const std::string&)> usable;
     {
         std::lock_guard lock(_mutex);
         usable = _image_check;
     }
-    return !usable || usable(file);
+    return !usable || usable(bytes);
 }
 
-void FakeUiPort::script_image_check(std::function<bool(const std::filesystem::path&)> usable) {
+void FakeUiPort::script_image_check(std::function<bool(const std::string&)> usable) {
     std::lock_guard lock(_mutex);
     _image_check = std::move(usable);
 }

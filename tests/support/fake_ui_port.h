@@ -28,9 +28,9 @@ public:
     void script_confirm(launcher::ConfirmResult answer);
     // The next ask_yes_no() returns this; without one it returns false.
     void script_yes_no(bool answer);
-    // show_branding_image() accepts the files this says are usable; without
-    // a check it accepts every file, as the window does a good picture.
-    void script_image_check(std::function<bool(const std::filesystem::path&)> usable);
+    // show_branding_image() accepts the pictures this says are usable;
+    // without a check it accepts every one, as the window does a good picture.
+    void script_image_check(std::function<bool(const std::string& bytes)> usable);
 
     // --- what happened ---
     std::vector<PortCall> calls() const;
@@ -54,8 +54,8 @@ public:
     void set_path_line(const std::string& text) override;
     void set_realm_chip(const std::string& state, const std::string& label) override;
     void apply_branding() override;
-    bool show_branding_image(launcher::BrandingImage which,
-                             const std::filesystem::path& file) override;
+    // Recorded as {"logo" or "banner", the SHA-256 of the bytes}.
+    bool show_branding_image(launcher::BrandingImage which, const std::string& bytes) override;
     void show_auto_update(bool enabled) override;
     launcher::ConfirmResult confirm(const launcher::ConfirmRequest& request,
                                     std::chrono::milliseconds limit) override;
@@ -73,7 +73,7 @@ private:
     std::deque<bool> _yes_no_answers;
     std::vector<launcher::ConfirmRequest> _confirm_requests;
     std::deque<std::function<void()>> _posted;
-    std::function<bool(const std::filesystem::path&)> _image_check;
+    std::function<bool(const std::string&)> _image_check;
 };
 
 // "0.25" style text of a progress value, "none" when absent; how the fake

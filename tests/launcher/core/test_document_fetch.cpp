@@ -153,7 +153,7 @@ TEST(FetchText, ADrippingAddressGetsItsDeadlineAndNoMore) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, DOCUMENT_ANSWER_DEADLINE + 10s);
 }
 
-TEST(BrandingCache, PlaceholdersAndTheSizeFloor) {
+TEST(BrandingCache, Placeholders) {
     const std::pair<const char*, bool> values[] = {
         {"logo.png", true}, {"  https://127.0.0.1/b.png ", true},
         {"", false},        {"   ", false},
@@ -164,13 +164,6 @@ TEST(BrandingCache, PlaceholdersAndTheSizeFloor) {
     for (const auto& [value, named] : values) {
         EXPECT_EQ(names_image(value), named) << value;
     }
-    testing::TempDir cache;
-    testing::write_file(cache / "exact.png", std::string(2048, 'x'));
-    testing::write_file(cache / "short.png", std::string(2047, 'x'));
-    EXPECT_TRUE(cached_image_usable(cache / "exact.png"));
-    EXPECT_FALSE(cached_image_usable(cache / "short.png"));
-    EXPECT_FALSE(cached_image_usable(cache / "missing.png"));
-    EXPECT_FALSE(cached_image_usable(cache.path())); // a folder is no image
 }
 
 } // namespace

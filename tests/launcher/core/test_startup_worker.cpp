@@ -1,10 +1,12 @@
 #include "launcher/core/branding_cache.h"
+#include "launcher/core/pictures.h"
 #include "launcher/core/startup_worker.h"
 #include "shared/platform/encoding.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -183,9 +185,11 @@ TEST_F(StartupWorkerTest, FetchesCachesAndRunsTheUpdateWithAGame) {
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(2ms);
     }
-    EXPECT_EQ(port->calls_of("show_branding_image"),
-              (std::vector<PortCall>{
-                  {"show_branding_image", {"logo", cached("logo.png").generic_string()}}}));
+    const std::string logo = read_file(site() / "art" / "logo.png");
+    EXPECT_EQ(
+        port->calls_of("show_branding_image"),
+        (std::vector<PortCall>{{"show_branding_image", {"logo", release::sha256_hex(logo)}}}));
+    EXPECT_EQ(read_file(cached("logo.png")), logo);
 }
 
 TEST_F(StartupWorkerTest, WithoutAGameTheWorkerAsksForOneAndStillChecksItsOwnUpdate) {
@@ -462,9 +466,9 @@ TEST_F(StartupWorkerTest, FailuresEndInTheReportWithKindMessageAndPlace) {
 
 class CacheBrandingTest : public StartupWorkerTest {
 protected:
-    static std::string png(std::size_t size) {
+    static std::string png(std::size_t size, char fill = 'p') {
         std::string bytes = "\x89PNG\r\n\x1a\n";
-        bytes.resize(size, 'p');
+        bytes.resize(size, fill);
         return bytes;
     }
 
@@ -475,14 +479,15 @@ protected:
 
     std::vector<PortCall> shown_images() const { return port->calls_of("show_branding_image"); }
 
-    PortCall shown(const char* which, const char* file) const {
-        return {"show_branding_image", {which, cached(file).generic_string()}};
+    static PortCall shown(const char* which, const std::string& bytes) {
+        return {"show_branding_image", {which, release::sha256_hex(bytes)}};
     }
 };
 
 TEST_F(CacheBrandingTest, DownloadsFromTheAddressThenTheMirrorsAndShowsBoth) {
     write_file(site() / "art" / "logo.png", png(3000));
-    write_file(site() / "banner.jpg", "\xFF\xD8\xFF" + std::string(5000, 'j'));
+    const std::string banner = "\xFF\xD8\xFF" + std::string(5000, 'j');
+    write_file(site() / "banner.jpg", banner);
     // The logo at its own address; the banner's address is gone, so its file
     // name is found under the mirror.
     brand({{"logo", " " + server.url("/art/logo.png") + " "},
@@ -490,10 +495,9 @@ TEST_F(CacheBrandingTest, DownloadsFromTheAddressThenTheMirrorsAndShowsBoth) {
 
     _cache_branding(context);
 
-    EXPECT_EQ(shown_images(),
-              (std::vector{shown("logo", "logo.png"), shown("banner", "banner.png")}));
+    EXPECT_EQ(shown_images(), (std::vector{shown("logo", png(3000)), shown("banner", banner)}));
     EXPECT_EQ(read_file(cached("logo.png")), png(3000));
-    EXPECT_EQ(read_file(cached("banner.png")).size(), 5003u);
+    EXPECT_EQ(read_file(cached("banner.png")), banner);
 }
 
 TEST_F(CacheBrandingTest, ACachedImageFromTheSizeFloorOnIsNeverFetchedAgain) {
@@ -503,7 +507,7 @@ TEST_F(CacheBrandingTest, ACachedImageFromTheSizeFloorOnIsNeverFetchedAgain) {
     write_file(cached("logo.png"), png(MIN_BRANDING_IMAGE_BYTES));
     _cache_branding(context);
     EXPECT_EQ(server.request_count("/logo.png"), 0u);
-    EXPECT_EQ(shown_images(), std::vector{shown("logo", "logo.png")});
+    EXPECT_EQ(shown_images(), std::vector{shown("logo", png(MIN_BRANDING_IMAGE_BYTES))});
 
     write_file(cached("logo.png"), png(MIN_BRANDING_IMAGE_BYTES - 1));
     _cache_branding(context);
@@ -514,16 +518,20 @@ TEST_F(CacheBrandingTest, ACachedImageFromTheSizeFloorOnIsNeverFetchedAgain) {
 TEST_F(CacheBrandingTest, PlaceholdersSmallBodiesAndNonImages) {
     write_file(site() / "small.png", png(MIN_BRANDING_IMAGE_BYTES - 1));
     write_file(site() / "page.png", "<html>" + std::string(3000, ' ') + "</html>");
+    write_file(site() / "old.gif", "GIF89a" + std::string(3000, 'g'));
     for (const char* placeholder : {"None", ".", "/", "  "}) {
         brand({{"logo", placeholder}, {"banner", placeholder}});
         _cache_branding(context);
     }
     EXPECT_TRUE(shown_images().empty());
 
-    // Too small, or not an image: dropped, so the next start fetches again.
-    brand({{"logo", server.url("/small.png")}, {"banner", server.url("/page.png")}});
-    _cache_branding(context);
-    EXPECT_EQ(server.request_count("/small.png"), 1u);
+    // Too small, or not a PNG or JPEG: not kept, so the next start fetches again.
+    for (const char* path : {"/page.png", "/old.gif"}) {
+        brand({{"logo", server.url("/small.png")}, {"banner", server.url(path)}});
+        _cache_branding(context);
+        EXPECT_EQ(server.request_count(path), 1u) << path;
+    }
+    EXPECT_EQ(server.request_count("/small.png"), 2u);
     EXPECT_FALSE(fs::exists(cached("logo.png")));
     EXPECT_FALSE(fs::exists(cached("banner.png")));
     EXPECT_TRUE(shown_images().empty());
@@ -541,14 +549,13 @@ TEST_F(CacheBrandingTest, ACachedPictureTheWindowRefusesIsDroppedAndFetchedAgain
     write_file(site() / "banner.png", png(6000));
     brand({{"logo", "None"}, {"banner", server.url("/banner.png")}});
     write_file(cached("banner.png"), refused);
-    port->script_image_check([&](const fs::path& file) { return read_file(file) != refused; });
+    port->script_image_check([&](const std::string& bytes) { return bytes != refused; });
 
     _cache_branding(context);
 
     EXPECT_EQ(server.request_count("/banner.png"), 1u);
     EXPECT_EQ(read_file(cached("banner.png")), png(6000));
-    EXPECT_EQ(shown_images(),
-              (std::vector{shown("banner", "banner.png"), shown("banner", "banner.png")}));
+    EXPECT_EQ(shown_images(), (std::vector{shown("banner", refused), shown("banner", png(6000))}));
 
     // One the server itself sends is not kept either.
     write_file(site() / "banner.png", refused);
@@ -557,25 +564,146 @@ TEST_F(CacheBrandingTest, ACachedPictureTheWindowRefusesIsDroppedAndFetchedAgain
     EXPECT_FALSE(fs::exists(cached("banner.png")));
 }
 
-TEST(BrandingImageCheck, FileSignatures) {
+// Without trusted keys, a picture on a host that is neither the site nor a
+// mirror comes only over HTTPS and never into the cache.
+TEST_F(CacheBrandingTest, APictureOnAnotherHostIsNotFetchedOverPlainHttp) {
+    HttpServer elsewhere;
+    elsewhere.route("/logo.png", Reply::ok(png(3000), "image/png"));
+    brand({{"logo", elsewhere.url("/logo.png")}, {"banner", "None"}});
+
+    _cache_branding(context);
+
+    EXPECT_EQ(elsewhere.request_count("/logo.png"), 0u);
+    EXPECT_TRUE(shown_images().empty());
+    EXPECT_FALSE(fs::exists(cached("logo.png")));
+}
+
+// With trusted keys, the logo and banner the release lists are taken only
+// with their signed bytes, and cached under their digest.
+class SignedBrandingTest : public CacheBrandingTest {
+protected:
+    SignedBrandingTest() { context.trusted_keys = {release::SigningKey::generate().public_key()}; }
+
+    // The site's logo and banner as published, and a release listing them
+    // with the given bytes (what the operator signed).
+    void sign(const std::string& logo, const std::string& banner,
+              const Json& branding = Json::object()) {
+        release::Manifest manifest;
+        manifest.files = {{"launcher/logo.png", release::describe_bytes(logo)},
+                          {"launcher/banner.png", release::describe_bytes(banner)}};
+        const Json published = {{"logo", server.url("/launcher/logo.png")},
+                                {"banner", server.url("/launcher/banner.png")}};
+        const Json config = config_at(server.base_url(),
+                                      {{"branding", documents::deep_merge(published, branding)}});
+        state->set_signed_documents(defaults::merge_over_defaults(config), {}, manifest);
+    }
+
+    fs::path digest_file(const std::string& bytes) const {
+        return signed_picture_file(context.cache_folder, release::describe_bytes(bytes));
+    }
+
+    std::vector<std::string> cached_pictures() const {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator(dir / "cache" / "pictures", missing)) {
+            names.push_back(platform::path_to_utf8(entry.path().filename()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(SignedBrandingTest, OnlyTheSignedBytesAreShownAndCachedUnderTheirDigest) {
+    const std::string logo = png(3000, 'l');
+    const std::string banner = png(4000, 'b');
+    write_file(site() / "launcher" / "logo.png", logo);
+    write_file(site() / "launcher" / "banner.png", png(4000, 'X')); // swapped by a mirror
+    sign(logo, banner);
+
+    _cache_branding(context);
+
+    EXPECT_EQ(shown_images(), std::vector{shown("logo", logo)});
+    EXPECT_EQ(read_file(digest_file(logo)), logo);
+    EXPECT_EQ(cached_pictures(), std::vector{release::sha256_hex(logo)});
+    EXPECT_FALSE(fs::exists(cached("logo.png")));
+    EXPECT_FALSE(fs::exists(cached("banner.png")));
+
+    // The next start shows the cached logo without asking; the banner is
+    // still refused until the site serves the signed one.
+    _cache_branding(context);
+    EXPECT_EQ(server.request_count("/launcher/logo.png"), 1u);
+    EXPECT_EQ(shown_images(), (std::vector{shown("logo", logo), shown("logo", logo)}));
+    write_file(site() / "launcher" / "banner.png", banner);
+    _cache_branding(context);
+    EXPECT_EQ(shown_images().back(), shown("banner", banner));
+}
+
+TEST_F(SignedBrandingTest, ARepublishedPictureIsFetchedAgainThoughAnOldOneIsCached) {
+    const std::string old_logo = png(3000, 'o');
+    const std::string new_logo = png(3500, 'n');
+    write_file(site() / "launcher" / "logo.png", old_logo);
+    sign(old_logo, "no banner");
+    _cache_branding(context);
+    ASSERT_TRUE(fs::exists(digest_file(old_logo)));
+
+    write_file(site() / "launcher" / "logo.png", new_logo);
+    sign(new_logo, "no banner");
+    _cache_branding(context);
+
+    EXPECT_EQ(server.request_count("/launcher/logo.png"), 2u);
+    EXPECT_EQ(shown_images(), (std::vector{shown("logo", old_logo), shown("logo", new_logo)}));
+    EXPECT_EQ(read_file(digest_file(new_logo)), new_logo);
+
+    // A cache file that no longer holds what its name says is not shown.
+    write_file(digest_file(new_logo), old_logo);
+    _cache_branding(context);
+    EXPECT_EQ(server.request_count("/launcher/logo.png"), 3u);
+    EXPECT_EQ(read_file(digest_file(new_logo)), new_logo);
+}
+
+TEST_F(SignedBrandingTest, ALongerBodyIsCutAtTheSignedSizeAndRefused) {
+    const std::string logo = png(3000, 'l');
+    write_file(site() / "launcher" / "logo.png", logo + std::string(1 << 20, 'x'));
+    sign(logo, "no banner");
+
+    _cache_branding(context);
+
+    EXPECT_TRUE(shown_images().empty());
+    EXPECT_TRUE(cached_pictures().empty());
+}
+
+TEST_F(SignedBrandingTest, APictureTheReleaseDoesNotListComesOnlyOverHttps) {
+    write_file(site() / "art" / "banner.png", png(3000));
+    const Json branding = {{"logo", "None"}, {"banner", server.url("/art/banner.png")}};
+    for (const bool release_verified : {true, false}) {
+        sign("logo", "banner", branding);
+        if (!release_verified) {
+            state->set_signed_documents(*state->remote(), {}, std::nullopt);
+        }
+        _cache_branding(context);
+    }
+    EXPECT_EQ(server.request_count("/art/banner.png"), 0u);
+    EXPECT_TRUE(shown_images().empty());
+    EXPECT_TRUE(cached_pictures().empty());
+}
+
+TEST(BrandingImageCheck, PngAndJpegOnly) {
     const std::pair<std::string, bool> files[] = {
         {"\x89PNG\r\n\x1a\n rest", true},
         {std::string("\xFF\xD8\xFF\xE0", 4), true},
-        {"GIF89a...", true},
-        {"GIF87a...", true},
-        {"BM......", true},
-        {std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), true},
-        {std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16), false},
+        {"GIF89a...", false},
+        {"BM......", false},
+        {std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), false},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", false},
+        {std::string("\x00\x00\x01\x00\x01\x00", 6), false}, // ICO
+        {"II*\x00", false},                                  // TIFF
         {"\x89PNG", false},
         {"<!DOCTYPE html>", false},
         {"", false},
     };
-    TempDir dir;
     for (const auto& [bytes, image] : files) {
-        write_file(dir / "image", bytes);
-        EXPECT_EQ(looks_like_image(dir / "image"), image) << bytes;
+        EXPECT_EQ(looks_like_image(bytes), image) << bytes;
     }
-    EXPECT_FALSE(looks_like_image(dir / "missing"));
 }
 
 } // namespace

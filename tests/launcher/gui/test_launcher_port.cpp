@@ -228,12 +228,10 @@ TEST_F(PortTest, BrandingPicturesArePreparedOffTheUiThreadAndBadOnesRefused) {
         {"no picture", std::string(4000, 'x')},
     };
     for (const Case& c : refused) {
-        write_file(_dir / "banner.png", c.bytes);
         bool shown = true;
         std::thread worker([&] {
-            shown =
-                port->show_branding_image(launcher::BrandingImage::banner, _dir / "banner.png") ||
-                port->show_branding_image(launcher::BrandingImage::logo, _dir / "banner.png");
+            shown = port->show_branding_image(launcher::BrandingImage::banner, c.bytes) ||
+                    port->show_branding_image(launcher::BrandingImage::logo, c.bytes);
         });
         worker.join();
         EXPECT_FALSE(shown) << c.name;
@@ -242,12 +240,10 @@ TEST_F(PortTest, BrandingPicturesArePreparedOffTheUiThreadAndBadOnesRefused) {
     EXPECT_EQ(app.hero->banner_photo, built_in_banner);
     EXPECT_EQ(app.hero->_logo_place, built_in_logo);
 
-    write_file(_dir / "banner.png", png_bytes(320, 180));
-    write_file(_dir / "logo.png", png_bytes(480, 120));
     bool shown = false;
     std::thread worker([&] {
-        shown = port->show_branding_image(launcher::BrandingImage::banner, _dir / "banner.png") &&
-                port->show_branding_image(launcher::BrandingImage::logo, _dir / "logo.png");
+        shown = port->show_branding_image(launcher::BrandingImage::banner, png_bytes(320, 180)) &&
+                port->show_branding_image(launcher::BrandingImage::logo, png_bytes(480, 120));
     });
     worker.join();
     EXPECT_TRUE(shown);

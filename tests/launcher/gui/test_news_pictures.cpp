@@ -8,6 +8,7 @@
 #include "tests/support/http_server.h"
 #include "tests/support/pictures.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <atomic>
 #include <chrono>
@@ -46,12 +47,35 @@ protected:
     }
 
     ~NewsPicturesTest() override { released = true; }
+
+    // The window with the test server as the site in force: its pictures
+    // are the site's own.
+    LauncherApp& open_site_window() {
+        LauncherApp& app = open_window();
+        _state->set_remote(defaults::merge_over_defaults({{"baseUrl", server.base_url()}}));
+        return app;
+    }
+
+    std::filesystem::path cache() const { return _dir.path() / "BrenmoorVantor" / "cache"; }
+
+    // The pictures cached so far: the site's by name, signed ones by digest.
+    std::vector<std::filesystem::path> cached_files() const {
+        std::vector<std::filesystem::path> found;
+        for (const char* folder : {"news", "pictures"}) {
+            std::error_code missing;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(cache() / folder, missing)) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
 };
 
 TEST_F(NewsPicturesTest, PictureIsFetchedOnceAndReusedFromTheCacheOnTheNextStart) {
     server.route("/pics/Hall of Heroes (1).png", Reply::ok(png_bytes(720, 300), "image/png"));
     const std::string url = server.url("/pics/Hall%20of%20Heroes%20(1).png") + "?v=2";
-    LauncherApp& first = open_window();
+    LauncherApp& first = open_site_window();
     first._render_news(Json::array({story("One", url), story("Two", "None")}));
     ASSERT_NE(first._news_cards[0].first->picture, nullptr);
     EXPECT_EQ(first._news_cards[1].first->picture, nullptr);
@@ -64,7 +88,7 @@ TEST_F(NewsPicturesTest, PictureIsFetchedOnceAndReusedFromTheCacheOnTheNextStart
 
     // The next start: the cached file serves without any request.
     _app.reset();
-    LauncherApp& second = open_window();
+    LauncherApp& second = open_site_window();
     second._render_news(Json::array({story("One", url)}));
     ASSERT_TRUE(process_events_until(
         [&] { return has_picture(second._news_cards[0].first->picture); }, 15000));
@@ -73,7 +97,7 @@ TEST_F(NewsPicturesTest, PictureIsFetchedOnceAndReusedFromTheCacheOnTheNextStart
 
 TEST_F(NewsPicturesTest, SmallAnswersAreNotCachedAndLeaveTheStripEmpty) {
     server.route("/tiny.png", Reply::ok(std::string(100, 'x'), "image/png"));
-    LauncherApp& app = open_window();
+    LauncherApp& app = open_site_window();
     app._render_news(Json::array({story("One", server.url("/tiny.png"))}));
     ASSERT_TRUE(
         process_events_until([&] { return server.request_count("/tiny.png") == 1; }, 15000));
@@ -86,7 +110,7 @@ TEST_F(NewsPicturesTest, PictureOfAnOlderRenderingGoesIntoTheStoreButOntoNoCard)
     route_held("/slow.png", png_bytes(400, 200));
     server.route("/other.png", Reply::status_only(404));
     const std::string slow = server.url("/slow.png");
-    LauncherApp& app = open_window();
+    LauncherApp& app = open_site_window();
     app._render_news(Json::array({story("Old", slow)}));
     app._render_news(Json::array({story("New", server.url("/other.png"))}));
     released = true;
@@ -100,7 +124,7 @@ TEST_F(NewsPicturesTest, PictureOfAnOlderRenderingGoesIntoTheStoreButOntoNoCard)
 TEST_F(NewsPicturesTest, PictureArrivingForTheOpenStoryAppearsInTheReader) {
     route_held("/story.png", png_bytes(800, 400));
     const std::string url = server.url("/story.png");
-    LauncherApp& app = open_window();
+    LauncherApp& app = open_site_window();
     app._render_news(Json::array({story("One", url)}));
     app._open_news(app._news_cards[0].second);
     EXPECT_FALSE(app.news_reader->picture_strip_shown());
@@ -128,7 +152,7 @@ TEST_F(NewsPicturesTest, ACachedPictureThatDoesNotDecodeIsFetchedAgain) {
     server.route("/hall.png", Reply::ok(png_bytes(720, 300), "image/png"));
     const auto cached = _dir.path() / "BrenmoorVantor/cache/news/hall.png";
     write_file(cached, std::string(1000, 'x'));
-    LauncherApp& app = open_window();
+    LauncherApp& app = open_site_window();
     app._render_news(Json::array({story("One", server.url("/hall.png"))}));
     ASSERT_TRUE(process_events_until([&] { return has_picture(app._news_cards[0].first->picture); },
                                      15000));
@@ -140,13 +164,23 @@ TEST_F(NewsPicturesTest, PicturesBeyondTheLimitsAreRefusedAndNotKept) {
     server.route("/sliver.png", Reply::ok(png_bytes(1, 2560), "image/png"));
     server.route("/vast.png",
                  Reply::ok(png_declaring(30000, 30000) + std::string(300, '\0'), "image/png"));
-    LauncherApp& app = open_window();
-    app._render_news(Json::array(
-        {story("Sliver", server.url("/sliver.png")), story("Vast", server.url("/vast.png"))}));
+    // A bitmap under a PNG's name: a picture Qt reads, but no PNG or JPEG.
+    QImage bitmap(720, 300, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkRed);
+    QByteArray bitmap_bytes;
+    QBuffer buffer(&bitmap_bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bitmap.save(&buffer, "BMP"));
+    server.route("/bitmap.png", Reply::ok(bitmap_bytes.toStdString(), "image/png"));
+    LauncherApp& app = open_site_window();
+    app._render_news(Json::array({story("Sliver", server.url("/sliver.png")),
+                                  story("Vast", server.url("/vast.png")),
+                                  story("Bitmap", server.url("/bitmap.png"))}));
     ASSERT_TRUE(process_events_until(
         [&] {
             return server.request_count("/sliver.png") == 1 &&
-                   server.request_count("/vast.png") == 1;
+                   server.request_count("/vast.png") == 1 &&
+                   server.request_count("/bitmap.png") == 1;
         },
         15000));
     settle(300);
@@ -155,6 +189,80 @@ TEST_F(NewsPicturesTest, PicturesBeyondTheLimitsAreRefusedAndNotKept) {
     EXPECT_FALSE(app._news_pictures->find(server.url("/sliver.png")).has_value());
     EXPECT_FALSE(std::filesystem::exists(_dir.path() / "BrenmoorVantor/cache/news/sliver.png"));
     EXPECT_FALSE(std::filesystem::exists(_dir.path() / "BrenmoorVantor/cache/news/vast.png"));
+    EXPECT_FALSE(has_picture(app._news_cards[2].first->picture));
+    EXPECT_EQ(cached_files(), std::vector<std::filesystem::path>{});
+}
+
+// Without trusted keys, a picture on another host comes over HTTPS only:
+// over plain HTTP it is not even asked for.
+TEST_F(NewsPicturesTest, APictureOnAnotherHostIsNotFetchedOverPlainHttp) {
+    HttpServer elsewhere;
+    elsewhere.route("/story.png", Reply::ok(png_bytes(720, 300), "image/png"));
+    server.route("/own.png", Reply::ok(png_bytes(720, 300), "image/png"));
+    LauncherApp& app = open_site_window();
+    app._render_news(Json::array(
+        {story("Elsewhere", elsewhere.url("/story.png")), story("Own", server.url("/own.png"))}));
+    ASSERT_TRUE(process_events_until([&] { return has_picture(app._news_cards[1].first->picture); },
+                                     15000));
+    settle(200);
+    EXPECT_FALSE(has_picture(app._news_cards[0].first->picture));
+    EXPECT_EQ(elsewhere.request_count("/story.png"), 0u);
+}
+
+// With trusted keys, a news picture the release lists is shown and cached
+// only with its signed bytes, under their digest.
+TEST_F(NewsPicturesTest, ASignedPictureIsShownAndCachedOnlyWithItsSignedBytes) {
+    const release::SigningKey key = release::SigningKey::generate();
+    trusted_keys = {key.public_key()};
+    const std::string signed_bytes = png_bytes(720, 300);
+    const std::string swapped = png_bytes(700, 300); // what a mirror serves instead
+    std::string served = swapped;
+    server.route("/news/hall.png", [&served](const httplib::Request&, httplib::Response& response) {
+        response.set_content(served, "image/png");
+    });
+    const auto sign = [this](std::uint64_t serial, const std::string& picture) {
+        release::Manifest manifest;
+        manifest.serial = serial;
+        manifest.files = {{"news/hall.png", release::describe_bytes(picture)}};
+        _state->set_signed_documents(
+            defaults::merge_over_defaults({{"baseUrl", server.base_url()}}), {}, manifest);
+    };
+    LauncherApp& app = open_window();
+    sign(1, signed_bytes);
+    const std::string url = server.url("/news/hall.png");
+
+    app._render_news(Json::array({story("Swapped", url)}));
+    ASSERT_TRUE(
+        process_events_until([&] { return server.request_count("/news/hall.png") >= 1; }, 15000));
+    settle(300);
+    EXPECT_FALSE(has_picture(app._news_cards[0].first->picture));
+    EXPECT_FALSE(app._news_pictures->find(url).has_value());
+    EXPECT_EQ(cached_files(), std::vector<std::filesystem::path>{});
+
+    served = signed_bytes;
+    app._render_news(Json::array({story("Signed", url)}));
+    ASSERT_TRUE(process_events_until([&] { return has_picture(app._news_cards[0].first->picture); },
+                                     15000));
+    const std::filesystem::path by_digest =
+        cache() / "pictures" / release::sha256_hex(signed_bytes);
+    EXPECT_EQ(cached_files(), std::vector{by_digest});
+    EXPECT_EQ(read_file(by_digest), signed_bytes);
+
+    // Republished under the same address: the next release's digest brings
+    // the new picture although the old one is cached and the news are the same.
+    const std::string republished = png_bytes(720, 310);
+    served = republished;
+    sign(2, republished);
+    const std::size_t asked = server.request_count("/news/hall.png");
+    app._render_news(Json::array({story("Signed", url)}));
+    ASSERT_TRUE(process_events_until(
+        [&] {
+            return std::filesystem::exists(cache() / "pictures" / release::sha256_hex(republished));
+        },
+        15000));
+    EXPECT_EQ(server.request_count("/news/hall.png"), asked + 1);
+    ASSERT_TRUE(process_events_until(
+        [&] { return app._news_pictures->find(url).value_or(QImage()).height() == 310; }, 15000));
 }
 
 TEST(NewsThumbnail, CoversTheBoxAndCutsItsCentre) {

@@ -110,6 +110,59 @@ TEST_F(SignedPublishTest, ListsEveryPublishedFileWithItsServedBytes) {
     EXPECT_TRUE(verify(now).ok()) << problems_of(verify(now));
 }
 
+// The logo, banner and icons the run copies, and the news pictures the
+// public folder holds, are listed under their path in the public folder, so
+// a launcher that checks signatures can hold a mirror to their bytes.
+TEST_F(SignedPublishTest, ListsEveryPublishedPictureUnderItsPathInThePublicFolder) {
+    write_file(temp / "art" / "logo.png", "operator logo");
+    write_file(temp / "art" / "banner.jpg", "operator banner");
+    write_file(options.resource_dir / "icon.ico", "icon");
+    write_file(site / "news" / "Hall of Heroes.png", "hall");
+    write_file(site / "news" / "mirrored.png", "mirrored");
+    write_file(site / "news" / "other-host.png", "other host");
+    write_file(temp / "outside.png", "outside the public folder");
+    config["logoPath"] = path_to_utf8(temp / "art" / "logo.png");
+    config["bannerPath"] = path_to_utf8(temp / "art" / "banner.jpg");
+    config["baseUrl"] = "https://play.example/wow/";
+    config["mirrors"] = Json::array({"https://play.example/wow", "http://mirror.example"});
+    const auto story = [](const std::string& image) { return Json{{"image", image}}; };
+    config["news"] = Json::array({
+        story("https://play.example/wow/news/Hall%20of%20Heroes.png?v=2"),
+        story("http://mirror.example/news/mirrored.png"),
+        story("https://pictures.example/news/other-host.png"),
+        story("https://play.example/wow/news/missing.png"),
+        story("https://play.example/wow/news/../../outside.png"),
+        story("https://play.example/wow/launcher/logo.png"), // listed once
+        story("https://play.example/wow/release.json"),      // cannot list itself
+        story("None"),
+        Json("not a story"),
+    });
+
+    publish_now();
+
+    const release::Manifest manifest = served(site);
+    std::vector<std::pair<std::string, release::SignedFile>> pictures(manifest.files.begin() + 5,
+                                                                      manifest.files.end());
+    const std::vector<std::pair<std::string, release::SignedFile>> expected = {
+        {"launcher/logo.png", release::describe_bytes("operator logo")},
+        {"launcher/banner.png", release::describe_bytes("operator banner")},
+        {"favicon.ico", release::describe_bytes("icon")},
+        {"launcher/favicon.ico", release::describe_bytes("icon")},
+        {"news/Hall of Heroes.png", release::describe_bytes("hall")},
+        {"news/mirrored.png", release::describe_bytes("mirrored")},
+    };
+    EXPECT_EQ(pictures, expected);
+    EXPECT_TRUE(verify(now).ok()) << problems_of(verify(now));
+
+    // A picture swapped after publishing is what verify now reports.
+    write_file(site / "launcher" / "banner.png", "another banner");
+    std::filesystem::remove(site / "news" / "mirrored.png");
+    EXPECT_EQ(problems_of(verify(now)),
+              "launcher/banner.png: differs from release.json (size or SHA-256)\n"
+              "news/mirrored.png is in release.json but neither in md5.txt nor in the public "
+              "folder\n");
+}
+
 TEST_F(SignedPublishTest, TheSerialGrowsWithEveryRunEvenWhenTheClockDoesNot) {
     publish_now();
     const std::uint64_t first = result.release->serial;

@@ -2,9 +2,12 @@
 // pixel is decoded, decoded when they are what a screen can show.
 #include "shared/ui/picture_reader.h"
 #include "tests/support/pictures.h"
+#include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace brenmoor::imaging {
@@ -59,6 +62,55 @@ TEST(ReadPicture, RefusesHostileFilesAndDecodesGoodOnes) {
         }
     }
     EXPECT_TRUE(read_picture(dir / "missing.png").isNull());
+}
+
+std::string encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+// Only PNG and JPEG are decoded, told by their first bytes: a picture in any
+// other format that Qt would read is refused, whatever its file is called.
+TEST(ReadPicture, DecodesPngAndJpegOnly) {
+    testing::ensure_qt_app(); // the JPEG and ICO plugins
+    QImage image(40, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                          35);
+    struct Case {
+        const char* format;
+        std::string bytes;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"PNG", encoded(image, "PNG"), true},
+        {"JPEG", encoded(image, "JPEG"), true},
+        {"BMP", encoded(image, "BMP"), false},
+        {"ICO", encoded(image, "ICO"), false},
+        {"PPM", encoded(image, "PPM"), false},
+        {"XPM", encoded(image, "XPM"), false},
+        {"GIF", gif, false},
+        {"SVG",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"24\">"
+         "<rect width=\"40\" height=\"24\"/></svg>",
+         false},
+        {"PNG signature cut short", std::string("\x89PNG\r\n", 6) + encoded(image, "BMP"), false},
+    };
+    testing::TempDir dir;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.format << " cannot be written here";
+        testing::write_file(dir / "banner.png", c.bytes);
+        EXPECT_EQ(!read_picture(dir / "banner.png").isNull(), c.decoded) << c.format;
+        EXPECT_EQ(!read_picture_bytes(QByteArray::fromStdString(c.bytes)).isNull(), c.decoded)
+            << c.format;
+    }
+    // The refused ones are pictures Qt reads when asked without the rule.
+    EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(encoded(image, "BMP"))).isNull());
+    EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(gif)).isNull());
 }
 
 } // namespace
