@@ -27,6 +27,17 @@ int run_publish(const Options& options, Context& context) {
     const bool force = options.has("--force");
     publisher::ServerConfig config = load_server_config(file);
 
+    if (publisher::freshness_only(config)) {
+        // Only the online key here: the files stay as the release key
+        // signed them, and the run renews their freshness.
+        publisher::PublishOptions run_options = publish_options(jobs);
+        run_options.dry_run = dry_run;
+        if (const auto unsigned_changes = renew_signed_release(config, run_options, context.out)) {
+            throw ToolError(*unsigned_changes);
+        }
+        return EXIT_OK;
+    }
+
     const std::size_t errors = run_release_checks(config, context.out);
     if (errors > 0 && !force && !dry_run) {
         throw ToolError("Not publishing: " + errors_text(errors) +

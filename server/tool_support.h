@@ -83,6 +83,14 @@ std::string findings_summary(const std::vector<publisher::Finding>& findings);
 // (the same as `check` without --mirrors) and returns how many are errors.
 std::size_t run_release_checks(const publisher::ServerConfig& config, std::ostream& out);
 
+// On a host with only the online key: renews the freshness of the release
+// published there (publisher::renew_freshness), printing its log, and
+// returns what in the public folder the signed release does not cover, as
+// one line saying what to do, or nothing when the folder is as signed.
+std::optional<std::string> renew_signed_release(const publisher::ServerConfig& config,
+                                                const publisher::PublishOptions& options,
+                                                std::ostream& out);
+
 // "1 error" or "3 errors".
 std::string errors_text(std::size_t count);
 
