@@ -2,9 +2,11 @@
 // target, one folder per target, from the inputs the tests use: md5.txt lines
 // of the hashing tests, the built-in configuration, the address cases, the
 // entry names and archive layouts of the extraction tests (built with the
-// tests' own ZIP builder) and pictures from the tests' picture helpers.
+// tests' own ZIP builder), pictures from the tests' picture helpers and
+// signed release documents as the publisher writes them.
 #include "shared/defaults.h"
 #include "shared/documents.h"
+#include "shared/release/release.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
@@ -133,6 +135,26 @@ void picture_seeds(Seeds& seeds) {
     }
 }
 
+void release_seeds(Seeds& seeds) {
+    release::Manifest manifest;
+    manifest.serial = 1790000000;
+    manifest.published = release::parse_utc_time("2026-10-02T12:00:00Z");
+    manifest.expires = release::parse_utc_time("2026-10-16T12:00:00Z");
+    manifest.files = {{"launcher.json", release::describe_bytes("{}\n")},
+                      {"Patch-B.zip", release::describe_bytes("PK")}};
+    const std::string plain = release::manifest_bytes(manifest);
+    manifest.freshness_keys = {
+        release::PublicKey::from_base64("11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=")};
+    const std::string named = release::manifest_bytes(manifest);
+    const std::string note = release::freshness_bytes(
+        release::freshness_for(named, manifest, release::parse_utc_time("2026-10-04T12:00:00Z")));
+    seeds.add("release", plain);
+    seeds.add("release", named + std::string(1, '\0') + note);
+    seeds.add("release", "{\"format\":1,\"serial\":2,\"published\":\"2026-10-02T12:00:00Z\","
+                         "\"expires\":\"2026-10-02T12:00:00Z\",\"freshnessKeys\":[\"\"],"
+                         "\"files\":{}}");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,5 +171,6 @@ int main(int argc, char** argv) {
     news_seeds(seeds);
     archive_seeds(seeds);
     picture_seeds(seeds);
+    release_seeds(seeds);
     return 0;
 }

@@ -1,4 +1,5 @@
-// keygen: a new Ed25519 key pair for signing releases.
+// keygen: a new Ed25519 key pair for signing releases, or for renewing their
+// freshness on the web host.
 #include "server/commands.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
@@ -10,6 +11,7 @@ namespace {
 
 // Beside the configuration that will name it, unless --out says otherwise.
 constexpr const char* DEFAULT_KEY_FILE = "signing-key.pem";
+constexpr const char* DEFAULT_FRESHNESS_KEY_FILE = "freshness-key.pem";
 
 std::filesystem::path public_key_file(const std::filesystem::path& private_file) {
     std::filesystem::path file = private_file;
@@ -29,9 +31,11 @@ void refuse_existing(const std::filesystem::path& file) {
 } // namespace
 
 int run_keygen(const Options& options, Context& context) {
+    const bool freshness = options.has("--freshness");
     const std::filesystem::path private_file =
         options.value("--out") ? platform::path_from_utf8(*options.value("--out"))
-                               : config_path(options).parent_path() / DEFAULT_KEY_FILE;
+                               : config_path(options).parent_path() /
+                                     (freshness ? DEFAULT_FRESHNESS_KEY_FILE : DEFAULT_KEY_FILE);
     const std::filesystem::path public_file = public_key_file(private_file);
     refuse_existing(private_file);
     refuse_existing(public_file);
@@ -49,8 +53,22 @@ int run_keygen(const Options& options, Context& context) {
     platform::write_file_atomically(public_file, public_key + "\n");
 
     context.out << "Wrote the private key to " << shown(private_file)
-                << " (readable by you only).\n"
-                << "Keep it secret, and keep a copy offline: whoever holds it can sign releases\n"
+                << " (readable by you only).\n";
+    if (freshness) {
+        // Never a launcher's trusted key: a launcher would then take whole
+        // releases signed by it, which is what keeping it apart prevents.
+        context.out << "It only keeps releases signed by the release key current; keep it on\n"
+                    << "the web host and never build it into a launcher.\n"
+                    << "Wrote the public key to " << shown(public_file) << "\n\n"
+                    << "Public key: " << public_key << "\n\n"
+                    << "Next:\n"
+                    << "  on the web host:         \"" << publisher::FRESHNESS_KEY_KEY
+                    << "\": " << documents::Json(shown(private_file)).dump() << "\n"
+                    << "  on the signing machine:  \"" << publisher::FRESHNESS_KEYS_KEY << "\": [\""
+                    << public_key << "\"]\n";
+        return EXIT_OK;
+    }
+    context.out << "Keep it secret, and keep a copy offline: whoever holds it can sign releases\n"
                 << "that every launcher trusting it installs.\n"
                 << "Wrote the public key to " << shown(public_file) << "\n\n"
                 << "Public key: " << public_key << "\n\n"

@@ -29,6 +29,17 @@ int run_publish(const Options& options, Context& context) {
     const publisher::ServerConfig loaded = load_server_config(file);
     publisher::ServerConfig config = loaded;
 
+    if (publisher::freshness_only(config)) {
+        // Only the online key here: the files stay as the release key
+        // signed them, and the run renews their freshness.
+        publisher::PublishOptions run_options = publish_options(jobs, context);
+        run_options.dry_run = dry_run;
+        if (const auto unsigned_changes = renew_signed_release(config, run_options, context.out)) {
+            throw ToolError(*unsigned_changes);
+        }
+        return EXIT_OK;
+    }
+
     const publisher::CheckedRelease checked = run_release_checks(config, context);
     // Not even --force publishes half an upload.
     const bool being_written = still_being_written(checked);

@@ -11,6 +11,7 @@ int run_verify(const Options& options, Context& context) {
     if (const auto signer = publisher::release_signer(config)) {
         release.key = signer->key.public_key();
     }
+    release.signed_elsewhere = publisher::freshness_only(config);
     const publisher::VerifyReport report =
         publisher::verify_public_folder(folder, print_lines(context.out), jobs, release);
     if (!report.ok()) {

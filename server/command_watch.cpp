@@ -65,6 +65,20 @@ Turn resign_or_publish(const publisher::ServerConfig& config, Context& context,
     }
 }
 
+// How long the shortest signature this host renews lasts: the release's,
+// or the freshness note's when that is shorter or the only one here.
+std::optional<std::chrono::seconds> signature_lifetime(const publisher::ServerConfig& config) {
+    if (publisher::freshness_only(config)) {
+        return publisher::freshness_signer(config)->lifetime;
+    }
+    const auto signer = publisher::release_signer(config);
+    if (!signer) {
+        return std::nullopt;
+    }
+    return signer->freshness ? std::min(signer->lifetime, signer->freshness->lifetime)
+                             : signer->lifetime;
+}
+
 } // namespace
 
 int run_watch(const Options& options, Context& context) {
@@ -90,18 +104,32 @@ int run_watch(const Options& options, Context& context) {
             const publisher::ServerConfig loaded = load_server_config(file);
             publisher::ServerConfig config = loaded;
             schedule = schedule_of(config, context.out);
+            const bool online_only = publisher::freshness_only(config);
             resign_every = NOT_SIGNED;
-            if (const auto signer = publisher::release_signer(config)) {
-                resign_every =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(signer->lifetime / 2);
+            if (const std::optional<std::chrono::seconds> lifetime = signature_lifetime(config)) {
+                resign_every = std::chrono::duration_cast<std::chrono::milliseconds>(*lifetime / 2);
             }
             status = EXIT_OK;
-            if (turn == Turn::resign) {
+            if (online_only) {
+                // Every turn only renews: the online key never signs files,
+                // so a changed folder waits for the release key.
+                if (turn == Turn::publish) {
+                    since_publish = std::chrono::milliseconds(0);
+                }
+                context.out << "[" << text::format_timestamp(text::local_now())
+                            << "] Renewing the release's freshness" << std::endl;
+                if (const auto unsigned_changes =
+                        renew_signed_release(config, publish_options(jobs, context), context.out)) {
+                    context.err << "brenmoor-publish: " << *unsigned_changes << std::endl;
+                    status = EXIT_FAILED;
+                }
+            }
+            if (!online_only && turn == Turn::resign) {
                 context.out << "[" << text::format_timestamp(text::local_now())
                             << "] Signing the release again" << std::endl;
                 turn = resign_or_publish(config, context, publish_options(jobs, context));
             }
-            if (turn == Turn::publish) {
+            if (!online_only && turn == Turn::publish) {
                 context.out << "[" << text::format_timestamp(text::local_now()) << "] Publishing"
                             << std::endl;
                 since_publish = std::chrono::milliseconds(0);

@@ -56,8 +56,12 @@ const std::vector<Command>& commands() {
          "logo, banner and site icon, and writes md5.txt and launcher.json into the\n"
          "public folder and its launcher/ sub-folder. With a signingKey in the\n"
          "configuration it also writes the signed release (release.json and\n"
-         "release.json.sig) there. Saves launcherUpdate and lastPublished back into\n"
-         "the configuration.",
+         "release.json.sig) there, and with a freshnessKey its freshness note\n"
+         "(freshness.json and freshness.json.sig). Saves launcherUpdate and\n"
+         "lastPublished back into the configuration. With only a freshnessKey (the\n"
+         "release key kept on a signing machine) it writes no files: it renews the\n"
+         "freshness of the signed release published here and fails, naming them, when\n"
+         "the public folder holds changes that release does not cover.",
          {JOBS_OPTION,
           {"--dry-run", "", "write nothing; show what would change for players"},
           {"--force", "", "publish even when the checks find errors"}},
@@ -69,6 +73,8 @@ const std::vector<Command>& commands() {
          "publish does; on an error it publishes nothing and the release published\n"
          "before stays. With a signingKey it also signs the release again well before\n"
          "its signature expires (at half its lifetime), also when autoRefresh is off.\n"
+         "With only a freshnessKey every run renews the freshness of the signed release\n"
+         "instead (also at half the note's lifetime), and never signs changed files.\n"
          "SIGINT or SIGTERM end it between runs. Suited to a systemd service.",
          {JOBS_OPTION},
          run_watch},
@@ -84,8 +90,9 @@ const std::vector<Command>& commands() {
          "Re-reads the published md5.txt and launcher.json, re-hashes every listed file\n"
          "and reports missing files, size or MD5 mismatches and unreadable documents.\n"
          "With a signingKey it also checks the signed release: its signature, its\n"
-         "expiry and the size and SHA-256 of every file. Exits with status 1 when\n"
-         "anything is wrong.",
+         "expiry, its freshness note and the size and SHA-256 of every file (with only\n"
+         "a freshnessKey, all of it but the release's signature). Exits with status 1\n"
+         "when anything is wrong.",
          {JOBS_OPTION},
          run_verify},
         {"keygen",
@@ -94,8 +101,13 @@ const std::vector<Command>& commands() {
          "in PEM form to FILE (default: signing-key.pem beside the configuration),\n"
          "readable by its owner only; the public key (base64) is printed and written to\n"
          "FILE.pub. Never replaces an existing file. Name the private key in the\n"
-         "configuration's signingKey, and build launchers that trust the public key.",
-         {{"--out", "FILE", "where to write the private key"}},
+         "configuration's signingKey, and build launchers that trust the public key.\n"
+         "With --freshness it makes the web host's online key instead (default:\n"
+         "freshness-key.pem), which only renews the freshness of signed releases: name\n"
+         "it in the host's freshnessKey and its public key in the signing machine's\n"
+         "freshnessKeys; never build it into a launcher.",
+         {{"--out", "FILE", "where to write the private key"},
+          {"--freshness", "", "make the online key that renews freshness"}},
          run_keygen},
     };
     return table;

@@ -233,6 +233,20 @@ bool still_being_written(const publisher::CheckedRelease& checked) {
                        });
 }
 
+std::optional<std::string> renew_signed_release(const publisher::ServerConfig& config,
+                                                const publisher::PublishOptions& options,
+                                                std::ostream& out) {
+    const publisher::FreshnessRenewal renewal =
+        publisher::renew_freshness(config, print_lines(out), options);
+    const std::size_t count = renewal.unsigned_changes.size();
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return (count == 1 ? std::string("1 change") : std::to_string(count) + " changes") +
+           " in the public folder not in the signed release (see above); " +
+           std::string(publisher::NEEDS_RELEASE_KEY);
+}
+
 std::string one_line(std::string message) {
     std::replace(message.begin(), message.end(), '\n', ' ');
     return message;

@@ -113,6 +113,14 @@ std::size_t error_count(const publisher::CheckedRelease& checked);
 // publishes then, --force or not, since it would sign half an upload.
 bool still_being_written(const publisher::CheckedRelease& checked);
 
+// On a host with only the online key: renews the freshness of the release
+// published there (publisher::renew_freshness), printing its log, and
+// returns what in the public folder the signed release does not cover, as
+// one line saying what to do, or nothing when the folder is as signed.
+std::optional<std::string> renew_signed_release(const publisher::ServerConfig& config,
+                                                const publisher::PublishOptions& options,
+                                                std::ostream& out);
+
 // "1 error" or "3 errors".
 std::string errors_text(std::size_t count);
 

@@ -8,7 +8,6 @@
 #include "shared/platform/files.h"
 #include "shared/text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <mutex>
@@ -51,6 +50,7 @@ struct AcceptedManifest {
     std::string bytes;
     std::string signature;
     release::Manifest manifest;
+    std::optional<release::SignedText> freshness;
 };
 
 // One file of the release from one address, read no further than
@@ -58,15 +58,15 @@ struct AcceptedManifest {
 // does not publish it; an unreachable server says nothing about the release
 // and is only skipped.
 std::optional<std::string> fetch_release_file(const std::string& url, std::uint64_t max_bytes,
-                                              std::string_view too_large, Refusals& refusals) {
+                                              std::string_view too_large, Refusals& refusals,
+                                              std::string_view missing = NO_SIGNATURE_MESSAGE) {
     try {
         return net::request_bytes({url}, DOCUMENT_REQUEST_TIMEOUT, net::Redirects::keep_https,
                                   max_bytes, DOCUMENT_ANSWER_DEADLINE)
             .bytes;
     } catch (const net::NetError& error) {
         if (error.reason() == net::NetError::Reason::http_status) {
-            refusals.note(
-                release::ReleaseError(Reason::no_signature, std::string(NO_SIGNATURE_MESSAGE)));
+            refusals.note(release::ReleaseError(Reason::no_signature, std::string(missing)));
         } else if (error.reason() == net::NetError::Reason::too_large) {
             refusals.note(release::ReleaseError(Reason::malformed, std::string(too_large)));
         }
@@ -74,7 +74,29 @@ std::optional<std::string> fetch_release_file(const std::string& url, std::uint6
     }
 }
 
-// The manifest at `url` and its signature, when they are accepted.
+// The freshness note and its signature from the folder the manifest came
+// from: a mirror renews the release it serves, so the two travel together.
+std::optional<release::SignedText> fetch_freshness(const std::string& manifest_url,
+                                                   Refusals& refusals) {
+    const std::string url =
+        manifest_url.substr(0, manifest_url.rfind('/') + 1) + std::string(release::FRESHNESS_FILE);
+    const auto bytes = fetch_release_file(url, release::MAX_FRESHNESS_BYTES,
+                                          "its freshness note is larger than any such note",
+                                          refusals, NO_FRESHNESS_MESSAGE);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const auto signature = fetch_release_file(
+        url + std::string(release::SIGNATURE_SUFFIX), release::MAX_SIGNATURE_BYTES,
+        "its signature is larger than any signature", refusals, NO_FRESHNESS_MESSAGE);
+    if (!signature) {
+        return std::nullopt;
+    }
+    return release::SignedText{*bytes, *signature};
+}
+
+// The manifest at `url` and its signature, with its freshness note when it
+// names freshness keys, when they are accepted.
 AcceptedManifest manifest_at(const std::string& url, const release::TrustedKeys& trusted,
                              release::Clock::time_point now, std::uint64_t last_serial,
                              Refusals& refusals) {
@@ -90,9 +112,17 @@ AcceptedManifest manifest_at(const std::string& url, const release::TrustedKeys&
         throw release::ReleaseError(Reason::no_signature, "no signed release at " + url);
     }
     try {
-        return AcceptedManifest{
-            *bytes, *signature,
-            release::accept_manifest(*bytes, *signature, trusted, now, last_serial)};
+        AcceptedManifest accepted{
+            *bytes,
+            *signature,
+            release::accept_signed_manifest(*bytes, *signature, trusted, last_serial),
+            {}};
+        if (!accepted.manifest.freshness_keys.empty()) {
+            accepted.freshness = fetch_freshness(url, refusals);
+        }
+        (void)release::accept_freshness(accepted.manifest, accepted.bytes, accepted.freshness,
+                                        trusted, std::chrono::floor<std::chrono::seconds>(now));
+        return accepted;
     } catch (const release::ReleaseError& error) {
         refusals.note(error);
         throw;
@@ -183,8 +213,8 @@ ReleaseFetch fetch_release(const net::UrlList& mirrors, const release::TrustedKe
                               refusals));
         if (documents.config && documents.md5) {
             fetched.verified =
-                VerifiedRelease{accepted->bytes, accepted->signature, accepted->manifest,
-                                *documents.config, *documents.md5};
+                VerifiedRelease{accepted->bytes,     accepted->signature, accepted->manifest,
+                                accepted->freshness, *documents.config,   *documents.md5};
             return fetched;
         }
     }
@@ -203,14 +233,20 @@ std::optional<VerifiedRelease> load_cached_release(const fs::path& cache_folder,
         cached.launcher_json =
             platform::read_whole_file(in_release_folder(cache_folder, CACHED_LAUNCHER_JSON));
         cached.md5_txt = platform::read_whole_file(in_release_folder(cache_folder, CACHED_MD5_TXT));
-        const bool signed_by_trusted =
-            std::any_of(trusted.begin(), trusted.end(), [&](const release::PublicKey& key) {
-                return release::signature_matches(cached.manifest_bytes, cached.signature, key);
-            });
-        if (!signed_by_trusted) {
+        if (!release::signed_by_any(cached.manifest_bytes, cached.signature, trusted)) {
             return std::nullopt;
         }
         cached.manifest = release::parse_manifest(cached.manifest_bytes);
+        if (!cached.manifest.freshness_keys.empty()) {
+            cached.freshness = release::SignedText{
+                platform::read_whole_file(in_release_folder(cache_folder, release::FRESHNESS_FILE)),
+                platform::read_whole_file(
+                    in_release_folder(cache_folder, release::FRESHNESS_SIGNATURE_FILE))};
+            if (!release::freshness_matches(cached.manifest, cached.manifest_bytes,
+                                            *cached.freshness, trusted)) {
+                return std::nullopt;
+            }
+        }
         release::check_document(cached.manifest, CACHED_LAUNCHER_JSON, cached.launcher_json);
         release::check_document(cached.manifest, CACHED_MD5_TXT, cached.md5_txt);
         return cached;
@@ -225,6 +261,18 @@ void save_cached_release(const fs::path& cache_folder, const VerifiedRelease& ve
                                     verified.launcher_json);
     platform::write_file_atomically(in_release_folder(cache_folder, CACHED_MD5_TXT),
                                     verified.md5_txt);
+    const fs::path note = in_release_folder(cache_folder, release::FRESHNESS_FILE);
+    const fs::path note_signature =
+        in_release_folder(cache_folder, release::FRESHNESS_SIGNATURE_FILE);
+    if (verified.freshness) {
+        platform::write_file_atomically(note, verified.freshness->bytes);
+        platform::write_file_atomically(note_signature, verified.freshness->signature);
+    } else {
+        // A note of an earlier release vouches for nothing here.
+        std::error_code ignored;
+        fs::remove(note, ignored);
+        fs::remove(note_signature, ignored);
+    }
     platform::write_file_atomically(in_release_folder(cache_folder, release::SIGNATURE_FILE),
                                     verified.signature);
     platform::write_file_atomically(in_release_folder(cache_folder, release::MANIFEST_FILE),

@@ -17,15 +17,18 @@
 namespace brenmoor::launcher {
 
 // The sub-folder of the cache that holds the last release verified whole:
-// its manifest, its signature and both documents exactly as fetched, so it
-// can be verified again at every start. Beside them, the highest serial
-// ever accepted, which no later release may go below.
+// its manifest, its signature, its freshness note (when it has one) and both
+// documents exactly as fetched, so it can be verified again at every start. Beside them, the
+// highest serial ever accepted, which no later release may go below.
 inline constexpr std::string_view RELEASE_CACHE_FOLDER = "release";
 inline constexpr std::string_view LAST_SERIAL_FILE = "last-serial";
 
-// What the player reads when the server publishes no manifest or signature.
+// What the player reads when the server publishes no manifest or signature,
+// or no freshness note for a release that needs one.
 inline constexpr std::string_view NO_SIGNATURE_MESSAGE =
     "the server publishes no signature for its files";
+inline constexpr std::string_view NO_FRESHNESS_MESSAGE =
+    "the server publishes no freshness note for its release";
 
 // A manifest that passed every check, and the two documents it lists, byte
 // for byte as they matched it.
@@ -33,6 +36,9 @@ struct VerifiedRelease {
     std::string manifest_bytes;
     std::string signature;
     release::Manifest manifest;
+    // The freshness note that kept it current, when the manifest names
+    // freshness keys.
+    std::optional<release::SignedText> freshness;
     std::string launcher_json;
     std::string md5_txt;
 };
@@ -51,17 +57,21 @@ struct ReleaseFetch {
 // Fetches the manifest and its signature (".sig" after the manifest's
 // address) from the addresses of manifest_urls(mirrors), raced in order by
 // first_to_answer, and takes the first one accepted
-// (release::accept_manifest with `last_serial`); then launcher.json and
-// md5.txt as the start-up worker does, taking from each address list, raced
-// the same way, the first body whose size and SHA-256 are the manifest's.
-// Each answer has DOCUMENT_ANSWER_DEADLINE; each stage is waited for at most
-// `wait_each`.
+// (release::accept_signed_manifest with `last_serial`, then
+// release::accept_freshness with the freshness note and its signature from
+// the manifest's folder when the manifest names freshness keys); then
+// launcher.json and md5.txt as the start-up worker does, taking from each
+// address list, raced the same way, the first body whose size and SHA-256
+// are the manifest's. Each answer has DOCUMENT_ANSWER_DEADLINE; each stage
+// is waited for at most `wait_each`.
 ReleaseFetch fetch_release(const net::UrlList& mirrors, const release::TrustedKeys& trusted,
                            release::Clock::time_point now, std::uint64_t last_serial,
                            std::chrono::milliseconds wait_each);
 
-// The cached release, verified again: its signature by a trusted key and
-// both documents against its manifest. Its age and serial are not checked:
+// The cached release, verified again: its signature by a trusted key, its
+// freshness note's signature and match (when the manifest names freshness
+// keys) and both documents against its manifest. Its age and serial are not
+// checked:
 // it is what this launcher accepted before. Nothing when there is none or it
 // no longer verifies (after a key change, say).
 std::optional<VerifiedRelease> load_cached_release(const std::filesystem::path& cache_folder,

@@ -358,6 +358,13 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     }
     (void)launcher_payload(config, {});
     const std::optional<ReleaseSigner> signer = release_signer(config);
+    if (!signer && freshness_only(config)) {
+        // Unsigned documents would replace the signed ones that launchers
+        // check, and the online key cannot sign them: refuse before writing.
+        throw PublishError("This machine holds only the freshness key, which cannot sign new "
+                           "files; " +
+                           std::string(NEEDS_RELEASE_KEY));
+    }
 
     if (!options.dry_run) {
         std::filesystem::create_directories(folder / "launcher");

@@ -67,7 +67,7 @@ private:
         const std::string manifest_name(release::MANIFEST_FILE);
         const std::string signature_name(release::SIGNATURE_FILE);
         std::error_code error;
-        if (!_release.key) {
+        if (!_release.key && !_release.signed_elsewhere) {
             if (std::filesystem::exists(_folder / manifest_name, error)) {
                 problem(manifest_name + " is published, but the configuration names no "
                                         "signingKey to check it with");
@@ -81,7 +81,10 @@ private:
         if (!bytes || !signature) {
             return;
         }
-        if (!release::signature_matches(*bytes, *signature, *_release.key)) {
+        if (!_release.key) {
+            say("NOTE     " + signature_name +
+                " is not checked here: the release key is kept on the signing machine");
+        } else if (!release::signature_matches(*bytes, *signature, *_release.key)) {
             problem(manifest_name + " is not signed with the configured signingKey");
             return;
         }
@@ -97,6 +100,9 @@ private:
         } else {
             say("OK       " + manifest_name + " (release " + std::to_string(_manifest->serial) +
                 ", expires " + release::format_utc_time(_manifest->expires) + ")");
+            if (!_manifest->freshness_keys.empty()) {
+                check_freshness(*bytes);
+            }
         }
         check_signed_document("md5.txt", md5_text);
         if (launcher_json) {
@@ -134,6 +140,33 @@ private:
             }
         } catch (const std::exception& failure) {
             problem(name + ": cannot be read: " + failure.what());
+        }
+    }
+
+    // The note that keeps the release current: signed by a key the release
+    // names, for exactly its bytes, and not yet run out.
+    void check_freshness(const std::string& manifest_bytes) {
+        const std::string note_name(release::FRESHNESS_FILE);
+        const auto note = read_document(note_name);
+        const auto signature = read_document(std::string(release::FRESHNESS_SIGNATURE_FILE));
+        compare_copy(note_name, note);
+        compare_copy(std::string(release::FRESHNESS_SIGNATURE_FILE), signature);
+        if (!note || !signature) {
+            return;
+        }
+        release::TrustedKeys release_keys;
+        if (_release.key) {
+            release_keys.push_back(*_release.key);
+        }
+        try {
+            const release::Seconds until = release::accept_freshness(
+                *_manifest, manifest_bytes, release::SignedText{*note, *signature}, release_keys,
+                std::chrono::floor<std::chrono::seconds>(_release.now));
+            say("OK       " + note_name + " (current until " + release::format_utc_time(until) +
+                ")");
+        } catch (const release::ReleaseError& failure) {
+            problem(note_name + ": " + failure.what() +
+                    ": launchers refuse the release; renew it with the freshness key (watch)");
         }
     }
 

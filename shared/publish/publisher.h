@@ -112,17 +112,52 @@ inline constexpr const char* EXPIRY_DAYS_KEY = "releaseExpiryDays";
 // expires would let a frozen mirror serve it for ever.
 inline constexpr int MAX_EXPIRY_DAYS = 366;
 
-// The key a run signs with and how long its signature lasts.
-struct ReleaseSigner {
+// The online key that renews a signed release's freshness (freshness.json)
+// without being able to change its files, and how long a renewal lasts; the
+// public halves of further online keys to name in releases signed here (a
+// signing machine that does not hold the online key itself).
+inline constexpr const char* FRESHNESS_KEY_KEY = "freshnessKey";
+inline constexpr const char* FRESHNESS_DAYS_KEY = "freshnessExpiryDays";
+inline constexpr const char* FRESHNESS_KEYS_KEY = "freshnessKeys";
+// Short, so that a host taken over can hold players on the current release
+// for no longer than this once the operator stops renewing; long enough that
+// a host down for a day does not lock players out of updates.
+inline constexpr double DEFAULT_FRESHNESS_DAYS = 2;
+
+// What an operator does about files that only the release key can publish.
+inline constexpr std::string_view NEEDS_RELEASE_KEY =
+    "sign a new release with the release key: run brenmoor-publish publish on the signing "
+    "machine and copy its public folder here";
+
+// The online key and how long a freshness note it signs lasts.
+struct FreshnessSigner {
     release::SigningKey key;
     std::chrono::seconds lifetime;
 };
 
+// The key a run signs with and how long its signature lasts; the online keys
+// the release names, and the online key itself when this machine holds it.
+struct ReleaseSigner {
+    release::SigningKey key;
+    std::chrono::seconds lifetime;
+    release::TrustedKeys freshness_keys;
+    std::optional<FreshnessSigner> freshness;
+};
+
 // The signer the configuration asks for, or nothing when signingKey is empty
 // or absent. Throws PublishError (naming the file, never its content) when
-// the key cannot be read, and for a releaseExpiryDays that is not a number
-// of days from 1 to MAX_EXPIRY_DAYS.
+// a key cannot be read, for a releaseExpiryDays or freshnessExpiryDays that
+// is not a number of days from 1 to MAX_EXPIRY_DAYS (freshness: above 0),
+// and for freshnessKeys that are not public keys.
 std::optional<ReleaseSigner> release_signer(const ServerConfig& config);
+
+// The online key the configuration names (freshnessKey), or nothing. Throws
+// PublishError as release_signer does.
+std::optional<FreshnessSigner> freshness_signer(const ServerConfig& config);
+
+// Whether the configuration names an online key but no release key: this
+// machine may renew the published release's freshness, never sign files.
+bool freshness_only(const ServerConfig& config);
 
 // How many files are hashed at the same time unless the caller says: one per
 // core the machine has (at least one). MD5 cannot be split within a file, so
@@ -161,7 +196,8 @@ struct PublishOptions {
 // atomically), and sets launcherUpdate and lastPublished in `config`. With a
 // signingKey it also writes the signed release manifest and its signature
 // (release.json, release.json.sig) into both places, listing the size and
-// SHA-256 of every file it published. Reports progress line by line through
+// SHA-256 of every file it published, and with a freshnessKey the freshness
+// note beside it. Reports progress line by line through
 // `log` on the calling thread. Throws PublishError (missing public folder, a
 // name md5.txt cannot carry, a malformed configuration, a signing key that
 // cannot be read, a launcher that is not a complete Windows program, an
@@ -177,6 +213,29 @@ PublishResult publish(ServerConfig& config, const LogFn& log = {},
 // signing is off, or the published release.json is missing, unreadable or
 // not signed with the configured key (publish then signs anew).
 release::Manifest resign_release(const ServerConfig& config, const LogFn& log = {},
+                                 const PublishOptions& options = {});
+
+// What a freshness renewal found and did.
+struct FreshnessRenewal {
+    release::Freshness note;
+    // One line per way the public folder differs from the signed release
+    // (a document or file changed or missing, an archive listed in the
+    // configuration that the release does not list): only the release key
+    // can publish those.
+    std::vector<std::string> unsigned_changes;
+};
+
+// On a machine with only the online key: checks the public folder against
+// the signed release published there and writes a new freshness note
+// (freshness.json, freshness.json.sig, into the folder and launcher/) that
+// keeps exactly that release current for the freshness lifetime, never past
+// the release's own expiry. Writes nothing else, whatever changed: a changed
+// folder is reported in the result, and the note still renews only the list
+// the release key signed. Reads every file the release lists. Throws
+// PublishError when there is no online key, no readable signed release, one
+// that does not name this online key, or one past its own expiry. With
+// options.dry_run nothing is written.
+FreshnessRenewal renew_freshness(const ServerConfig& config, const LogFn& log = {},
                                  const PublishOptions& options = {});
 
 // Copies `source` to `target` (replacing it in one step, carrying over the
@@ -198,6 +257,9 @@ struct VerifyReport {
 // a problem (launchers that trust a key would refuse the site's files).
 struct ReleaseCheck {
     std::optional<release::PublicKey> key;
+    // The release key is kept on another machine: the release's signature
+    // cannot be checked here, everything else (freshness included) is.
+    bool signed_elsewhere = false;
     release::Clock::time_point now = release::Clock::now();
 };
 
@@ -205,8 +267,9 @@ struct ReleaseCheck {
 // file and reports missing files, size and MD5 mismatches, unreadable or
 // diverging documents, and a launcher MD5 that disagrees with the hash list.
 // With a key it also checks the signed release: both copies of release.json
-// and its signature, the signature, the expiry, and the size and SHA-256 of
-// every file it lists and of every file md5.txt lists.
+// and its signature, the signature, the expiry, the freshness note when the
+// release names freshness keys, and the size and SHA-256 of every file it
+// lists and of every file md5.txt lists.
 // Logs "ok" or the problem for each listed file, in the list's order.
 VerifyReport verify_public_folder(const std::filesystem::path& public_folder, const LogFn& log = {},
                                   unsigned hash_jobs = default_hash_jobs(),

@@ -12,9 +12,11 @@ namespace {
 using documents::Json;
 using Reason = ReleaseError::Reason;
 
+constexpr std::string_view LIST_UNREADABLE = "its list of signed files cannot be read (";
+constexpr std::string_view NOTE_UNREADABLE = "its freshness note cannot be read (";
+
 [[noreturn]] void malformed(const std::string& detail) {
-    throw ReleaseError(Reason::malformed,
-                       "its list of signed files cannot be read (" + detail + ")");
+    throw ReleaseError(Reason::malformed, std::string(LIST_UNREADABLE) + detail + ")");
 }
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
@@ -70,6 +72,24 @@ SignedFile signed_file(const std::string& name, const Json& value) {
     return file;
 }
 
+TrustedKeys freshness_keys(const Json& value) {
+    if (!value.is_array()) {
+        malformed("\"freshnessKeys\" is not a list");
+    }
+    TrustedKeys keys;
+    for (const Json& entry : value) {
+        if (!entry.is_string()) {
+            malformed("a freshness key is not a text");
+        }
+        try {
+            keys.push_back(PublicKey::from_base64(entry.get_ref<const std::string&>()));
+        } catch (const ReleaseError& error) {
+            malformed(error.what());
+        }
+    }
+    return keys;
+}
+
 // Exactly `count` decimal digits at `at`, or nothing.
 std::optional<int> digits(std::string_view text, std::size_t at, std::size_t count) {
     if (at + count > text.size()) {
@@ -89,7 +109,21 @@ std::string two_digits(unsigned value) {
            static_cast<char>('0' + value % 10);
 }
 
+ReleaseError expired_on(Seconds expires) {
+    std::string when = format_utc_time(expires);
+    when[10] = ' ';
+    when.pop_back();
+    return ReleaseError(Reason::expired, "its signature expired on " + when + " UTC");
+}
+
 } // namespace
+
+bool signed_by_any(std::string_view bytes, std::string_view signature_text,
+                   const TrustedKeys& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const PublicKey& key) {
+        return signature_matches(bytes, signature_text, key);
+    });
+}
 
 const SignedFile* Manifest::find(std::string_view name) const {
     const auto found = std::find_if(files.begin(), files.end(),
@@ -142,13 +176,22 @@ std::string manifest_bytes(const Manifest& manifest) {
     for (const auto& [name, file] : manifest.files) {
         files[name] = Json{{"size", file.size}, {"sha256", file.sha256}};
     }
-    const Json document = {
+    Json document = {
         {"format", MANIFEST_FORMAT},
         {"serial", manifest.serial},
         {"published", format_utc_time(manifest.published)},
         {"expires", format_utc_time(manifest.expires)},
-        {"files", std::move(files)},
     };
+    // Absent rather than empty without freshness keys: a release signed the
+    // way it always was keeps exactly the bytes it always had.
+    if (!manifest.freshness_keys.empty()) {
+        Json keys = Json::array();
+        for (const PublicKey& key : manifest.freshness_keys) {
+            keys.push_back(key.base64());
+        }
+        document["freshnessKeys"] = std::move(keys);
+    }
+    document["files"] = std::move(files);
     // Line feeds on every platform: these bytes are signed, so no writer may
     // translate them.
     return documents::format_json(document) + "\n";
@@ -176,6 +219,9 @@ Manifest parse_manifest(std::string_view bytes) {
     if (manifest.expires < manifest.published) {
         malformed("it expires before it was published");
     }
+    if (const auto keys = document.find("freshnessKeys"); keys != document.end()) {
+        manifest.freshness_keys = freshness_keys(*keys);
+    }
     const Json& files = required(document, "files");
     if (!files.is_object()) {
         malformed("\"files\" is not a map");
@@ -186,13 +232,119 @@ Manifest parse_manifest(std::string_view bytes) {
     return manifest;
 }
 
-Manifest accept_manifest(std::string_view bytes, std::string_view signature_text,
-                         const TrustedKeys& trusted, Seconds now, std::uint64_t last_serial) {
+std::string freshness_bytes(const Freshness& freshness) {
+    const Json document = {
+        {"format", FRESHNESS_FORMAT},
+        {"serial", freshness.serial},
+        {"release", freshness.release},
+        {"expires", format_utc_time(freshness.expires)},
+    };
+    return documents::format_json(document) + "\n";
+}
+
+namespace {
+
+Freshness read_freshness(std::string_view bytes) {
+    Json document;
+    try {
+        document = Json::parse(bytes);
+    } catch (const Json::exception&) {
+        malformed("not JSON");
+    }
+    if (!document.is_object()) {
+        malformed("not a map");
+    }
+    const Json& format = required(document, "format");
+    if (!format.is_number_integer() || format.get<long long>() != FRESHNESS_FORMAT) {
+        malformed("format " + format.dump() + "; this launcher reads format " +
+                  std::to_string(FRESHNESS_FORMAT));
+    }
+    Freshness freshness;
+    freshness.serial = unsigned_number(document, "serial");
+    const Json& release = required(document, "release");
+    if (!release.is_string() || !is_sha256_hex(release.get_ref<const std::string&>())) {
+        malformed("\"release\" is not 64 lower-case hexadecimal digits");
+    }
+    freshness.release = release.get<std::string>();
+    freshness.expires = time_value(document, "expires");
+    return freshness;
+}
+
+} // namespace
+
+Freshness parse_freshness(std::string_view bytes) {
+    try {
+        return read_freshness(bytes);
+    } catch (const ReleaseError& error) {
+        // The readers shared with the list say what they read; here it is
+        // the note.
+        const std::string_view what = error.what();
+        if (!what.starts_with(LIST_UNREADABLE)) {
+            throw;
+        }
+        throw ReleaseError(Reason::malformed, std::string(NOTE_UNREADABLE) +
+                                                  std::string(what.substr(LIST_UNREADABLE.size())));
+    }
+}
+
+Freshness freshness_for(std::string_view manifest_bytes, const Manifest& manifest,
+                        Seconds expires) {
+    return Freshness{manifest.serial, sha256_hex(manifest_bytes), expires};
+}
+
+namespace {
+
+// The note, once it is signed by a key allowed to renew this manifest and is
+// about exactly these bytes.
+Freshness matching_freshness(const Manifest& manifest, std::string_view manifest_bytes,
+                             const SignedText& freshness, const TrustedKeys& trusted) {
+    if (!signed_by_any(freshness.bytes, freshness.signature, manifest.freshness_keys) &&
+        !signed_by_any(freshness.bytes, freshness.signature, trusted)) {
+        throw ReleaseError(Reason::wrong_key,
+                           "its freshness note is not signed by a key the release names");
+    }
+    Freshness note = parse_freshness(freshness.bytes);
+    if (note.serial != manifest.serial || note.release != sha256_hex(manifest_bytes)) {
+        throw ReleaseError(Reason::other_release,
+                           "its freshness note is for another release than its list of files");
+    }
+    return note;
+}
+
+} // namespace
+
+Seconds accept_freshness(const Manifest& manifest, std::string_view manifest_bytes,
+                         const std::optional<SignedText>& freshness, const TrustedKeys& trusted,
+                         Seconds now) {
+    Seconds expires = manifest.expires;
+    if (!manifest.freshness_keys.empty()) {
+        if (!freshness) {
+            throw ReleaseError(Reason::no_signature,
+                               "the server publishes no freshness note for its release");
+        }
+        expires = std::min(
+            expires, matching_freshness(manifest, manifest_bytes, *freshness, trusted).expires);
+    }
+    if (now >= expires) {
+        throw expired_on(expires);
+    }
+    return expires;
+}
+
+bool freshness_matches(const Manifest& manifest, std::string_view manifest_bytes,
+                       const SignedText& freshness, const TrustedKeys& trusted) {
+    try {
+        (void)matching_freshness(manifest, manifest_bytes, freshness, trusted);
+        return true;
+    } catch (const ReleaseError&) {
+        return false;
+    }
+}
+
+Manifest accept_signed_manifest(std::string_view bytes, std::string_view signature_text,
+                                const TrustedKeys& trusted, std::uint64_t last_serial) {
     // Nothing of the manifest is read before its signature holds.
-    const bool signed_by_trusted =
-        std::any_of(trusted.begin(), trusted.end(),
-                    [&](const auto& key) { return signature_matches(bytes, signature_text, key); });
-    if (!signed_by_trusted) {
+    if (!signed_by_any(bytes, signature_text, trusted)) {
         throw ReleaseError(Reason::wrong_key,
                            "its files are not signed by a key this launcher trusts");
     }
@@ -203,12 +355,13 @@ Manifest accept_manifest(std::string_view bytes, std::string_view signature_text
                                ", older than release " + std::to_string(last_serial) +
                                " that this launcher has already seen");
     }
-    if (now >= manifest.expires) {
-        std::string when = format_utc_time(manifest.expires);
-        when[10] = ' ';
-        when.pop_back();
-        throw ReleaseError(Reason::expired, "its signature expired on " + when + " UTC");
-    }
+    return manifest;
+}
+
+Manifest accept_manifest(std::string_view bytes, std::string_view signature_text,
+                         const TrustedKeys& trusted, Seconds now, std::uint64_t last_serial) {
+    Manifest manifest = accept_signed_manifest(bytes, signature_text, trusted, last_serial);
+    (void)accept_freshness(manifest, bytes, std::nullopt, trusted, now);
     return manifest;
 }
 

@@ -64,10 +64,13 @@ done
   { cat "$work/verify.log"; fail "brenmoor-publish verify rejects the demo site"; }
 
 section "the site is signed with the development key the dev build trusts"
-for document in release.json release.json.sig launcher/release.json launcher/release.json.sig; do
+for document in release.json release.json.sig launcher/release.json launcher/release.json.sig \
+  freshness.json freshness.json.sig launcher/freshness.json launcher/freshness.json.sig; do
   [ -s "$public/$document" ] || fail "$document was not published"
 done
 grep -q "^OK       release.json (release " "$work/verify.log" || fail "verify did not check the signed release"
+grep -q "^OK       freshness.json (current until " "$work/verify.log" ||
+  fail "verify did not check the release's freshness"
 
 section "the site sends the launcher nowhere but 127.0.0.1"
 site="http://127.0.0.1:$port"
@@ -150,7 +153,7 @@ section "another port: a cached launcher.json points the launcher at it"
 cached="$work/other/appdata/BrenmoorVantor/cache/launcher.json"
 [ "$(jq -r '.baseUrl' "$cached" 2>/dev/null)" = "http://127.0.0.1:18080" ] ||
   fail "no cached launcher.json naming the site on port 18080"
-for file in release.json release.json.sig launcher.json md5.txt; do
+for file in release.json release.json.sig freshness.json freshness.json.sig launcher.json md5.txt; do
   cmp -s "$work/other/appdata/BrenmoorVantor/cache/release/$file" "$work/other/public/$file" ||
     fail "the cached signed release lacks the site's $file"
 done

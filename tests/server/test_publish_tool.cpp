@@ -394,6 +394,69 @@ TEST_F(PublishToolTest, ASignedSiteIsPublishedVerifiedAndSignedAgainByWatch) {
         << result.out;
 }
 
+TEST_F(PublishToolTest, WithTheKeysApartWatchOnTheHostOnlyRenewsFreshness) {
+    // The signing machine: the release key, naming the host's online key.
+    ASSERT_EQ(run({"keygen"}).status, EXIT_OK);
+    ToolRun result = run({"keygen", "--freshness"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    const std::filesystem::path online_file = config_file.parent_path() / "freshness-key.pem";
+    const std::string online_key = release::SigningKey::load(online_file).public_key().base64();
+    EXPECT_NE(result.out.find("\"freshnessKeys\": [\"" + online_key + "\"]"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("BRENMOOR_TRUSTED_KEYS"), std::string::npos)
+        << "the online key is never built into a launcher";
+
+    Json config = stored_config();
+    config["signingKey"] = path_to_utf8(config_file.parent_path() / "signing-key.pem");
+    config["freshnessKeys"] = Json::array({online_key});
+    config["releaseExpiryDays"] = 30;
+    write_config(config);
+    ASSERT_EQ(run({"publish"}).status, EXIT_OK);
+    const std::string signed_list = read_file(site / "release.json");
+    const std::string md5_text = read_file(site / "md5.txt");
+
+    // The host: only the online key, a note lasting a day.
+    config = stored_config();
+    config.erase("signingKey");
+    config["freshnessKey"] = path_to_utf8(online_file);
+    config["freshnessExpiryDays"] = 1;
+    config["autoRefresh"] = false;
+    write_config(config);
+    on_wait = [&](const std::string&) { stop = waits.size() == 2; };
+    result = run({"watch"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>(2, std::chrono::hours(12))));
+    EXPECT_EQ(count_of(result.out, "] Renewing the release's freshness\n"), 2u) << result.out;
+    EXPECT_EQ(count_of(result.out, "Wrote freshness.json (release "), 2u) << result.out;
+    EXPECT_EQ(count_of(result.out, "] Publishing"), 0u) << result.out;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    result = run({"verify"});
+    EXPECT_EQ(result.status, EXIT_OK) << result.out << result.err;
+    EXPECT_NE(result.out.find("OK       freshness.json (current until "), std::string::npos)
+        << result.out;
+
+    // A changed archive on the host: reported as needing the release key,
+    // by watch and by publish, and the signed list and documents stay.
+    testing::write_zip(site / "Patch-J.zip", {{"Patch-J.MPQ", "changed"}});
+    waits.clear();
+    stop = false;
+    on_wait = [&](const std::string&) { stop = true; };
+    result = run({"watch"});
+    EXPECT_NE(result.err.find("1 change in the public folder not in the signed release (see "
+                              "above); sign a new release with the release key: run "
+                              "brenmoor-publish publish on the signing machine"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("Not signed: Patch-J.zip differs from the signed release"),
+              std::string::npos)
+        << result.out;
+    result = run({"publish"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.err.find("not in the signed release"), std::string::npos) << result.err;
+    EXPECT_EQ(read_file(site / "release.json"), signed_list);
+    EXPECT_EQ(read_file(site / "md5.txt"), md5_text);
+}
+
 TEST_F(PublishToolTest, ServeHandsOutThePublishedDocuments) {
     ASSERT_EQ(run({"publish"}).status, EXIT_OK);
     std::map<std::string, std::string> fetched;

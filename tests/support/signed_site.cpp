@@ -10,6 +10,7 @@ release::Manifest sign_site(const std::filesystem::path& folder, const release::
     manifest.serial = how.serial;
     manifest.published = std::chrono::floor<std::chrono::seconds>(how.published);
     manifest.expires = manifest.published + how.lifetime;
+    manifest.freshness_keys = how.freshness_keys;
     for (const std::string& name : files) {
         std::filesystem::path file = folder / name;
         if (!std::filesystem::exists(file)) {
@@ -24,6 +25,20 @@ release::Manifest sign_site(const std::filesystem::path& folder, const release::
         write_file(place / "release.json.sig", signature);
     }
     return manifest;
+}
+
+release::Freshness renew_site(const std::filesystem::path& folder, const release::SigningKey& key,
+                              release::Clock::time_point expires) {
+    const std::string listed = read_file(folder / "release.json");
+    const release::Freshness note = release::freshness_for(
+        listed, release::parse_manifest(listed), std::chrono::floor<std::chrono::seconds>(expires));
+    const std::string bytes = release::freshness_bytes(note);
+    const std::string signature = key.sign(bytes);
+    for (const std::filesystem::path& place : {folder, folder / "launcher"}) {
+        write_file(place / "freshness.json", bytes);
+        write_file(place / "freshness.json.sig", signature);
+    }
+    return note;
 }
 
 } // namespace brenmoor::testing

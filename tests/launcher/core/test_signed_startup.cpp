@@ -55,6 +55,15 @@ public:
     void publish(const std::string& name, std::uint64_t serial = 1) {
         publish(site, server.base_url(), name, SiteRelease{.serial = serial});
     }
+    // With the keys apart: the list signed by the release key names the
+    // online key, and `renewer` renews it until `expires`.
+    void publish_renewed(const std::string& name, std::uint64_t serial,
+                         const release::SigningKey& renewer, release::Clock::time_point expires) {
+        publish(site, server.base_url(), name,
+                SiteRelease{.serial = serial, .freshness_keys = named()});
+        testing::renew_site(site, renewer, expires);
+    }
+    release::TrustedKeys named() const { return {online.public_key()}; }
 
     // One start of the launcher: a fresh state over the same per-user
     // folder, the boot from the cache, then the worker (with no update run
@@ -101,6 +110,7 @@ public:
     fs::path site = dir / "site";
     HttpServer server;
     release::SigningKey key = release::SigningKey::generate();
+    release::SigningKey online = release::SigningKey::generate(); // never built in
     std::shared_ptr<LauncherState> state =
         std::make_shared<LauncherState>(dir / "appdata" / "settings.json");
     std::shared_ptr<FakeUiPort> port = std::make_shared<FakeUiPort>();
@@ -125,6 +135,35 @@ TEST_F(SignedStartupTest, AVerifiedReleaseComesIntoForceAndIsCachedWhole) {
     EXPECT_EQ(read_file(dir / "cache" / "md5.txt"), read_file(site / "md5.txt"));
     EXPECT_EQ(documents::load_json(dir / "cache" / "launcher.json", Json())["serverName"],
               "Signed Realm");
+}
+
+TEST_F(SignedStartupTest, AReleaseSignedApartAndRenewedOnlineIsAcceptedAndCachedWithItsNote) {
+    publish_renewed("Two Keys", 8, online, release::Clock::now() + std::chrono::days(2));
+    start();
+
+    EXPECT_TRUE(errors_shown().empty());
+    EXPECT_EQ(server_name(), "Two Keys");
+    ASSERT_TRUE(state->signed_release());
+    EXPECT_EQ(state->signed_release()->serial, 8u);
+    for (const char* name : {"release.json", "freshness.json", "freshness.json.sig"}) {
+        EXPECT_EQ(read_file(cached_release(name)), read_file(site / name)) << name;
+    }
+    const auto cached = load_cached_release(dir / "cache", context.trusted_keys);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->manifest.serial, 8u);
+
+    // The cached note is checked again at every start, like the list: one
+    // that no named key signed leaves no cached release at all.
+    const release::SigningKey stranger = release::SigningKey::generate();
+    write_file(cached_release("freshness.json.sig"),
+               stranger.sign(read_file(cached_release("freshness.json"))));
+    EXPECT_FALSE(load_cached_release(dir / "cache", context.trusted_keys));
+
+    // The host renews once more: the same list, a later note, accepted again.
+    testing::renew_site(site, online, release::Clock::now() + std::chrono::days(3));
+    start();
+    EXPECT_TRUE(errors_shown().empty());
+    EXPECT_EQ(read_file(cached_release("freshness.json")), read_file(site / "freshness.json"));
 }
 
 // One byte changed in a document after signing, a replayed older release,
@@ -185,6 +224,47 @@ TEST_F(SignedStartupTest, EveryFailedCheckKeepsTheReleaseVerifiedBefore) {
              testing::sign_site(test.site, stranger, DOCUMENTS, SiteRelease{.serial = 6});
          },
          "its files are not signed by a key this launcher trusts"},
+        {"renewal ran out, the list itself still valid (frozen)",
+         [](SignedStartupTest& test) {
+             test.publish_renewed("Frozen By The Host", 6, test.online,
+                                  release::Clock::now() - std::chrono::hours(1));
+         },
+         "its signature expired on "},
+        {"renewed by a key the list does not name",
+         [](SignedStartupTest& test) {
+             const release::SigningKey stranger = release::SigningKey::generate();
+             test.publish_renewed("Renewed By A Stranger", 6, stranger,
+                                  release::Clock::now() + std::chrono::days(1));
+         },
+         "its freshness note is not signed by a key the release names"},
+        {"list signed only by the online key",
+         [](SignedStartupTest& test) {
+             test.publish_renewed("Signed Online", 6, test.online,
+                                  release::Clock::now() + std::chrono::days(1));
+             testing::sign_site(test.site, test.online, DOCUMENTS,
+                                SiteRelease{.serial = 6, .freshness_keys = test.named()});
+             testing::renew_site(test.site, test.online,
+                                 release::Clock::now() + std::chrono::days(1));
+         },
+         "its files are not signed by a key this launcher trusts"},
+        {"renewal of other list bytes",
+         [](SignedStartupTest& test) {
+             test.publish_renewed("Renewed", 6, test.online,
+                                  release::Clock::now() + std::chrono::days(1));
+             const std::string note = read_file(test.site / "freshness.json");
+             const std::string note_signature = read_file(test.site / "freshness.json.sig");
+             test.publish(test.site, test.server.base_url(), "Swapped After Renewal",
+                          SiteRelease{.serial = 6, .freshness_keys = test.named()});
+             write_file(test.site / "freshness.json", note);
+             write_file(test.site / "freshness.json.sig", note_signature);
+         },
+         "its freshness note is for another release than its list of files"},
+        {"no renewal published",
+         [](SignedStartupTest& test) {
+             test.publish(test.site, test.server.base_url(), "Never Renewed",
+                          SiteRelease{.serial = 6, .freshness_keys = test.named()});
+         },
+         std::string(NO_FRESHNESS_MESSAGE)},
         {"no signature",
          [](SignedStartupTest& test) {
              test.publish("Unsigned", 6);

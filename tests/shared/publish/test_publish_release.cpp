@@ -296,5 +296,173 @@ TEST_F(SignedPublishTest, VerifyComparesEachFileWithTheSignedSha256) {
               "Patch-J.zip: differs from release.json (size or SHA-256)\n");
 }
 
+// The release key and the online key apart: the signing machine signs the
+// list naming the online key, the web host holds only the online key and
+// renews the list's freshness.
+class KeysApartTest : public SignedPublishTest {
+protected:
+    void SetUp() override {
+        SignedPublishTest::SetUp();
+        online.save_private(online_file);
+        host = config;
+        host.erase(SIGNING_KEY_KEY);
+        host[FRESHNESS_KEY_KEY] = path_to_utf8(online_file);
+        config[FRESHNESS_KEYS_KEY] = Json::array({online.public_key().base64()});
+        config[EXPIRY_DAYS_KEY] = 30;
+    }
+
+    // The release as a launcher that trusts only the release key takes it,
+    // and until when it is current.
+    release::Seconds accepted_until(const std::filesystem::path& folder) {
+        const std::string bytes = read_file(folder / "release.json");
+        const release::Manifest manifest = release::accept_signed_manifest(
+            bytes, read_file(folder / "release.json.sig"), {key.public_key()}, 0);
+        return release::accept_freshness(
+            manifest, bytes,
+            release::SignedText{read_file(folder / "freshness.json"),
+                                read_file(folder / "freshness.json.sig")},
+            {key.public_key()}, std::chrono::floor<std::chrono::seconds>(now));
+    }
+
+    std::filesystem::path online_file = temp / "keys" / "freshness-key.pem";
+    release::SigningKey online = release::SigningKey::generate();
+    ServerConfig host;
+};
+
+TEST_F(KeysApartTest, TheSigningMachineNamesTheOnlineKeyAndTheHostRenews) {
+    publish_now();
+    ASSERT_TRUE(result.release);
+    EXPECT_EQ(result.release->freshness_keys, release::TrustedKeys{online.public_key()});
+    EXPECT_FALSE(std::filesystem::exists(site / "freshness.json"))
+        << "the signing machine holds no online key";
+    const std::string signed_list = read_file(site / "release.json");
+
+    now += 24h;
+    const FreshnessRenewal renewal = renew_freshness(host, {}, options);
+    EXPECT_TRUE(renewal.unsigned_changes.empty());
+    const auto renewed_at = std::chrono::floor<std::chrono::seconds>(now);
+    EXPECT_EQ(renewal.note.expires, renewed_at + std::chrono::days(2));
+    EXPECT_EQ(accepted_until(site), renewed_at + std::chrono::days(2));
+    EXPECT_EQ(accepted_until(site / "launcher"), renewed_at + std::chrono::days(2));
+    EXPECT_EQ(read_file(site / "release.json"), signed_list) << "the list is never re-signed";
+
+    // A renewal never outlasts the list: a day before its expiry, one day
+    // is all the host can give.
+    now = PUBLISHED + std::chrono::days(29);
+    EXPECT_EQ(renew_freshness(host, {}, options).note.expires, result.release->expires);
+
+    ReleaseCheck on_host;
+    on_host.signed_elsewhere = true;
+    on_host.now = now;
+    EXPECT_TRUE(verify_public_folder(site, {}, 1, on_host).ok())
+        << problems_of(verify_public_folder(site, {}, 1, on_host));
+}
+
+TEST_F(KeysApartTest, BothKeysOnOneHostSignAndRenewInOneRun) {
+    config[FRESHNESS_KEY_KEY] = path_to_utf8(online_file);
+    config[FRESHNESS_DAYS_KEY] = 0.5;
+    publish_now();
+    EXPECT_EQ(result.release->freshness_keys, release::TrustedKeys{online.public_key()})
+        << "named once, whether listed or held";
+    EXPECT_EQ(accepted_until(site), std::chrono::floor<std::chrono::seconds>(now) + 12h);
+    EXPECT_TRUE(verify(now).ok()) << problems_of(verify(now));
+
+    now += 6h;
+    resign_release(config, {}, options);
+    EXPECT_EQ(accepted_until(site / "launcher"),
+              std::chrono::floor<std::chrono::seconds>(now) + 12h)
+        << "signing again renews the note for the new list";
+
+    // A launcher running past the note finds the release frozen, and so
+    // does verify, though the list itself is good for weeks.
+    const VerifyReport late = verify(now + 13h);
+    EXPECT_NE(problems_of(late).find("freshness.json: its signature expired on "),
+              std::string::npos)
+        << problems_of(late);
+}
+
+TEST_F(KeysApartTest, TheOnlineKeyAloneNeverSignsFiles) {
+    publish_now();
+    const std::string signed_list = read_file(site / "release.json");
+    const std::string md5_text = read_file(site / "md5.txt");
+
+    // publish on the host refuses before it writes a thing.
+    write_file(site / "New.zip", "new");
+    host["files"].push_back({{"archive", "New.zip"}});
+    try {
+        ServerConfig copy = host;
+        publish(copy, {}, options);
+        ADD_FAILURE() << "published with only the online key";
+    } catch (const PublishError& error) {
+        EXPECT_NE(std::string(error.what())
+                      .find("run brenmoor-publish publish on the signing "
+                            "machine"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(read_file(site / "md5.txt"), md5_text);
+
+    // A renewal names every change the list does not cover and renews the
+    // signed list as it was, nothing else.
+    write_file(site / "Patch-J.zip", "patch J");
+    write_file(site / "launcher" / "md5.txt", md5_text + "\n");
+    std::vector<std::string> lines;
+    const FreshnessRenewal renewal = renew_freshness(
+        host, [&](const std::string& line) { lines.push_back(line); }, options);
+    EXPECT_EQ(renewal.unsigned_changes,
+              (std::vector<std::string>{"launcher/md5.txt differs from the signed release",
+                                        "Patch-J.zip differs from the signed release",
+                                        "New.zip is not in the signed release"}));
+    EXPECT_EQ(lines.front(), "Not signed: launcher/md5.txt differs from the signed release");
+    EXPECT_EQ(read_file(site / "release.json"), signed_list);
+    EXPECT_EQ(read_file(site / "md5.txt"), md5_text);
+    EXPECT_EQ(release::parse_freshness(read_file(site / "freshness.json")).release,
+              release::sha256_hex(signed_list));
+}
+
+TEST_F(KeysApartTest, ARenewalRefusesWhatTheOnlineKeyCannotVouchFor) {
+    struct Row {
+        const char* what;
+        std::function<void()> arrange;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"nothing signed yet", [] {}, "No signed release in "},
+        {"a list that names no online key",
+         [this] {
+             config.erase(FRESHNESS_KEYS_KEY);
+             publish_now();
+         },
+         "does not name this freshness key"},
+        {"a list past its own expiry",
+         [this] {
+             publish_now();
+             now += std::chrono::days(31);
+         },
+         "expired at 2026-11-01T12:00:00Z"},
+        {"no online key here",
+         [this] {
+             publish_now();
+             host.erase(FRESHNESS_KEY_KEY);
+         },
+         "names no \"freshnessKey\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(site / "release.json");
+        row.arrange();
+        try {
+            renew_freshness(host, {}, options);
+            ADD_FAILURE() << "renewed";
+        } catch (const PublishError& error) {
+            EXPECT_NE(std::string(error.what()).find(row.says), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(site / "freshness.json"));
+        host[FRESHNESS_KEY_KEY] = path_to_utf8(online_file);
+        config[FRESHNESS_KEYS_KEY] = Json::array({online.public_key().base64()});
+        now = PUBLISHED;
+    }
+}
+
 } // namespace
 } // namespace brenmoor::publisher

@@ -2,6 +2,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace brenmoor::release {
 namespace {
@@ -133,6 +134,74 @@ TEST(ManifestBytes, AnythingButAManifestIsMalformed) {
             ADD_FAILURE() << "accepted: " << text;
         } catch (const ReleaseError& error) {
             EXPECT_EQ(error.reason(), ReleaseError::Reason::malformed) << text;
+        }
+    }
+}
+
+TEST(ManifestBytes, NameFreshnessKeysBeforeTheFilesAndReadThemBack) {
+    Manifest manifest = sample_manifest();
+    const PublicKey online = SigningKey::generate().public_key();
+    manifest.freshness_keys = {online};
+    const std::string bytes = manifest_bytes(manifest);
+    EXPECT_NE(bytes.find("  \"format\": 1,\n"), std::string::npos)
+        << "launchers that read format 1 ignore the new key, so the format stays";
+    EXPECT_NE(bytes.find("  \"expires\": \"2026-10-16T12:00:00Z\",\n"
+                         "  \"freshnessKeys\": [\n"
+                         "    \"" +
+                         online.base64() +
+                         "\"\n"
+                         "  ],\n"
+                         "  \"files\": {\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(parse_manifest(bytes), manifest);
+
+    for (const char* keys : {"{}", "[3]", "[\"not a key\"]", "\"\""}) {
+        std::string text = bytes;
+        const std::size_t from = text.find('[');
+        text.replace(from, text.find(']') - from + 1, keys);
+        EXPECT_THROW(parse_manifest(text), ReleaseError) << keys;
+    }
+}
+
+TEST(FreshnessBytes, AreExactlyTheDocumentedLayoutAndReadBack) {
+    const Manifest manifest = sample_manifest();
+    const std::string listed = manifest_bytes(manifest);
+    const Freshness note = freshness_for(listed, manifest, at(2026, 10, 4));
+    EXPECT_EQ(note.serial, 42u);
+    EXPECT_EQ(note.release, sha256_hex(listed));
+    const std::string bytes = freshness_bytes(note);
+    EXPECT_EQ(bytes, "{\n"
+                     "  \"format\": 1,\n"
+                     "  \"serial\": 42,\n"
+                     "  \"release\": \"" +
+                         note.release +
+                         "\",\n"
+                         "  \"expires\": \"2026-10-04T00:00:00Z\"\n"
+                         "}\n");
+    EXPECT_EQ(parse_freshness(bytes), note);
+
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = bytes;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    for (const std::string& text : {
+             std::string("[]"),
+             std::string("not json"),
+             with("\"format\": 1", "\"format\": 2"),
+             with("\"serial\": 42", "\"serial\": -1"),
+             with(note.release, note.release.substr(2)),
+             with("2026-10-04T00:00:00Z", "tomorrow"),
+             with("  \"expires\": \"2026-10-04T00:00:00Z\"\n", ""),
+         }) {
+        try {
+            parse_freshness(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const ReleaseError& error) {
+            EXPECT_EQ(error.reason(), ReleaseError::Reason::malformed) << text;
+            EXPECT_TRUE(
+                std::string_view(error.what()).starts_with("its freshness note cannot be read ("))
+                << error.what();
         }
     }
 }
@@ -307,6 +376,148 @@ TEST_F(AcceptManifest, MessagesSayWhatFailedInPlainWords) {
     } catch (const ReleaseError& error) {
         EXPECT_STREQ(error.what(), "its signature expired on 2026-10-16 12:00:00 UTC");
     }
+}
+
+// The two keys apart: the release key (built in) signs the list, the online
+// key named in it only renews the list's freshness.
+class AcceptRelease : public ::testing::Test {
+protected:
+    using Reason = ReleaseError::Reason;
+
+    const SigningKey release_key = SigningKey::generate();
+    const SigningKey online_key = SigningKey::generate();
+    const SigningKey stranger = SigningKey::generate();
+    const TrustedKeys built_in = {release_key.public_key()};
+
+    Manifest listed = [&] {
+        Manifest manifest = sample_manifest();
+        manifest.freshness_keys = {online_key.public_key()};
+        return manifest;
+    }();
+    const std::string bytes = manifest_bytes(listed);
+
+    SignedText note(const SigningKey& by, Freshness freshness) const {
+        const std::string text = freshness_bytes(freshness);
+        return SignedText{text, by.sign(text)};
+    }
+    SignedText note(const SigningKey& by, Seconds expires) const {
+        return note(by, freshness_for(bytes, listed, expires));
+    }
+};
+
+TEST_F(AcceptRelease, EachWayOfSigningAndRenewingGivesItsOutcome) {
+    const Seconds now = at(2026, 10, 9);
+    Freshness other_bytes = freshness_for(bytes, listed, at(2026, 10, 10));
+    other_bytes.release = sha256_hex(bytes + " ");
+    Freshness other_serial = freshness_for(bytes, listed, at(2026, 10, 10));
+    other_serial.serial = 43;
+    SignedText spoiled = note(online_key, at(2026, 10, 10));
+    spoiled.bytes.replace(spoiled.bytes.find("2026-10-10"), 10, "2026-10-15");
+
+    struct Case {
+        const char* what;
+        std::string manifest_signature;
+        std::optional<SignedText> freshness;
+        Seconds when;
+        std::optional<Reason> refused; // nothing: accepted
+        Seconds current_until;
+    };
+    const Case cases[] = {
+        {"list by the release key, renewed by the online key", release_key.sign(bytes),
+         note(online_key, at(2026, 10, 10)), now, std::nullopt, at(2026, 10, 10)},
+        {"renewed by a built-in release key", release_key.sign(bytes),
+         note(release_key, at(2026, 10, 11)), now, std::nullopt, at(2026, 10, 11)},
+        {"a renewal never outlasts the list's own expiry", release_key.sign(bytes),
+         note(online_key, at(2027, 1, 1)), now, std::nullopt, at(2026, 10, 16, 12)},
+        {"list signed only by the online key",
+         online_key.sign(bytes),
+         note(online_key, at(2026, 10, 10)),
+         now,
+         Reason::wrong_key,
+         {}},
+        {"renewed by a key the list does not name",
+         release_key.sign(bytes),
+         note(stranger, at(2026, 10, 10)),
+         now,
+         Reason::wrong_key,
+         {}},
+        {"renewal changed after signing",
+         release_key.sign(bytes),
+         spoiled,
+         now,
+         Reason::wrong_key,
+         {}},
+        {"no renewal published",
+         release_key.sign(bytes),
+         std::nullopt,
+         now,
+         Reason::no_signature,
+         {}},
+        {"renewal ran out, the list is still valid (frozen)",
+         release_key.sign(bytes),
+         note(online_key, at(2026, 10, 8)),
+         now,
+         Reason::expired,
+         {}},
+        {"renewal for other list bytes",
+         release_key.sign(bytes),
+         note(online_key, other_bytes),
+         now,
+         Reason::other_release,
+         {}},
+        {"renewal for another serial",
+         release_key.sign(bytes),
+         note(online_key, other_serial),
+         now,
+         Reason::other_release,
+         {}},
+        {"renewed past the list's expiry, checked after it",
+         release_key.sign(bytes),
+         note(online_key, at(2027, 1, 1)),
+         at(2026, 10, 17),
+         Reason::expired,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const Manifest manifest =
+                accept_signed_manifest(bytes, c.manifest_signature, built_in, 42);
+            const Seconds until = accept_freshness(manifest, bytes, c.freshness, built_in, c.when);
+            EXPECT_FALSE(c.refused) << "accepted";
+            EXPECT_EQ(until, c.current_until);
+        } catch (const ReleaseError& error) {
+            ASSERT_TRUE(c.refused) << error.what();
+            EXPECT_EQ(error.reason(), *c.refused) << error.what();
+        }
+    }
+}
+
+TEST_F(AcceptRelease, AListNamingNoFreshnessKeysStandsAloneAsBefore) {
+    const std::string plain = manifest_bytes(sample_manifest());
+    const Manifest manifest =
+        accept_manifest(plain, release_key.sign(plain), built_in, at(2026, 10, 9), 0);
+    EXPECT_EQ(manifest, sample_manifest());
+    EXPECT_EQ(accept_freshness(manifest, plain, note(stranger, at(2026, 10, 10)), built_in,
+                               at(2026, 10, 12)),
+              at(2026, 10, 16, 12))
+        << "a stray note neither shortens nor lengthens a release that names no online key";
+    try {
+        accept_manifest(bytes, release_key.sign(bytes), built_in, at(2026, 10, 9), 0);
+        ADD_FAILURE() << "a list that needs renewal accepted without one";
+    } catch (const ReleaseError& error) {
+        EXPECT_EQ(error.reason(), Reason::no_signature);
+        EXPECT_STREQ(error.what(), "the server publishes no freshness note for its release");
+    }
+}
+
+TEST_F(AcceptRelease, ACachedNoteMatchesOnlyItsOwnListWhateverItsAge) {
+    const SignedText old_note = note(online_key, at(2026, 10, 3));
+    EXPECT_TRUE(freshness_matches(listed, bytes, old_note, built_in));
+    EXPECT_FALSE(freshness_matches(listed, bytes, note(stranger, at(2026, 10, 3)), built_in));
+    Manifest next = listed;
+    next.serial = 43;
+    EXPECT_FALSE(freshness_matches(next, manifest_bytes(next), old_note, built_in));
 }
 
 TEST(CheckDocument, OnlyTheSignedBytesPass) {
