@@ -4,6 +4,7 @@
 #include "shared/platform/files.h"
 #include "shared/publish/file_hash_queue.h"
 #include "shared/publish/signed_release.h"
+#include "shared/release/site_files.h"
 
 #include <algorithm>
 #include <system_error>
@@ -11,6 +12,7 @@
 namespace brenmoor::publisher {
 namespace {
 
+using platform::path_from_utf8;
 using platform::path_to_utf8;
 
 constexpr std::string_view DOCUMENTS[] = {"launcher.json", "md5.txt"};
@@ -52,9 +54,14 @@ void compare_files(const std::filesystem::path& folder, const release::Manifest&
         if (is_document(name)) {
             continue;
         }
-        const std::filesystem::path source = archive_source(folder, name);
+        // An archive or the launcher by its plain name; a picture by its
+        // path in the public folder.
+        const bool archive = !archive_name_problem(name);
+        const std::filesystem::path source =
+            archive ? archive_source(folder, name) : folder / path_from_utf8(name);
         std::error_code error;
-        if (archive_name_problem(name) || !std::filesystem::is_regular_file(source, error)) {
+        if ((!archive && !release::is_site_file_name(name)) ||
+            !std::filesystem::is_regular_file(source, error)) {
             changes.push_back(name + " is missing");
             continue;
         }

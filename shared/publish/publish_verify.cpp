@@ -4,6 +4,7 @@
 #include "shared/platform/files.h"
 #include "shared/publish/file_hash_queue.h"
 #include "shared/publish/publisher.h"
+#include "shared/release/site_files.h"
 #include "shared/text.h"
 
 #include <system_error>
@@ -127,7 +128,7 @@ private:
         const std::string manifest_name(release::MANIFEST_FILE);
         const std::filesystem::path path = _folder / platform::path_from_utf8(name);
         std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
+        if (!release::is_site_file_name(name) || !std::filesystem::is_regular_file(path, error)) {
             problem(name + " is in " + manifest_name +
                     " but neither in md5.txt nor in the public folder");
             return;

@@ -42,7 +42,9 @@ std::string percent_decoded(std::string_view text) {
     return out;
 }
 
-bool is_plain_relative_path(std::string_view path) {
+} // namespace
+
+bool is_site_file_name(std::string_view path) {
     if (path.empty() || path.find('\\') != std::string_view::npos ||
         text::has_control_character(path)) {
         return false;
@@ -62,8 +64,6 @@ bool is_plain_relative_path(std::string_view path) {
     }
 }
 
-} // namespace
-
 std::optional<std::string> site_file_name(std::string_view url,
                                           const std::vector<std::string>& site_roots) {
     const std::string_view address = text::trim(url);
@@ -79,7 +79,7 @@ std::optional<std::string> site_file_name(std::string_view url,
         std::string_view rest = address.substr(root.size() + 1);
         rest = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
         std::string name = percent_decoded(rest);
-        if (!is_plain_relative_path(name)) {
+        if (!is_site_file_name(name)) {
             return std::nullopt;
         }
         return name;

@@ -22,6 +22,11 @@ inline constexpr std::string_view SIGNED_BANNER = "launcher/banner.png";
 inline constexpr std::string_view SIGNED_SITE_ICON = "favicon.ico";
 inline constexpr std::string_view SIGNED_LAUNCHER_ICON = "launcher/favicon.ico";
 
+// Whether `name` can be a site file's name: a plain relative path, no
+// empty, "." or ".." segment, no backslash and no control character, so it
+// never leads out of the public folder.
+bool is_site_file_name(std::string_view name);
+
 // The name of the file served at `url` below the first of `site_roots` (the
 // site and its mirrors) whose address, trailing "/" removed and one "/"
 // added, begins it exactly: the rest of the path, query and fragment left
