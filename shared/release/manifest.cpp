@@ -42,6 +42,25 @@ const Json& required(const Json& map, const char* key) {
     return *found;
 }
 
+// The JSON map the bytes hold, once it is one and names `format`.
+Json document_of_format(std::string_view bytes, int format) {
+    Json document;
+    try {
+        document = Json::parse(bytes);
+    } catch (const Json::exception&) {
+        malformed("not JSON");
+    }
+    if (!document.is_object()) {
+        malformed("not a map");
+    }
+    const Json& found = required(document, "format");
+    if (!found.is_number_integer() || found.get<long long>() != format) {
+        malformed("format " + found.dump() + "; this launcher reads format " +
+                  std::to_string(format));
+    }
+    return document;
+}
+
 std::uint64_t unsigned_number(const Json& map, const char* key) {
     const Json& value = required(map, key);
     if (!value.is_number_unsigned()) {
@@ -198,20 +217,7 @@ std::string manifest_bytes(const Manifest& manifest) {
 }
 
 Manifest parse_manifest(std::string_view bytes) {
-    Json document;
-    try {
-        document = Json::parse(bytes);
-    } catch (const Json::exception&) {
-        malformed("not JSON");
-    }
-    if (!document.is_object()) {
-        malformed("not a map");
-    }
-    const Json& format = required(document, "format");
-    if (!format.is_number_integer() || format.get<long long>() != MANIFEST_FORMAT) {
-        malformed("format " + format.dump() + "; this launcher reads format " +
-                  std::to_string(MANIFEST_FORMAT));
-    }
+    const Json document = document_of_format(bytes, MANIFEST_FORMAT);
     Manifest manifest;
     manifest.serial = unsigned_number(document, "serial");
     manifest.published = time_value(document, "published");
@@ -245,20 +251,7 @@ std::string freshness_bytes(const Freshness& freshness) {
 namespace {
 
 Freshness read_freshness(std::string_view bytes) {
-    Json document;
-    try {
-        document = Json::parse(bytes);
-    } catch (const Json::exception&) {
-        malformed("not JSON");
-    }
-    if (!document.is_object()) {
-        malformed("not a map");
-    }
-    const Json& format = required(document, "format");
-    if (!format.is_number_integer() || format.get<long long>() != FRESHNESS_FORMAT) {
-        malformed("format " + format.dump() + "; this launcher reads format " +
-                  std::to_string(FRESHNESS_FORMAT));
-    }
+    const Json document = document_of_format(bytes, FRESHNESS_FORMAT);
     Freshness freshness;
     freshness.serial = unsigned_number(document, "serial");
     const Json& release = required(document, "release");
