@@ -292,7 +292,11 @@ bool boot_from_cache(const WorkerContext& context) {
         // checked nothing, or from anyone who could write it there.
         if (const auto verified = load_cached_release(context.cache_folder, context.trusted_keys)) {
             try {
-                state.set_remote(defaults::parse_launcher_config(verified->launcher_json));
+                // With its manifest, so that the pictures it signs are shown
+                // from the cache at once rather than after the worker's fetch.
+                state.set_signed_documents(defaults::parse_launcher_config(verified->launcher_json),
+                                           hashing::parse_md5_txt(verified->md5_txt),
+                                           verified->manifest);
                 context.port->apply_branding();
             } catch (const std::exception&) {
                 // Signed, yet not a configuration: the built-in one serves.

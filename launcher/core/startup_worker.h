@@ -22,7 +22,9 @@ inline constexpr double BRANDING_REQUEST_TIMEOUT = 8.0;
 // The first step of the boot, on the UI thread before the worker starts:
 // when a game is selected, claims `busy` and shows "Checking game files...";
 // then puts the cached launcher.json in force (merged over the built-in
-// configuration) and applies it to the window. A missing or damaged cache
+// configuration) and applies it to the window; with trusted keys only the
+// cached release that still verifies, with its hash list and manifest, so
+// the pictures it signs show at once. A missing or damaged cache
 // changes nothing and is reported nowhere. True when it claimed `busy`: the
 // start-up worker then owns the check and must be told so.
 bool boot_from_cache(const WorkerContext& context);

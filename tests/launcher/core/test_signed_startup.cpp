@@ -416,16 +416,21 @@ TEST_F(SignedStartupTest, ABootTakesItsMirrorsOnlyFromAVerifiedCache) {
 
     publish("Verified", 2);
     start();
-    state->set_remote(defaults::default_launcher_config());
+    state->set_signed_documents(defaults::default_launcher_config(), {}, std::nullopt);
     boot_from_cache(context);
     EXPECT_EQ(state->remote()->at("serverName"), "Verified");
     EXPECT_EQ(state->remote()->at("baseUrl"), server.base_url());
+    // Its manifest too: the pictures it signs are shown from the cache at
+    // once, not only once the worker has fetched the release again.
+    ASSERT_TRUE(state->signed_release());
+    EXPECT_EQ(state->signed_release()->serial, 2u);
 
     // A cached release no trusted key signed is no release at all.
     context.trusted_keys = {release::SigningKey::generate().public_key()};
-    state->set_remote(defaults::default_launcher_config());
+    state->set_signed_documents(defaults::default_launcher_config(), {}, std::nullopt);
     boot_from_cache(context);
     EXPECT_EQ(state->remote()->at("serverName"), "Brenmoor-Vantor");
+    EXPECT_FALSE(state->signed_release());
     EXPECT_FALSE(load_cached_release(dir / "cache", context.trusted_keys));
 }
 
