@@ -242,7 +242,7 @@ std::optional<std::string> renew_signed_release(const publisher::ServerConfig& c
     if (count == 0) {
         return std::nullopt;
     }
-    return (count == 1 ? std::string("1 change") : std::to_string(count) + " changes") +
+    return counted(count, "change") +
            " in the public folder not in the signed release (see above); " +
            std::string(publisher::NEEDS_RELEASE_KEY);
 }

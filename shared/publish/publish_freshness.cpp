@@ -108,11 +108,7 @@ void find_unlisted(const ServerConfig& config, const std::filesystem::path& fold
 
 FreshnessRenewal renew_freshness(const ServerConfig& config, const LogFn& log,
                                  const PublishOptions& options) {
-    const auto say = [&](const std::string& line) {
-        if (log) {
-            log(line);
-        }
-    };
+    const detail::Say say = detail::say_through(log);
     const std::optional<FreshnessSigner> signer = freshness_signer(config);
     if (!signer) {
         throw PublishError(std::string("Renewing freshness needs the online key: the server "

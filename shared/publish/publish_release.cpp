@@ -150,6 +150,14 @@ bool freshness_only(const ServerConfig& config) {
 
 namespace detail {
 
+Say say_through(const LogFn& log) {
+    return [log](const std::string& line) {
+        if (log) {
+            log(line);
+        }
+    };
+}
+
 std::optional<std::string> published_manifest(const std::filesystem::path& folder) {
     std::error_code missing;
     const std::filesystem::path file = folder / release::MANIFEST_FILE;
@@ -223,11 +231,7 @@ write_signed_release(const std::filesystem::path& folder,
 
 release::Manifest resign_release(const ServerConfig& config, const LogFn& log,
                                  const PublishOptions& options) {
-    const auto say = [&](const std::string& line) {
-        if (log) {
-            log(line);
-        }
-    };
+    const detail::Say say = detail::say_through(log);
     const std::optional<ReleaseSigner> signer = release_signer(config);
     if (!signer) {
         throw PublishError(std::string("Signing is off: the server configuration names no \"") +

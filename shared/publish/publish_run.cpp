@@ -321,11 +321,7 @@ void add_signed_pictures(std::vector<std::pair<std::string, release::SignedFile>
 
 void copy_asset(const std::optional<std::filesystem::path>& source,
                 const std::filesystem::path& target, std::string_view label, const LogFn& log) {
-    const auto say = [&](const std::string& line) {
-        if (log) {
-            log(line);
-        }
-    };
+    const detail::Say say = detail::say_through(log);
     if (!source) {
         say("Skipped " + std::string(label) + " (no source file)");
         return;
@@ -339,11 +335,7 @@ void copy_asset(const std::optional<std::filesystem::path>& source,
 }
 
 PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptions& options) {
-    const auto say = [&](const std::string& line) {
-        if (log) {
-            log(line);
-        }
-    };
+    const detail::Say say = detail::say_through(log);
 
     const std::filesystem::path folder = public_dir(config);
     std::error_code error;

@@ -15,6 +15,10 @@ namespace brenmoor::publisher::detail {
 
 using Say = std::function<void(const std::string&)>;
 
+// `log` as a function that may always be called: without a log the lines go
+// nowhere.
+Say say_through(const LogFn& log);
+
 // The manifest for these files (in this order), signed by `signer`, written
 // with its signature into the public folder and its launcher/ sub-folder:
 // release.json first, then release.json.sig, each replaced atomically, and

@@ -32,6 +32,14 @@ std::string chunk(const std::string& type, const std::string& data) {
 
 } // namespace
 
+std::string encoded_picture(const QImage& image, const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return data.toStdString();
+}
+
 std::string png_bytes(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
@@ -39,11 +47,7 @@ std::string png_bytes(int w, int h) {
             image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (y * 53) % 256));
         }
     }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data.toStdString();
+    return encoded_picture(image, "PNG");
 }
 
 std::string png_declaring(std::uint32_t w, std::uint32_t h) {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <string>
 
 // Picture files for tests: real PNGs, and PNGs whose header claims a size
 // their data never delivers, the way a hostile server would send them.
 namespace brenmoor::testing {
+
+// The picture's file bytes in `format` ("PNG", "JPEG", "BMP" ...), as Qt
+// writes them; "" when Qt has no writer for it.
+std::string encoded_picture(const QImage& image, const char* format);
 
 // A PNG of noise, w x h (so it compresses poorly and is well over any size
 // floor of the launcher).

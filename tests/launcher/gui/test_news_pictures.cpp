@@ -8,7 +8,6 @@
 #include "tests/support/http_server.h"
 #include "tests/support/pictures.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <atomic>
 #include <chrono>
@@ -167,11 +166,9 @@ TEST_F(NewsPicturesTest, PicturesBeyondTheLimitsAreRefusedAndNotKept) {
     // A bitmap under a PNG's name: a picture Qt reads, but no PNG or JPEG.
     QImage bitmap(720, 300, QImage::Format_RGB32);
     bitmap.fill(Qt::darkRed);
-    QByteArray bitmap_bytes;
-    QBuffer buffer(&bitmap_bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(bitmap.save(&buffer, "BMP"));
-    server.route("/bitmap.png", Reply::ok(bitmap_bytes.toStdString(), "image/png"));
+    const std::string bitmap_bytes = testing::encoded_picture(bitmap, "BMP");
+    ASSERT_FALSE(bitmap_bytes.empty());
+    server.route("/bitmap.png", Reply::ok(bitmap_bytes, "image/png"));
     LauncherApp& app = open_site_window();
     app._render_news(Json::array({story("Sliver", server.url("/sliver.png")),
                                   story("Vast", server.url("/vast.png")),

@@ -5,7 +5,6 @@
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -64,14 +63,6 @@ TEST(ReadPicture, RefusesHostileFilesAndDecodesGoodOnes) {
     EXPECT_TRUE(read_picture(dir / "missing.png").isNull());
 }
 
-std::string encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
-}
-
 // Only PNG and JPEG are decoded, told by their first bytes: a picture in any
 // other format that Qt would read is refused, whatever its file is called.
 TEST(ReadPicture, DecodesPngAndJpegOnly) {
@@ -87,18 +78,19 @@ TEST(ReadPicture, DecodesPngAndJpegOnly) {
         bool decoded;
     };
     const Case cases[] = {
-        {"PNG", encoded(image, "PNG"), true},
-        {"JPEG", encoded(image, "JPEG"), true},
-        {"BMP", encoded(image, "BMP"), false},
-        {"ICO", encoded(image, "ICO"), false},
-        {"PPM", encoded(image, "PPM"), false},
-        {"XPM", encoded(image, "XPM"), false},
+        {"PNG", testing::encoded_picture(image, "PNG"), true},
+        {"JPEG", testing::encoded_picture(image, "JPEG"), true},
+        {"BMP", testing::encoded_picture(image, "BMP"), false},
+        {"ICO", testing::encoded_picture(image, "ICO"), false},
+        {"PPM", testing::encoded_picture(image, "PPM"), false},
+        {"XPM", testing::encoded_picture(image, "XPM"), false},
         {"GIF", gif, false},
         {"SVG",
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"24\">"
          "<rect width=\"40\" height=\"24\"/></svg>",
          false},
-        {"PNG signature cut short", std::string("\x89PNG\r\n", 6) + encoded(image, "BMP"), false},
+        {"PNG signature cut short",
+         std::string("\x89PNG\r\n", 6) + testing::encoded_picture(image, "BMP"), false},
     };
     testing::TempDir dir;
     for (const Case& c : cases) {
@@ -109,7 +101,8 @@ TEST(ReadPicture, DecodesPngAndJpegOnly) {
             << c.format;
     }
     // The refused ones are pictures Qt reads when asked without the rule.
-    EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(encoded(image, "BMP"))).isNull());
+    EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(testing::encoded_picture(image, "BMP")))
+                     .isNull());
     EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(gif)).isNull());
 }
 
