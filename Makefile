@@ -62,9 +62,13 @@ test-windows:
 	scripts/install-deps --windows
 	scripts/test-windows
 
-# The players' Windows launcher: one static Brenmoor-Vantor.exe and a zip of
-# it in build/windows/dist/, cross-built with mingw-w64. The first time on a
-# machine it builds the Windows libraries from Debian's sources (long, once).
+# The players' Windows launcher: one static Brenmoor-Vantor.exe, a zip of it
+# and the installer Brenmoor-Vantor-Setup-<version>.exe in build/windows/dist/,
+# cross-built with mingw-w64. SIGN_CERT (a .pfx) and SIGN_PASSWORD_FILE sign
+# all of them with Authenticode, with a time stamp from SIGN_TIMESTAMP_URL
+# when given (packaging/windows/sign); without SIGN_CERT they are unsigned.
+# The first time on a machine it builds the Windows libraries from Debian's
+# sources (long, once).
 # The release launcher trusts the signing keys in TRUSTED_KEYS (as for make
 # package) and refuses to build without; PRESET=dev gives the dev settings
 # (loopback addresses, the development key). WINDOWS_CMAKE_ARGS passes
@@ -73,6 +77,10 @@ test-windows:
 # then needs TRUSTED_KEYS as well.
 PRESET ?= release
 WINDOWS_CMAKE_ARGS ?=
+SIGN_CERT ?=
+SIGN_PASSWORD_FILE ?=
+SIGN_TIMESTAMP_URL ?=
+export SIGN_CERT SIGN_PASSWORD_FILE SIGN_TIMESTAMP_URL
 
 windows:
 	scripts/install-deps --windows

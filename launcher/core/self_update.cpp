@@ -13,6 +13,7 @@
 #include "shared/pe_file.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
+#include "shared/platform/install_record.h"
 #include "shared/platform/self_replace.h"
 #include "shared/text.h"
 
@@ -351,6 +352,9 @@ bool _maybe_self_update(const WorkerContext& context) {
     LauncherState& state = *context.state;
     UiPort& port = *context.port;
     remove_set_aside(host.current_exe);
+    // Whichever way the last update got in (swap or script), the first start
+    // of the new executable is where the apps list learns its version.
+    platform::refresh_install_record(host.current_exe, host.own_version);
     check_last_hand_over(context);
     const DocumentSnapshot documents = state.documents();
     const ConfigSnapshot config = documents.remote;
