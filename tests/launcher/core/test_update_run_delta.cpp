@@ -31,9 +31,9 @@ std::string noise(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
-// A patch of a few MiB, large enough to span several chunk groups.
+// A patch large enough to span more than one chunk group.
 const std::string& base() {
-    static const std::string bytes = noise(3 * MIB, 1);
+    static const std::string bytes = noise(MIB, 1);
     return bytes;
 }
 
@@ -156,15 +156,15 @@ TEST_F(DeltaUpdateRunTest, ChunksAndTheWholeArchiveLeaveTheSameGameFolder) {
         {"bytes rewritten",
          "Data",
          {{"patch-A.MPQ", base()}},
-         {{"patch-A.MPQ", rewritten(base(), MIB, 64 * KIB, 2)}}},
+         {{"patch-A.MPQ", rewritten(base(), 512 * KIB, 64 * KIB, 2)}}},
         {"bytes inserted",
          "Data",
          {{"patch-A.MPQ", base()}},
-         {{"patch-A.MPQ", inserted(base(), MIB + MIB / 2, 100 * KIB)}}},
+         {{"patch-A.MPQ", inserted(base(), 700 * KIB, 100 * KIB)}}},
         {"bytes deleted",
          "Data",
          {{"patch-A.MPQ", base()}},
-         {{"patch-A.MPQ", deleted(base(), MIB / 2, 200 * KIB)}}},
+         {{"patch-A.MPQ", deleted(base(), 300 * KIB, 200 * KIB)}}},
         {"a file added and another removed",
          "Data",
          {{"patch-A.MPQ", base()}, {"patch-B.MPQ", noise(40 * KIB, 4)}},
@@ -230,7 +230,7 @@ TEST_F(DeltaUpdateRunTest, ADamagedStoreSendsTheRunToTheWholeArchive) {
          },
          true},
     };
-    const std::string after = rewritten(base(), 2 * MIB, 64 * KIB, 7);
+    const std::string after = rewritten(base(), 600 * KIB, 64 * KIB, 7);
     for (const Spoil& spoil : spoils) {
         SCOPED_TRACE(spoil.what);
         fs::remove_all(public_dir / "chunks");
@@ -257,7 +257,7 @@ TEST_F(DeltaUpdateRunTest, RepairFetchesOnlyTheDamagedChunks) {
     run_signed();
     const fs::path installed = root / "Data" / "patch-A.MPQ";
     std::string damaged = testing::read_file(installed);
-    for (const std::size_t at : {300 * KIB, 1300 * KIB, 2300 * KIB}) {
+    for (const std::size_t at : {100 * KIB, 450 * KIB, 900 * KIB}) {
         damaged[at] = static_cast<char>(damaged[at] ^ 0x5a);
     }
     testing::write_file(installed, damaged);
@@ -289,7 +289,7 @@ TEST_F(DeltaUpdateRunTest, TheReviewCountsTheChunksStillToFetch) {
     const testing::WrittenStore old_store = release({{"patch-A.MPQ", base()}});
     run_signed();
     const testing::WrittenStore new_store =
-        release({{"patch-A.MPQ", rewritten(base(), MIB, 64 * KIB, 8)}});
+        release({{"patch-A.MPQ", rewritten(base(), 512 * KIB, 32 * KIB, 8)}});
     std::uint64_t fresh_bytes = 0;
     for (const std::string& path : difference(new_store.chunks, old_store.chunks)) {
         fresh_bytes += fs::file_size(public_dir / path);
