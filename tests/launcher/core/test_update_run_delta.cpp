@@ -177,6 +177,12 @@ TEST_F(DeltaUpdateRunTest, ChunksAndTheWholeArchiveLeaveTheSameGameFolder) {
          "Data",
          {{"patch-A.MPQ", base()}, {"patch-B.MPQ", small}},
          {{"patch-A.MPQ", base()}, {"patch-B.MPQ", small + " and more"}}},
+        // The second file is put together from the first one's old content,
+        // which by then has been replaced.
+        {"two files swap their contents",
+         "Data",
+         {{"patch-A.MPQ", base()}, {"patch-B.MPQ", noise(300 * KIB, 9)}},
+         {{"patch-A.MPQ", noise(300 * KIB, 9)}, {"patch-B.MPQ", base()}}},
         {"an add-on tree",
          "Interface/AddOns",
          {{"PatchA/PatchA.toc", small}, {"PatchA/core.lua", base()}},
