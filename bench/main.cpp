@@ -1,5 +1,6 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "bench/delta.h"
 #include "bench/download.h"
 #include "bench/extract.h"
 #include "bench/startup.h"
@@ -46,6 +47,12 @@ const std::map<std::string, Command>& commands() {
         {"startup-child",
          {"startup-child IDLE_SECONDS  (the measured launcher; used by startup)",
           brenmoor::bench::run_startup_child}},
+        {"chunk-store",
+         {"chunk-store FILE ENTRY_NAME PUBLIC_FOLDER  write an archive's chunk store",
+          brenmoor::bench::run_chunk_store}},
+        {"delta",
+         {"delta GAME_ROOT DESTINATION INDEX_SIZE INDEX_SHA256 URL...  update by chunks",
+          brenmoor::bench::run_delta}},
         {"extract",
          {"extract ZIP GAME_ROOT DESTINATION   unpack once (extract_archive)",
           brenmoor::bench::run_extract}},

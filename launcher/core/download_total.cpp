@@ -6,10 +6,15 @@ namespace brenmoor::launcher {
 
 DownloadTotal planned_download_total(const std::vector<FileEntry>& plan,
                                      const hashing::HashList& hashes,
-                                     const std::optional<std::filesystem::path>& kept_folder) {
+                                     const std::optional<std::filesystem::path>& kept_folder,
+                                     const ChunkBytes& by_chunks) {
     DownloadTotal total;
     for (const FileEntry& entry : plan) {
         ++total.archives;
+        if (const auto chunk_bytes = by_chunks ? by_chunks(entry) : std::nullopt) {
+            total.bytes += *chunk_bytes;
+            continue;
+        }
         const std::optional<std::uint64_t> size = published_size(entry, hashes);
         if (!size) {
             ++total.unknown;

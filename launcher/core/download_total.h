@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,11 +19,16 @@ struct DownloadTotal {
     std::size_t unknown = 0;  // archives whose size nothing publishes
 };
 
+// The bytes an archive downloads by chunks, or nothing when it goes whole.
+using ChunkBytes = std::function<std::optional<std::uint64_t>(const FileEntry& entry)>;
+
 // The total of the planned archives: each one's published size less what the
-// kept-downloads folder, when there is one, already holds of it.
+// kept-downloads folder, when there is one, already holds of it; for an
+// archive that goes by chunks, the bytes `by_chunks` gives.
 DownloadTotal planned_download_total(const std::vector<FileEntry>& plan,
                                      const hashing::HashList& hashes,
-                                     const std::optional<std::filesystem::path>& kept_folder);
+                                     const std::optional<std::filesystem::path>& kept_folder,
+                                     const ChunkBytes& by_chunks = {});
 
 // The review's line under its sections: "Download: 1.2 GB", "Download: 1.2
 // GB, plus 1 archive of unknown size", "Download: size unknown"; "" when

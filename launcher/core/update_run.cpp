@@ -2,6 +2,7 @@
 
 #include "launcher/core/archive_target.h"
 #include "launcher/core/auto_update.h"
+#include "launcher/core/delta_run.h"
 #include "launcher/core/download_total.h"
 #include "launcher/core/kept_downloads.h"
 #include "launcher/core/mirrors.h"
@@ -56,6 +57,11 @@ private:
                                           const std::optional<std::string>& expected,
                                           fs::path& target, const fs::path& temporary_folder) const;
     Review make_room_for_changes();
+    ChunkStore chunk_store() const;
+    net::ProgressCb download_progress(const std::string& archive, double before, double whole,
+                                      TransferRateDisplay& rate) const;
+    bool install_by_chunks(const FileEntry& entry, double before, double whole);
+    void count_installed(const FileEntry& entry, const std::optional<std::string>& expected);
     void install_all();
     void install(const FileEntry& entry, std::size_t index, std::size_t count,
                  const fs::path& temporary_folder);
@@ -77,6 +83,7 @@ private:
     fs::path _root;
     std::string _realmlist; // the line every realmlist file gets
     UpdatePlan _plan;
+    std::optional<DeltaUpdates> _deltas; // set once the game root is known
 };
 
 void UpdateRun::announce_checking() {
@@ -226,6 +233,69 @@ net::DownloadOptions UpdateRun::download_options(const FileEntry& entry,
     return options;
 }
 
+// Where the chunk store is served (the site and its mirrors) and where
+// fetched chunks wait: in the cache, so a closed launcher keeps them, or in
+// the temporary folder when there is no cache.
+ChunkStore UpdateRun::chunk_store() const {
+    ChunkStore store;
+    store.roots = _mirrors(*_config);
+    store.redirects = _context.redirects();
+    store.kept = _context.cache_folder.empty() ? _root / UPDATE_TEMP_FOLDER / "chunks"
+                                               : _context.cache_folder / "chunks";
+    return store;
+}
+
+// The detail line and rate label while an archive downloads, whole or by
+// chunks: "{archive}  from {host}  {done} / {total}".
+net::ProgressCb UpdateRun::download_progress(const std::string& archive, double before,
+                                             double whole, TransferRateDisplay& rate) const {
+    UiPort& port = _port;
+    return [&port, &rate, archive, before, whole](std::uint64_t done, std::uint64_t total,
+                                                  const std::string& host) {
+        std::string text = archive + "  from " + host + "  " + format_bytes(done);
+        double progress = before / whole;
+        if (total > 0) {
+            text += " / " + format_bytes(total);
+            progress = (before + static_cast<double>(done) / static_cast<double>(total)) / whole;
+        }
+        port.set_detail(text, progress);
+        rate.update(done, total);
+    };
+}
+
+void UpdateRun::count_installed(const FileEntry& entry,
+                                const std::optional<std::string>& expected) {
+    record_installed(entry.archive, expected.value_or("installed"));
+    KindCount& kind = count_of(_plan.counts, entry.kind);
+    ++kind.ready;
+    kind.needed = std::max(0, kind.needed - 1);
+}
+
+// Brings the archive up to date from its chunks when it goes that way. False
+// when it does not, or when that failed: the player is told, and the whole
+// archive is downloaded instead.
+bool UpdateRun::install_by_chunks(const FileEntry& entry, double before, double whole) {
+    std::optional<DeltaPlan> plan = _deltas->take(entry.archive);
+    if (!plan) {
+        return false;
+    }
+    const ChunkStore& store = _deltas->store();
+    try {
+        TransferRateDisplay rate(_port);
+        fetch_missing_chunks(*plan, store, download_progress(entry.archive, before, whole, rate));
+        _port.set_detail("Installing " + entry.archive + "...", (before + 0.8) / whole);
+        apply_delta(*plan, store, [this](const std::function<void()>& write_file) {
+            _state.game_writes.write(write_file);
+        });
+    } catch (const std::exception& error) {
+        _port.set_detail(whole_archive_text(entry.archive, error.what()));
+        return false;
+    }
+    count_installed(entry, published_md5(entry, *_hashes));
+    drop_kept_chunks(*plan, store);
+    return true;
+}
+
 void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t count,
                         const fs::path& temporary_folder) {
     const double before = static_cast<double>(index - 1);
@@ -234,27 +304,17 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
     _port.set_detail("Downloading " + entry.archive + " (" + std::to_string(index) + "/" +
                          std::to_string(count) + ")...",
                      before / whole);
+    if (install_by_chunks(entry, before, whole)) {
+        return;
+    }
 
     fs::path target;
     try {
         net::DownloadOptions options = download_options(entry, expected, target, temporary_folder);
         const net::UrlList addresses =
             net::expand_file_urls(entry.archive, entry.urls, _mirrors(*_config));
-        UiPort& port = _port;
-        const std::string archive = entry.archive;
-        TransferRateDisplay rate(port);
-        options.progress = [&port, &rate, archive, before, whole](
-                               std::uint64_t done, std::uint64_t total, const std::string& host) {
-            std::string text = archive + "  from " + host + "  " + format_bytes(done);
-            double progress = before / whole;
-            if (total > 0) {
-                text += " / " + format_bytes(total);
-                progress =
-                    (before + static_cast<double>(done) / static_cast<double>(total)) / whole;
-            }
-            port.set_detail(text, progress);
-            rate.update(done, total);
-        };
+        TransferRateDisplay rate(_port);
+        options.progress = download_progress(entry.archive, before, whole, rate);
         net::download_file(addresses, target, options);
     } catch (const std::exception& error) {
         if (!entry.optional) {
@@ -271,10 +331,7 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
     game::extract_archive(
         target, _root, entry.destination,
         [this](const std::function<void()>& write_file) { _state.game_writes.write(write_file); });
-    record_installed(entry.archive, expected.value_or("installed"));
-    KindCount& kind = count_of(_plan.counts, entry.kind);
-    ++kind.ready;
-    kind.needed = std::max(0, kind.needed - 1);
+    count_installed(entry, expected);
     std::error_code ignored;
     fs::remove(target, ignored);
 }
@@ -288,6 +345,9 @@ void UpdateRun::install_all() {
     for (std::size_t index = 1; index <= _plan.fetch.size(); ++index) {
         install(_plan.fetch[index - 1], index, count, temporary_folder);
     }
+    // Chunks kept for an archive that went whole after all, or for a release
+    // that has since been replaced, are of no more use.
+    _deltas->forget_kept();
     std::error_code ignored;
     fs::remove_all(temporary_folder, ignored);
 }
@@ -323,6 +383,9 @@ void UpdateRun::run() {
     _state.settings.save();
     post_statuses(_plan.counts, planned_status);
     prune_kept();
+    _deltas.emplace(chunk_store());
+    _deltas->prepare(_root, _plan.fetch, *_hashes, _release.get(),
+                     [this](const std::string& line) { _port.set_detail(line); });
 
     // What else would change, and the review of it all.
     const std::vector<fs::path> foreign =
@@ -334,8 +397,9 @@ void UpdateRun::run() {
     const bool has_actions = !_plan.fetch.empty() || !foreign.empty() || !pending.empty();
     if (has_actions && !_state._auto_enabled()) {
         const auto sections = _change_sections(_root, _plan.fetch, foreign, pending, _realmlist);
-        const std::string summary =
-            download_total_line(planned_download_total(_plan.fetch, *_hashes, kept_folder()));
+        const std::string summary = download_total_line(planned_download_total(
+            _plan.fetch, *_hashes, kept_folder(),
+            [this](const FileEntry& entry) { return _deltas->bytes_for(entry); }));
         if (ask_consent(sections, summary) == Review::stop) {
             return;
         }

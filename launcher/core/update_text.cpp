@@ -101,4 +101,8 @@ review_sections(const std::filesystem::path& root, const std::vector<PlannedOutp
     return {std::move(install), std::move(modify), std::move(move_out), std::move(realmlist)};
 }
 
+std::string whole_archive_text(std::string_view archive, std::string_view reason) {
+    return std::string(archive) + ": downloading the whole archive (" + std::string(reason) + ")";
+}
+
 } // namespace brenmoor::launcher

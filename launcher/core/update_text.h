@@ -39,6 +39,10 @@ std::string_view review_label(FileKind kind);
 // when it does not lie inside `root`.
 std::string _rel(const std::filesystem::path& root, const std::filesystem::path& path);
 
+// The line that tells the player an archive is downloaded whole after all:
+// "{archive}: downloading the whole archive ({reason})".
+std::string whole_archive_text(std::string_view archive, std::string_view reason);
+
 // One planned archive as the review sees it: its name, its review label and
 // where its content lands.
 struct PlannedOutput {

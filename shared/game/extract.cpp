@@ -380,8 +380,12 @@ std::uint64_t available_space(const fs::path& folder) {
 } // namespace
 
 std::vector<ZipEntry> _zip_files(const ZipReader& archive) {
+    return _file_entries(archive.entries());
+}
+
+std::vector<ZipEntry> _file_entries(std::vector<ZipEntry> entries) {
     std::vector<ZipEntry> files;
-    for (ZipEntry entry : archive.entries()) {
+    for (ZipEntry& entry : entries) {
         std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
         if (!entry.name.ends_with('/') && !_is_junk(entry.name)) {
             files.push_back(std::move(entry));
@@ -408,14 +412,23 @@ std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& 
 
 std::vector<fs::path> planned_extraction(const std::vector<ZipEntry>& entries,
                                          const fs::path& game_root, std::string_view destination) {
-    const CheckedDestination target = checked_destination(game_root, destination);
-    const Plan plan = lay_out(entries, game_root, target.kind, target.normalized);
     std::vector<fs::path> paths;
-    paths.reserve(plan.placements.size());
-    for (const Plan::Placement& placement : plan.placements) {
-        paths.push_back(placement.path);
+    for (Placement& placement : planned_placements(entries, game_root, destination)) {
+        paths.push_back(std::move(placement.path));
     }
     return paths;
+}
+
+std::vector<Placement> planned_placements(const std::vector<ZipEntry>& entries,
+                                          const fs::path& game_root, std::string_view destination) {
+    const CheckedDestination target = checked_destination(game_root, destination);
+    const Plan plan = lay_out(entries, game_root, target.kind, target.normalized);
+    std::vector<Placement> placements;
+    placements.reserve(plan.placements.size());
+    for (const Plan::Placement& placement : plan.placements) {
+        placements.push_back({*placement.entry, placement.path});
+    }
+    return placements;
 }
 
 } // namespace brenmoor::game

@@ -42,6 +42,11 @@ struct ExtractOptions {
 // turned into "/", directory entries and desktop litter (_is_junk) left out.
 std::vector<ZipEntry> _zip_files(const ZipReader& archive);
 
+// The same choice over entries listed elsewhere (an archive's chunk index):
+// names with "\\" turned into "/", directory entries and desktop litter left
+// out, order kept.
+std::vector<ZipEntry> _file_entries(std::vector<ZipEntry> entries);
+
 // Unpacks the archive into the game root by the destination's class:
 //  - Data: the MPQ entries (every entry when there is none) flattened into Data;
 //  - AddOns: an Interface tree kept from its "Interface" folder on, inside
@@ -79,5 +84,17 @@ std::vector<std::filesystem::path> extract_archive(const std::filesystem::path& 
 std::vector<std::filesystem::path> planned_extraction(const std::vector<ZipEntry>& entries,
                                                       const std::filesystem::path& game_root,
                                                       std::string_view destination);
+
+// One entry and the path extract_archive writes it to.
+struct Placement {
+    ZipEntry entry;
+    std::filesystem::path path;
+};
+
+// planned_extraction with each path's entry beside it, for writing the same
+// files by other means (from chunks).
+std::vector<Placement> planned_placements(const std::vector<ZipEntry>& entries,
+                                          const std::filesystem::path& game_root,
+                                          std::string_view destination);
 
 } // namespace brenmoor::game

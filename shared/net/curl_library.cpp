@@ -44,6 +44,9 @@ CurlLibrary load() {
     curl.easy_strerror = &curl_easy_strerror;
     curl.global_init = &curl_global_init;
     curl.global_cleanup = &curl_global_cleanup;
+    curl.share_init = &curl_share_init;
+    curl.share_setopt = &curl_share_setopt;
+    curl.share_cleanup = &curl_share_cleanup;
     return curl;
 }
 
@@ -79,6 +82,9 @@ CurlLibrary open_curl_library(const char* file) {
         bind(library, file, "curl_easy_strerror", curl.easy_strerror);
         bind(library, file, "curl_global_init", curl.global_init);
         bind(library, file, "curl_global_cleanup", curl.global_cleanup);
+        bind(library, file, "curl_share_init", curl.share_init);
+        bind(library, file, "curl_share_setopt", curl.share_setopt);
+        bind(library, file, "curl_share_cleanup", curl.share_cleanup);
     } catch (...) {
         dlclose(library);
         throw;

@@ -22,6 +22,9 @@ struct CurlLibrary {
     const char* (*easy_strerror)(CURLcode) = nullptr;
     CURLcode (*global_init)(long) = nullptr;
     void (*global_cleanup)() = nullptr;
+    CURLSH* (*share_init)() = nullptr;
+    CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...) = nullptr;
+    CURLSHcode (*share_cleanup)(CURLSH*) = nullptr;
 };
 
 // libcurl, loaded and initialised (curl_global_init) on the first call, from

@@ -14,8 +14,12 @@ struct Body {
 };
 
 Body fetch_body(const std::string& url, double timeout, Redirects redirects,
-                std::uint64_t max_bytes, std::chrono::milliseconds deadline) {
+                std::uint64_t max_bytes, std::chrono::milliseconds deadline,
+                const ConnectionPool* connections = nullptr) {
     detail::Transfer transfer(url, timeout, redirects);
+    if (connections != nullptr) {
+        transfer.use_connections(*connections);
+    }
     transfer.set_deadline(deadline);
     // At least one byte: a limit of 0 would be none.
     transfer.limit_body(std::clamp<std::uint64_t>(max_bytes, 1, MAX_RESPONSE_BYTES));
@@ -83,12 +87,13 @@ TextResponse request_text(const UrlList& urls, double timeout, Redirects redirec
 }
 
 BytesResponse request_bytes(const UrlList& urls, double timeout, Redirects redirects,
-                            std::uint64_t max_bytes, std::chrono::milliseconds deadline) {
+                            std::uint64_t max_bytes, std::chrono::milliseconds deadline,
+                            ConnectionPool* connections) {
     return detail::first_success(
         urls, NO_URLS_MESSAGE,
-        [timeout, redirects, max_bytes, deadline](const std::string& url) {
-            return BytesResponse{fetch_body(url, timeout, redirects, max_bytes, deadline).bytes,
-                                 url};
+        [timeout, redirects, max_bytes, deadline, connections](const std::string& url) {
+            return BytesResponse{
+                fetch_body(url, timeout, redirects, max_bytes, deadline, connections).bytes, url};
         },
         nothing_to_clean);
 }

@@ -144,6 +144,28 @@ std::string url_file_name(std::string_view url);
 // user information is left out.
 std::string url_host(std::string_view url);
 
+// -- Connections kept open ---------------------------------------------------
+
+// Connections left open after a request, for the next request to the same
+// host to go out on at once: a run of many small requests (the pieces of a
+// delta update) then costs one connection and one TLS handshake, not one per
+// request. Belongs to one thread at a time; requests that are not handed a
+// pool open and close their own connection as before.
+class ConnectionPool {
+public:
+    // Throws NetError (transport) when libcurl cannot start.
+    ConnectionPool();
+    ~ConnectionPool();
+    ConnectionPool(const ConnectionPool&) = delete;
+    ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+    // The libcurl share handle behind the pool, for the net module itself.
+    void* handle() const { return _share; }
+
+private:
+    void* _share = nullptr;
+};
+
 // -- Requests ----------------------------------------------------------------
 
 struct TextResponse {
@@ -168,11 +190,13 @@ TextResponse request_text(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
 
 // request_text for raw bytes (pictures, and the documents of a signed
 // release, whose exact bytes are checked). A body past `max_bytes` (at most
-// MAX_RESPONSE_BYTES) is cut off there and fails as too_large.
+// MAX_RESPONSE_BYTES) is cut off there and fails as too_large. With a pool,
+// the request goes out on a connection it holds and leaves its own there.
 BytesResponse request_bytes(const UrlList& urls, double timeout = REQUEST_TIMEOUT,
                             Redirects redirects = Redirects::any,
                             std::uint64_t max_bytes = MAX_RESPONSE_BYTES,
-                            std::chrono::milliseconds deadline = NO_DEADLINE);
+                            std::chrono::milliseconds deadline = NO_DEADLINE,
+                            ConnectionPool* connections = nullptr);
 
 struct RangeResponse {
     std::string bytes;       // the bytes asked for; fewer when the resource ends sooner

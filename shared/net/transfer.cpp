@@ -67,6 +67,24 @@ GlobalInit::~GlobalInit() {
     detail::curl_library().global_cleanup();
 }
 
+ConnectionPool::ConnectionPool() {
+    const detail::CurlLibrary& api = detail::curl_library();
+    CURLSH* share = api.share_init();
+    if (share == nullptr) {
+        throw NetError(NetError::Reason::transport, "Cannot start an HTTP request");
+    }
+    // Name lookups and TLS sessions are kept too: a pool's requests mostly
+    // go to the same few hosts.
+    api.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    api.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    api.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    _share = share;
+}
+
+ConnectionPool::~ConnectionPool() {
+    detail::curl_library().share_cleanup(static_cast<CURLSH*>(_share));
+}
+
 namespace detail {
 
 std::optional<ContentRange> parse_content_range(std::string_view value) {
@@ -194,6 +212,10 @@ void Transfer::set_range(std::uint64_t first, std::uint64_t last) {
 void Transfer::set_deadline(std::chrono::milliseconds whole) {
     _deadline = std::max(whole, std::chrono::milliseconds(0));
     _api->easy_setopt(_curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_deadline.count()));
+}
+
+void Transfer::use_connections(const ConnectionPool& pool) {
+    _api->easy_setopt(_curl, CURLOPT_SHARE, static_cast<CURLSH*>(pool.handle()));
 }
 
 void Transfer::set_receive_buffer(std::size_t bytes) {

@@ -69,6 +69,9 @@ public:
     // this also ends a body that trickles a byte now and then for ever.
     void set_deadline(std::chrono::milliseconds whole);
 
+    // Take a connection the pool holds, and leave this one there after.
+    void use_connections(const ConnectionPool& pool);
+
     // How much libcurl reads from the connection at once. The sink still
     // gets pieces of 16 KiB at most: libcurl splits what it read.
     void set_receive_buffer(std::size_t bytes);

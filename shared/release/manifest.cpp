@@ -128,6 +128,34 @@ std::string two_digits(unsigned value) {
            static_cast<char>('0' + value % 10);
 }
 
+const SignedFile* find_named(const std::vector<std::pair<std::string, SignedFile>>& list,
+                             std::string_view name) {
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+    return found == list.end() ? nullptr : &found->second;
+}
+
+Json signed_files_json(const std::vector<std::pair<std::string, SignedFile>>& list) {
+    Json files = Json::object();
+    for (const auto& [name, file] : list) {
+        files[name] = Json{{"size", file.size}, {"sha256", file.sha256}};
+    }
+    return files;
+}
+
+std::vector<std::pair<std::string, SignedFile>> signed_files(const Json& document,
+                                                             const char* key) {
+    const Json& files = required(document, key);
+    if (!files.is_object()) {
+        malformed(std::string("\"") + key + "\" is not a map");
+    }
+    std::vector<std::pair<std::string, SignedFile>> list;
+    for (const auto& [name, value] : files.items()) {
+        list.emplace_back(name, signed_file(name, value));
+    }
+    return list;
+}
+
 ReleaseError expired_on(Seconds expires) {
     std::string when = format_utc_time(expires);
     when[10] = ' ';
@@ -145,9 +173,11 @@ bool signed_by_any(std::string_view bytes, std::string_view signature_text,
 }
 
 const SignedFile* Manifest::find(std::string_view name) const {
-    const auto found = std::find_if(files.begin(), files.end(),
-                                    [&](const auto& entry) { return entry.first == name; });
-    return found == files.end() ? nullptr : &found->second;
+    return find_named(files, name);
+}
+
+const SignedFile* Manifest::find_chunk_index(std::string_view archive) const {
+    return find_named(chunk_indexes, archive);
 }
 
 std::string format_utc_time(Seconds time) {
@@ -191,10 +221,6 @@ Seconds parse_utc_time(std::string_view text) {
 }
 
 std::string manifest_bytes(const Manifest& manifest) {
-    Json files = Json::object();
-    for (const auto& [name, file] : manifest.files) {
-        files[name] = Json{{"size", file.size}, {"sha256", file.sha256}};
-    }
     Json document = {
         {"format", MANIFEST_FORMAT},
         {"serial", manifest.serial},
@@ -210,7 +236,11 @@ std::string manifest_bytes(const Manifest& manifest) {
         }
         document["freshnessKeys"] = std::move(keys);
     }
-    document["files"] = std::move(files);
+    document["files"] = signed_files_json(manifest.files);
+    // Likewise absent for a release without a chunk store.
+    if (!manifest.chunk_indexes.empty()) {
+        document["chunkIndexes"] = signed_files_json(manifest.chunk_indexes);
+    }
     // Line feeds on every platform: these bytes are signed, so no writer may
     // translate them.
     return documents::format_json(document) + "\n";
@@ -228,12 +258,9 @@ Manifest parse_manifest(std::string_view bytes) {
     if (const auto keys = document.find("freshnessKeys"); keys != document.end()) {
         manifest.freshness_keys = freshness_keys(*keys);
     }
-    const Json& files = required(document, "files");
-    if (!files.is_object()) {
-        malformed("\"files\" is not a map");
-    }
-    for (const auto& [name, value] : files.items()) {
-        manifest.files.emplace_back(name, signed_file(name, value));
+    manifest.files = signed_files(document, "files");
+    if (document.contains("chunkIndexes")) {
+        manifest.chunk_indexes = signed_files(document, "chunkIndexes");
     }
     return manifest;
 }

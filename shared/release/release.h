@@ -91,9 +91,15 @@ struct Manifest {
     // File name (as launcher.json and md5.txt name it) -> size and digest,
     // in the order the publisher listed them.
     std::vector<std::pair<std::string, SignedFile>> files;
+    // Archive name -> the size and SHA-256 of its chunk index's bytes (the
+    // index is the chunk store's blob of that digest), in the publisher's
+    // order. Empty when the release has no chunk store.
+    std::vector<std::pair<std::string, SignedFile>> chunk_indexes = {};
 
     // The entry stored under exactly this name, or null.
     const SignedFile* find(std::string_view name) const;
+    // The chunk index listed for exactly this archive name, or null.
+    const SignedFile* find_chunk_index(std::string_view archive) const;
     bool operator==(const Manifest&) const = default;
 };
 
@@ -127,7 +133,8 @@ private:
 
 // The manifest as its exact bytes: two-space JSON with "format", "serial",
 // "published", "expires" (UTC, "2026-10-02T12:00:00Z"), "freshnessKeys"
-// (base64 keys; only when there are any) and "files", keys in this order,
+// (base64 keys; only when there are any), "files" and "chunkIndexes" (only
+// when there are any; same form as "files"), keys in this order,
 // ending in one line feed. These bytes are what gets signed and
 // served; nothing may reformat them on the way.
 std::string manifest_bytes(const Manifest& manifest);

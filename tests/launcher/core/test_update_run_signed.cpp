@@ -13,7 +13,7 @@ using namespace update_run_test;
 using testing::HttpServer;
 using testing::Reply;
 
-class SignedUpdateRunTest : public UpdateRunTest {
+class SignedUpdateRunTest : public SignedUpdateRunBench {
 protected:
     // Publishes patch-A.zip holding `content` as the only archive, and signs
     // it unless `listed` is false. Returns the archive's bytes.
@@ -36,19 +36,6 @@ protected:
         hashes.at(0).second.md5 = md5.hex_digest();
     }
 
-    // The configuration, hash list and manifest in force together, as a
-    // start that verified them leaves them.
-    void configure_signed(Json files, Json extra = Json::object()) {
-        configure(std::move(files), std::move(extra));
-        state->set_signed_documents(*state->remote(), *state->hashes(), manifest);
-    }
-
-    void run_signed() {
-        WorkerContext signed_context = context();
-        signed_context.trusted_keys = {key.public_key()};
-        _run_updates(signed_context);
-    }
-
     std::vector<std::string> errors() const {
         std::vector<std::string> texts;
         for (const PortCall& call : port->calls_of("show_error")) {
@@ -56,9 +43,6 @@ protected:
         }
         return texts;
     }
-
-    release::SigningKey key = release::SigningKey::generate();
-    release::Manifest manifest{.serial = 1, .published = {}, .expires = {}, .files = {}};
 };
 
 TEST_F(SignedUpdateRunTest, AnArchiveThatIsNotTheSignedOneIsRefusedAndTheGameKeepsItsFiles) {

@@ -5,6 +5,7 @@
 #include "launcher/core/update_run.h"
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
+#include "shared/release/release.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -151,6 +152,27 @@ protected:
     std::shared_ptr<FakeUiPort> port = std::make_shared<FakeUiPort>();
     std::vector<int> running_answers; // successive is_wow_running answers; then false
     int close_calls = 0;
+};
+
+// The same bench for a launcher with trusted keys: `manifest` is the release
+// the run checks the archives against.
+class SignedUpdateRunBench : public UpdateRunTest {
+protected:
+    // The configuration, hash list and manifest in force together, as a
+    // start that verified them leaves them.
+    void configure_signed(Json files, Json extra = Json::object()) {
+        configure(std::move(files), std::move(extra));
+        state->set_signed_documents(*state->remote(), *state->hashes(), manifest);
+    }
+
+    void run_signed() {
+        WorkerContext signed_context = context();
+        signed_context.trusted_keys = {key.public_key()};
+        _run_updates(signed_context);
+    }
+
+    release::SigningKey key = release::SigningKey::generate();
+    release::Manifest manifest{.serial = 1, .published = {}, .expires = {}, .files = {}};
 };
 
 inline Json entry(const char* archive, const char* destination, Json extra = Json::object()) {

@@ -4,6 +4,8 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
 
 namespace brenmoor::net {
 namespace {
@@ -165,6 +167,31 @@ TEST_F(RequestTest, SlowButSteadyServerCompletesPastTheTimeOut) {
     const std::string body(800, 'n');
     server.route("/slow.json", Reply::ok(body).trickle(100, std::chrono::milliseconds(200)));
     EXPECT_EQ(request_text({server.url("/slow.json")}, 1.0).text, body);
+}
+
+// The client port of each request tells its connection apart: requests
+// through one pool reuse a connection, requests without one do not.
+TEST_F(RequestTest, RequestsThroughAPoolShareOneConnection) {
+    std::mutex lock;
+    std::vector<int> client_ports;
+    server.route("/chunk", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::lock_guard<std::mutex> guard(lock);
+        client_ports.push_back(request.remote_port);
+        response.set_content("piece", "application/octet-stream");
+    });
+    ConnectionPool pool;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(request_bytes({server.url("/chunk")}, REQUEST_TIMEOUT, Redirects::any,
+                                MAX_RESPONSE_BYTES, NO_DEADLINE, &pool)
+                      .bytes,
+                  "piece");
+    }
+    request_bytes({server.url("/chunk")});
+    request_bytes({server.url("/chunk")});
+    ASSERT_EQ(client_ports.size(), 5u);
+    EXPECT_EQ(client_ports[0], client_ports[1]);
+    EXPECT_EQ(client_ports[0], client_ports[2]);
+    EXPECT_NE(client_ports[3], client_ports[4]);
 }
 
 TEST_F(RequestTest, RangeComesFromServersThatHonourRangesAndFromThoseThatDoNot) {

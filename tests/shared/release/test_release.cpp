@@ -164,6 +164,34 @@ TEST(ManifestBytes, NameFreshnessKeysBeforeTheFilesAndReadThemBack) {
     }
 }
 
+TEST(ManifestBytes, ListChunkIndexesAfterTheFilesAndReadThemBack) {
+    Manifest manifest = sample_manifest();
+    manifest.chunk_indexes = {{"Patch-J.zip", {3, SHA256_OF_ABC}}};
+    const std::string bytes = manifest_bytes(manifest);
+    EXPECT_TRUE(bytes.ends_with("  },\n"
+                                "  \"chunkIndexes\": {\n"
+                                "    \"Patch-J.zip\": {\n"
+                                "      \"size\": 3,\n"
+                                "      \"sha256\": \"" +
+                                std::string(SHA256_OF_ABC) +
+                                "\"\n"
+                                "    }\n"
+                                "  }\n"
+                                "}\n"))
+        << bytes;
+    const Manifest parsed = parse_manifest(bytes);
+    EXPECT_EQ(parsed, manifest);
+    ASSERT_NE(parsed.find_chunk_index("Patch-J.zip"), nullptr);
+    EXPECT_EQ(parsed.find_chunk_index("launcher.json"), nullptr);
+
+    for (const char* listed : {"[]", "{\"Patch-J.zip\": {\"size\": 3}}"}) {
+        std::string text = bytes;
+        const std::size_t from = text.find("{", text.find("chunkIndexes"));
+        text.replace(from, text.rfind('}', text.size() - 3) - from + 1, listed);
+        EXPECT_THROW(parse_manifest(text), ReleaseError) << text;
+    }
+}
+
 TEST(FreshnessBytes, AreExactlyTheDocumentedLayoutAndReadBack) {
     const Manifest manifest = sample_manifest();
     const std::string listed = manifest_bytes(manifest);

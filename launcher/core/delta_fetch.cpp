@@ -1,0 +1,150 @@
+// Updating by chunks, second step: the chunks the player lacks, fetched over
+// a few connections kept open and kept on disk until they are installed.
+#include "launcher/core/delta_update.h"
+#include "shared/platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace brenmoor::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Connections fetching at once. Chunks are small, so one connection spends
+// much of its time waiting for the next answer to start; a few side by side
+// keep the line busy without opening one per chunk.
+constexpr std::size_t FETCH_CONNECTIONS = 4;
+
+bool is_kept(const ChunkStore& store, const chunks::ChunkRef& chunk) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(kept_chunk_path(store, chunk.digest), error);
+    return !error && size == chunk.size;
+}
+
+// The fetching shared by the threads: the next chunk to take, the bytes done
+// and the first failure, which stops the others.
+class Fetch {
+public:
+    Fetch(const DeltaPlan& plan, const ChunkStore& store, const ChunkProgress& progress)
+        : _plan(plan), _store(store), _progress(progress), _total(bytes_to_fetch(plan, store)) {}
+
+    void work() {
+        try {
+            net::ConnectionPool connections;
+            for (std::size_t i = _next++; i < _plan.missing.size() && !_failed; i = _next++) {
+                fetch_one(_plan.missing[i], connections);
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> guard(_lock);
+            if (!_error) {
+                _error = std::current_exception();
+            }
+            _failed = true;
+        }
+    }
+
+    void rethrow() const {
+        if (_error) {
+            std::rethrow_exception(_error);
+        }
+    }
+
+private:
+    void fetch_one(const chunks::ChunkRef& chunk, net::ConnectionPool& connections) {
+        if (is_kept(_store, chunk)) {
+            return;
+        }
+        const std::string what = chunks::store_path(chunk.digest);
+        net::BytesResponse frame;
+        try {
+            // A chunk listed without its stored size may take what zstd
+            // could make of the largest chunk.
+            const std::uint64_t limit =
+                chunk.stored_size != 0 ? chunk.stored_size : chunks::MAX_CHUNK + 1024;
+            frame = net::request_bytes(net::expand_file_urls(what, {}, _store.roots),
+                                       net::DOWNLOAD_TIMEOUT, _store.redirects, limit,
+                                       net::NO_DEADLINE, &connections);
+        } catch (const std::exception& error) {
+            throw DeltaUnavailable(what + " could not be fetched: " + error.what());
+        }
+        std::string bytes;
+        try {
+            bytes = chunks::open_blob(frame.bytes, chunk.digest, chunk.size);
+        } catch (const chunks::ChunkError& error) {
+            throw DeltaUnavailable(error.what());
+        }
+        platform::ReplacementFile file(kept_chunk_path(_store, chunk.digest));
+        file.write(bytes);
+        // Kept chunks are checked again as files are put together; a chunk
+        // lost to a crash is fetched again, so no flush to the disk here.
+        file.commit(false);
+        const std::lock_guard<std::mutex> guard(_lock);
+        _done += frame.bytes.size();
+        if (_progress) {
+            _progress(_done, _total, net::url_host(frame.url));
+        }
+    }
+
+    const DeltaPlan& _plan;
+    const ChunkStore& _store;
+    const ChunkProgress& _progress;
+    const std::uint64_t _total;
+    std::atomic<std::size_t> _next{0};
+    std::atomic<bool> _failed{false};
+    std::mutex _lock;
+    std::uint64_t _done = 0;
+    std::exception_ptr _error;
+};
+
+} // namespace
+
+fs::path kept_chunk_path(const ChunkStore& store, const chunks::Digest& digest) {
+    return store.kept / chunks::to_hex(digest);
+}
+
+std::uint64_t bytes_to_fetch(const DeltaPlan& plan, const ChunkStore& store) {
+    std::uint64_t bytes = 0;
+    for (const chunks::ChunkRef& chunk : plan.missing) {
+        if (!is_kept(store, chunk)) {
+            bytes += chunk.stored_size != 0 ? chunk.stored_size : chunk.size;
+        }
+    }
+    return bytes;
+}
+
+void fetch_missing_chunks(const DeltaPlan& plan, const ChunkStore& store,
+                          const ChunkProgress& progress) {
+    if (plan.missing.empty()) {
+        return;
+    }
+    fs::create_directories(store.kept);
+    Fetch fetch(plan, store, progress);
+    std::vector<std::thread> threads;
+    const std::size_t count = std::min(FETCH_CONNECTIONS, plan.missing.size());
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            threads.emplace_back([&fetch] { fetch.work(); });
+        } catch (const std::system_error&) {
+            break; // fewer connections, same result
+        }
+    }
+    fetch.work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    fetch.rethrow();
+}
+
+void drop_kept_chunks(const DeltaPlan& plan, const ChunkStore& store) {
+    for (const chunks::ChunkRef& chunk : plan.missing) {
+        std::error_code ignored;
+        fs::remove(kept_chunk_path(store, chunk.digest), ignored);
+    }
+}
+
+} // namespace brenmoor::launcher
