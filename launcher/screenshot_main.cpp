@@ -5,11 +5,11 @@
 // points at a throw-away folder.
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/news_card.h"
+#include "launcher/gui/report_text.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/artwork.h"
 #include "shared/ui/confirm_dialog.h"
-#include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
 #include <QApplication>
@@ -123,26 +123,27 @@ int main(int argc, char** argv) {
     settle(600);
     ok = save(window, folder + "/window-news-reader.png") && ok;
 
-    const std::vector<ui::ReviewSection> sections = {
-        {"INSTALL",
-         std::string(ui::OK),
-         {"Data/Patch-J.MPQ  \xE2\x86\x92  Patches",
-          "Interface/AddOns/AIO_Client  \xE2\x86\x92  Addons"}},
-        {"MODIFY",
-         std::string(ui::WARN),
-         {"Data/Patch-W.MPQ  \xE2\x86\x92  Patches", "Wow.exe  \xE2\x86\x92  Client"}},
-        {"DELETE / MOVE",
-         std::string(ui::ERR),
-         {"Data/patch-z.mpq  \xE2\x86\x92  Data/_brenmoor_backup/patch-z.mpq"}},
-        {"REALMLIST",
-         std::string(ui::GOLD),
-         {"Data/enUS/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1",
-          "Data/deDE/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1"}},
+    // The review the update run asks for, worded by the window as it is.
+    launcher::ConfirmRequest request;
+    request.items = {
+        {launcher::ReviewChange::install, "Patch-J.zip", "Data/Patch-J.MPQ",
+         launcher::FileKind::patches},
+        {launcher::ReviewChange::install, "AIO_Client.zip", "Interface/AddOns/AIO_Client",
+         launcher::FileKind::addons},
+        {launcher::ReviewChange::modify, "Patch-W.zip", "Data/Patch-W.MPQ",
+         launcher::FileKind::patches},
+        {launcher::ReviewChange::modify, "Client.zip", "Wow.exe", launcher::FileKind::client},
+        {launcher::ReviewChange::move_out, "Data/patch-z.mpq", "Data/_brenmoor_backup/patch-z.mpq",
+         launcher::FileKind::client},
+        {launcher::ReviewChange::realmlist, "Data/enUS/realmlist.wtf", "set realmlist 127.0.0.1",
+         launcher::FileKind::client},
+        {launcher::ReviewChange::realmlist, "Data/deDE/realmlist.wtf", "set realmlist 127.0.0.1",
+         launcher::FileKind::client},
     };
-    ui::ConfirmDialog dialog(&window, QStringLiteral("Review changes"),
-                             QStringLiteral("These files will be installed, modified, or moved. "
-                                            "Nothing is applied until you confirm."),
-                             sections, QStringLiteral("Apply updates"));
+    request.total = launcher::DownloadTotal{4, 1288490189, 0};
+    const launcher::ReviewTexts texts = launcher::review_texts(request);
+    ui::ConfirmDialog dialog(&window, texts.title, texts.subtitle, texts.sections, texts.confirm,
+                             texts.cancel, texts.checkbox, request.checkbox_value, texts.summary);
     dialog.show();
     settle(300);
     ok = save(dialog, folder + "/review-dialog.png") && ok;

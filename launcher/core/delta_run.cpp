@@ -1,6 +1,5 @@
 #include "launcher/core/delta_run.h"
 
-#include "launcher/core/update_text.h"
 #include "shared/game/install_state.h"
 
 namespace brenmoor::launcher {
@@ -27,7 +26,7 @@ void DeltaUpdates::prepare(const std::filesystem::path& game_root,
             }
             _plans.insert_or_assign(entry.archive, std::move(delta));
         } catch (const std::exception& error) {
-            note(whole_archive_text(entry.archive, error.what()));
+            note(entry.archive, error.what());
         }
     }
 }

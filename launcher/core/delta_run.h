@@ -17,8 +17,8 @@
 // whole archive; every other one is downloaded whole, as before.
 namespace brenmoor::launcher {
 
-// A line for the player: the archive is downloaded whole, and why.
-using DeltaNote = std::function<void(const std::string& line)>;
+// Tells the player the archive is downloaded whole after all, and why.
+using DeltaNote = std::function<void(const std::string& archive, const std::string& reason)>;
 
 class DeltaUpdates {
 public:

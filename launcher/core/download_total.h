@@ -13,12 +13,6 @@
 // How much a run will download, told to the player before they consent.
 namespace brenmoor::launcher {
 
-struct DownloadTotal {
-    std::size_t archives = 0; // planned archives
-    std::uint64_t bytes = 0;  // still to fetch, of those whose size is known
-    std::size_t unknown = 0;  // archives whose size nothing publishes
-};
-
 // The bytes an archive downloads by chunks, or nothing when it goes whole.
 using ChunkBytes = std::function<std::optional<std::uint64_t>(const FileEntry& entry)>;
 
@@ -30,9 +24,7 @@ DownloadTotal planned_download_total(const std::vector<FileEntry>& plan,
                                      const std::optional<std::filesystem::path>& kept_folder,
                                      const ChunkBytes& by_chunks = {});
 
-// The review's line under its sections: "Download: 1.2 GB", "Download: 1.2
-// GB, plus 1 archive of unknown size", "Download: size unknown"; "" when
-// nothing is downloaded.
-std::string download_total_line(const DownloadTotal& total);
+// The total the review tells: nothing when nothing is downloaded.
+std::optional<DownloadTotal> review_total(const DownloadTotal& total);
 
 } // namespace brenmoor::launcher

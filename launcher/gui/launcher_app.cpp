@@ -5,6 +5,7 @@
 #include "launcher/core/auto_update.h"
 #include "launcher/gui/dock.h"
 #include "launcher/gui/launcher_port.h"
+#include "launcher/gui/report_text.h"
 #include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -97,7 +98,7 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     _sync_action_buttons();
     // 6. The detail line.
     if (_state->_wow_selected()) {
-        _set_detail("Checking game files...");
+        _set_detail(detail_text({.kind = DetailKind::checking_game_files}));
     }
     // 7. The pump; it re-arms itself after each pass. Then the start-up check
     // and the realm monitor, once the window has had time to appear.
@@ -156,7 +157,7 @@ void LauncherApp::_set_auto_update(bool enabled) {
     try {
         launcher::_set_auto_update(*_state, *_port, enabled);
     } catch (const std::exception& error) {
-        report_error(std::string("Your settings could not be saved: ") + error.what());
+        report_error({.kind = MessageKind::settings_not_saved, .reason = error.what()});
     }
 }
 
@@ -168,8 +169,8 @@ void LauncherApp::_set_auto_update_box(bool enabled) {
     dock->show_auto_update(enabled);
 }
 
-void LauncherApp::report_error(const std::string& text) {
-    _port->show_error(std::string(MESSAGE_CAPTION), text);
+void LauncherApp::report_error(const MessageReport& message) {
+    _port->show_error(message);
 }
 
 // --- closing --------------------------------------------------------------------

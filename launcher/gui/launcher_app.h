@@ -93,11 +93,10 @@ public:
 
     // --- frame (launcher_app_frame.cpp) ---
     void _build(PendingArtwork& artwork);
-    void _set_status(std::string_view key, std::string_view text,
-                     std::string_view color = ui::MUTED);
-    void _set_detail(const std::string& text, std::optional<double> progress = std::nullopt);
-    void _set_transfer_rate(const std::string& text);
-    void _set_realm_chip(const std::string& state, const std::string& label);
+    void _set_status(const StatusReport& status);
+    void _set_detail(const QString& text, std::optional<double> progress = std::nullopt);
+    void _set_transfer_rate(const QString& text);
+    void _set_realm_chip(RealmChip chip);
     bool _set_nav_logo(const std::filesystem::path& path);
     void _set_path_line(const std::string& text);
     void _apply_remote_branding();
@@ -161,7 +160,7 @@ protected:
 private:
     void connect_signals();
     void _apply_accent(const std::string& accent);
-    void report_error(const std::string& text);
+    void report_error(const MessageReport& message);
 
     std::shared_ptr<LauncherState> _state;
     LauncherServices _services;

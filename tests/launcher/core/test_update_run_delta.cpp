@@ -125,8 +125,7 @@ protected:
     bool told_whole_archive() const {
         const auto calls = port->calls_of("set_detail");
         return std::any_of(calls.begin(), calls.end(), [](const PortCall& call) {
-            return call.args[0].starts_with(std::string(ARCHIVE) +
-                                            ": downloading the whole archive (");
+            return call.args[0].starts_with("whole_archive(" + std::string(ARCHIVE) + ", ");
         });
     }
 
@@ -307,7 +306,9 @@ TEST_F(DeltaUpdateRunTest, TheReviewCountsTheChunksStillToFetch) {
 
     const auto requests = port->confirm_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].summary, "Download: " + format_bytes(fresh_bytes));
+    ASSERT_TRUE(requests[0].total.has_value());
+    EXPECT_EQ(requests[0].total->bytes, fresh_bytes);
+    EXPECT_EQ(requests[0].total->unknown, 0u);
     EXPECT_LT(fresh_bytes, fs::file_size(public_dir / ARCHIVE) / 10);
     expect_installed();
 }
