@@ -216,6 +216,22 @@ std::string read_blob(const std::filesystem::path& folder, const Digest& digest,
     }
 }
 
+// Throws ChunkError unless the chunk's blob is there with the size the index
+// gives it.
+void check_stored_size(const std::filesystem::path& folder, const ChunkRef& chunk) {
+    std::error_code missing;
+    const std::uintmax_t size =
+        std::filesystem::file_size(blob_file(folder, chunk.digest), missing);
+    if (missing) {
+        throw chunks::ChunkError(blob_name(chunk.digest) + " is missing");
+    }
+    if (size != chunk.stored_size) {
+        throw chunks::ChunkError(blob_name(chunk.digest) + " is damaged: it has " +
+                                 std::to_string(size) + " bytes, the index says " +
+                                 std::to_string(chunk.stored_size));
+    }
+}
+
 std::optional<Digest> signed_digest(const release::SignedFile& file) {
     return chunks::digest_from_hex(file.sha256);
 }
@@ -456,7 +472,7 @@ void collect_unused_blobs(const std::filesystem::path& folder, const release::Ma
 }
 
 std::vector<std::string> store_problems(const std::filesystem::path& folder,
-                                        const release::Manifest& manifest) {
+                                        const release::Manifest& manifest, ChunkReading reading) {
     std::vector<std::string> problems;
     for (const auto& [name, signed_index] : manifest.chunk_indexes) {
         const auto problem = [&](const std::string& what) {
@@ -484,26 +500,72 @@ std::vector<std::string> store_problems(const std::filesystem::path& folder,
             problem(std::string("the archive cannot be compared: ") + error.what());
         }
         for (const chunks::IndexEntry& entry : index.entries) {
-            try {
-                std::vector<ChunkRef> pieces = entry.chunks;
-                for (const chunks::ChunkGroup& group : entry.groups) {
+            // Every fault of the entry is named, not only its first.
+            std::vector<ChunkRef> pieces = entry.chunks;
+            bool whole_list = true;
+            for (const chunks::ChunkGroup& group : entry.groups) {
+                try {
                     const std::vector<ChunkRef> listed = read_list(folder, group);
                     pieces.insert(pieces.end(), listed.begin(), listed.end());
+                } catch (const chunks::ChunkError& error) {
+                    problem(entry.name + ": " + error.what());
+                    whole_list = false;
                 }
-                hashing::Sha256 whole;
-                for (const ChunkRef& chunk : pieces) {
+            }
+            hashing::Sha256 whole;
+            bool all_read = whole_list;
+            for (const ChunkRef& chunk : pieces) {
+                try {
+                    if (reading == ChunkReading::size_only) {
+                        check_stored_size(folder, chunk);
+                        continue;
+                    }
                     const std::string bytes = read_blob(folder, chunk.digest, chunk.size);
                     whole.update(bytes.data(), bytes.size());
+                } catch (const chunks::ChunkError& error) {
+                    problem(entry.name + ": " + error.what());
+                    all_read = false;
                 }
-                if (*chunks::digest_from_hex(whole.hex_digest()) != entry.sha256) {
-                    problem("the pieces of " + entry.name + " do not make up its content");
-                }
-            } catch (const chunks::ChunkError& error) {
-                problem(entry.name + ": " + error.what());
+            }
+            if (reading == ChunkReading::every_byte && all_read &&
+                *chunks::digest_from_hex(whole.hex_digest()) != entry.sha256) {
+                problem("the pieces of " + entry.name + " do not make up its content");
             }
         }
     }
     return problems;
+}
+
+std::vector<std::string> sample_blobs(const std::filesystem::path& folder,
+                                      const release::Manifest& manifest, std::size_t per_index) {
+    std::vector<std::string> sample;
+    for (const auto& [name, signed_index] : manifest.chunk_indexes) {
+        chunks::ChunkIndex index;
+        try {
+            index = read_index(folder, signed_index);
+        } catch (const chunks::ChunkError&) {
+            continue; // verify and the release gate report it
+        }
+        sample.push_back(blob_name(*signed_digest(signed_index)));
+        std::size_t taken = 0;
+        const auto take = [&](const Digest& digest) {
+            if (taken < per_index) {
+                sample.push_back(blob_name(digest));
+                ++taken;
+            }
+        };
+        for (const chunks::IndexEntry& entry : index.entries) {
+            if (!entry.chunks.empty()) {
+                take(entry.chunks.front().digest);
+                take(entry.chunks.back().digest);
+            }
+            if (!entry.groups.empty()) {
+                take(entry.groups.front().list);
+                take(entry.groups.back().list);
+            }
+        }
+    }
+    return sample;
 }
 
 } // namespace brenmoor::publisher::detail

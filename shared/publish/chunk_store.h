@@ -58,10 +58,25 @@ void collect_unused_blobs(const std::filesystem::path& folder, const release::Ma
                           std::chrono::seconds grace, release::Clock::time_point now,
                           const Say& say);
 
+// How closely store_problems looks at the chunks themselves.
+enum class ChunkReading {
+    every_byte, // each chunk read, decompressed and its digest checked (verify)
+    size_only,  // each chunk's presence and stored size (the release gate)
+};
+
 // One line per fault of the store as `manifest` lists it: an index, list or
-// chunk that is missing or does not hold what its name promises, and an index
-// whose entries are not the archive's (names and sizes). Reads every blob.
+// chunk that is missing or does not hold what its name promises, and an
+// index whose entries are not the archive's (names and sizes). Reads every
+// index and list, and the chunks as `reading` says.
 std::vector<std::string> store_problems(const std::filesystem::path& folder,
-                                        const release::Manifest& manifest);
+                                        const release::Manifest& manifest,
+                                        ChunkReading reading = ChunkReading::every_byte);
+
+// A few blobs of each index of `manifest` by their path below the site's
+// root, the index first: what a mirror must serve for launchers to update by
+// chunks. At most `per_index` beyond the index itself (the first and last
+// chunk of its entries). Indexes that cannot be read are left out.
+std::vector<std::string> sample_blobs(const std::filesystem::path& folder,
+                                      const release::Manifest& manifest, std::size_t per_index);
 
 } // namespace brenmoor::publisher::detail

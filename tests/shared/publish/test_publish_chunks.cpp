@@ -2,6 +2,7 @@
 #include "shared/chunks/chunks.h"
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
+#include "shared/publish/release_checks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -291,6 +292,44 @@ TEST_F(ChunkPublishTest, VerifyFindsAMissingAndADamagedChunk) {
     // An index that no longer matches its archive.
     write_archive(mpq_bytes + "grown");
     EXPECT_NE(joined(verify().problems).find("not those of the archive"), std::string::npos);
+}
+
+TEST_F(ChunkPublishTest, TheReleaseGateWarnsAboutAGapInTheStore) {
+    publish_now();
+    const auto store_findings = [&] {
+        std::string lines;
+        for (const Finding& finding : check_release(config)) {
+            if (finding.kind == finding_kind::CHUNK_STORE) {
+                EXPECT_EQ(finding.severity, Severity::warning);
+                lines += finding.message + "\n";
+            }
+        }
+        return lines;
+    };
+    EXPECT_EQ(store_findings(), "");
+
+    const std::set<std::string> used = used_blobs();
+    std::vector<std::string> chunk_blobs;
+    for (const std::string& blob : used) {
+        // Not the index: a chunk or a list, either will do.
+        if (blob != chunks::store_path(
+                        *chunks::digest_from_hex(result.release->chunk_indexes[0].second.sha256))) {
+            chunk_blobs.push_back(blob);
+        }
+    }
+    ASSERT_GE(chunk_blobs.size(), 2u);
+    std::filesystem::remove(site / chunk_blobs[0]);
+    write_file(site / chunk_blobs[1], "short");
+    const std::string found = store_findings();
+    EXPECT_NE(found.find(chunk_blobs[0] + " is missing"), std::string::npos) << found;
+    EXPECT_NE(found.find(chunk_blobs[1] + " is damaged"), std::string::npos) << found;
+
+    config[CHUNK_GRACE_KEY] = -1;
+    const std::vector<Finding> findings = check_release(config);
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const Finding& finding) {
+        return finding.kind == finding_kind::CONFIG_INVALID &&
+               finding.message.find(CHUNK_GRACE_KEY) != std::string::npos;
+    }));
 }
 
 TEST_F(ChunkPublishTest, ResigningKeepsTheIndexesAndTheStoreCanBeTurnedOff) {
