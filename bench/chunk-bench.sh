@@ -32,12 +32,15 @@ if [ ! -f "$archive" ]; then
   rm -rf src && mkdir -p src/Data
   {
     head -c "${half}M" /dev/urandom
-    # Text-like: repeated words with numbers, compressible about 4:1.
+    # Text-like: repeated words with numbers, compressible about 4:1. head
+    # stops awk in the middle of a line, which is no failure here.
+    set +o pipefail
     awk -v bytes=$(( (size - half) * 1048576 )) 'BEGIN {
       srand(7); split("local function end if then else return for in pairs do self", w, " ")
       while (n < bytes) { line = sprintf("%s %d %s %x", w[1 + int(rand() * 12)], int(rand() * 100000),
                                           w[1 + int(rand() * 12)], int(rand() * 16777216))
                           print line; n += length(line) + 1 } }' | head -c $(( (size - half) * 1048576 ))
+    set -o pipefail
   } > "src/Data/$data"
   (cd src && bsdtar --format zip --options zip:compression=store -cf "../$archive" Data)
   mv "src/Data/$data" "$data"
