@@ -1,5 +1,6 @@
 // brenmoor-bench: runs one of the launcher's hot paths once on real files, so
 // it can be timed with hyperfine and /usr/bin/time beside standard tools.
+#include "bench/chunks.h"
 #include "bench/delta.h"
 #include "bench/download.h"
 #include "bench/extract.h"
@@ -53,6 +54,10 @@ const std::map<std::string, Command>& commands() {
         {"delta",
          {"delta GAME_ROOT DESTINATION INDEX_SIZE INDEX_SHA256 URL...  update by chunks",
           brenmoor::bench::run_delta}},
+        {"chunk",
+         {"chunk ZIP STORE_FOLDER [JOBS]  cut the archive into the chunk store once "
+          "(publish)",
+          brenmoor::bench::run_chunk}},
         {"extract",
          {"extract ZIP GAME_ROOT DESTINATION   unpack once (extract_archive)",
           brenmoor::bench::run_extract}},

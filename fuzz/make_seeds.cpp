@@ -4,6 +4,7 @@
 // entry names and archive layouts of the extraction tests (built with the
 // tests' own ZIP builder), pictures from the tests' picture helpers and
 // signed release documents as the publisher writes them.
+#include "shared/chunks/chunks.h"
 #include "shared/defaults.h"
 #include "shared/documents.h"
 #include "shared/release/release.h"
@@ -155,6 +156,35 @@ void release_seeds(Seeds& seeds) {
                          "\"files\":{}}");
 }
 
+void chunk_index_seeds(Seeds& seeds) {
+    std::string file(300000, '\0');
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        file[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    std::vector<chunks::ChunkRef> pieces;
+    chunks::ChunkStream stream([&](std::span<const unsigned char> piece) {
+        chunks::ChunkRef chunk = chunks::describe_chunk(piece);
+        chunk.stored_size = chunk.size / 2 + 1;
+        pieces.push_back(chunk);
+    });
+    stream.write({reinterpret_cast<const unsigned char*>(file.data()), file.size()});
+    stream.finish();
+    chunks::ChunkIndex index;
+    index.entries.push_back({"Data/", 0, chunks::digest_of(""), {}, {}});
+    index.entries.push_back(
+        chunks::make_entry("Data/small.txt", chunks::digest_of("abc"), {pieces.data(), 2}, {}));
+    std::vector<std::string> lists;
+    index.entries.push_back(chunks::make_entry(
+        "Data/patch-B.MPQ", chunks::digest_of(file), pieces, [&](std::string_view list) {
+            lists.emplace_back(list);
+            return static_cast<std::uint32_t>(list.size() / 2);
+        }));
+    seeds.add("chunk_index", chunks::index_bytes(index));
+    for (const std::string& list : lists) {
+        seeds.add("chunk_index", list);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,5 +202,6 @@ int main(int argc, char** argv) {
     archive_seeds(seeds);
     picture_seeds(seeds);
     release_seeds(seeds);
+    chunk_index_seeds(seeds);
     return 0;
 }

@@ -107,6 +107,13 @@ void ZipReader::copy_entry(const ZipEntry& entry, const fs::path& target) {
 }
 
 void ZipReader::write_entry(const ZipEntry& entry, const fs::path& target) {
+    platform::ReplacementFile output(target);
+    read_entry(entry, [&](std::string_view bytes) { output.write(bytes); });
+    output.commit(false);
+}
+
+void ZipReader::read_entry(const ZipEntry& entry,
+                           const std::function<void(std::string_view bytes)>& sink) {
     ZipFilePtr source(zip_fopen_index(_archive, entry.index, 0));
     if (!source) {
         fail("Cannot read " + entry.name + " from", zip_strerror(_archive));
@@ -114,7 +121,6 @@ void ZipReader::write_entry(const ZipEntry& entry, const fs::path& target) {
     if (_buffer.empty()) {
         _buffer.resize(COPY_BUFFER_SIZE);
     }
-    platform::ReplacementFile output(target);
     std::uint64_t written = 0;
     for (;;) {
         // One byte more than the declared size is asked for, so an entry
@@ -135,9 +141,8 @@ void ZipReader::write_entry(const ZipEntry& entry, const fs::path& target) {
                                " unpacks to more than the " + std::to_string(entry.size) +
                                " bytes it declares");
         }
-        output.write(std::string_view(_buffer.data(), static_cast<std::size_t>(got)));
+        sink(std::string_view(_buffer.data(), static_cast<std::size_t>(got)));
     }
-    output.commit(false);
 }
 
 std::uint64_t ZipReader::archive_size() const {

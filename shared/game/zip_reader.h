@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct zip; // libzip's archive handle; only zip_reader.cpp sees its header
@@ -63,6 +64,12 @@ public:
     // outgrows its size, std::system_error when the file cannot be written;
     // the target is then as it was before.
     void copy_entry(const ZipEntry& entry, const std::filesystem::path& target);
+
+    // Streams the entry's uncompressed bytes to `sink`, a buffer at a time,
+    // and checks its CRC; an entry that inflates past its declared size is
+    // stopped there. Throws ArchiveError as copy_entry does, and whatever
+    // `sink` throws.
+    void read_entry(const ZipEntry& entry, const std::function<void(std::string_view bytes)>& sink);
 
     // Every later copy_entry writes its file inside `guard`.
     void guard_each_file(FileWriteGuard guard) { _guard = std::move(guard); }

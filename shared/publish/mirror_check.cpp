@@ -3,6 +3,7 @@
 #include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
+#include "shared/publish/chunk_store.h"
 #include "shared/publish/publisher.h"
 #include "shared/text.h"
 
@@ -19,6 +20,9 @@ using platform::path_to_utf8;
 // How many differing names a stale md5.txt finding spells out before it
 // only counts the rest; the line stays readable for a large release.
 constexpr std::size_t MAX_NAMED_DIFFERENCES = 5;
+// Chunk store blobs compared per index beyond the index itself: enough to
+// tell a mirror that never synced the store, few enough for a quick check.
+constexpr std::size_t SAMPLED_BLOBS_PER_INDEX = 8;
 
 std::string without_trailing_slashes(std::string url) {
     while (!url.empty() && url.back() == '/') {
@@ -137,6 +141,9 @@ public:
                 check_file(root, name);
             }
         }
+        for (const std::string& blob : chunk_blobs()) {
+            check_blob(root, blob);
+        }
     }
 
 private:
@@ -149,6 +156,43 @@ private:
                           : hashing::HashList();
         }
         return *_hashes;
+    }
+
+    // A sample of the chunk store the published release lists: its indexes
+    // and a few lists and chunks of each.
+    const std::vector<std::string>& chunk_blobs() {
+        if (!_blobs) {
+            _blobs.emplace();
+            try {
+                if (const auto bytes = detail::published_manifest(_folder)) {
+                    *_blobs = detail::sample_blobs(_folder, release::parse_manifest(*bytes),
+                                                   SAMPLED_BLOBS_PER_INDEX);
+                }
+            } catch (const std::exception&) {
+                // No readable release: verify reports it, no store to compare.
+            }
+        }
+        return *_blobs;
+    }
+
+    // A blob never changes once written: the mirror's copy is the same bytes
+    // or a stale (or half-synced) store.
+    void check_blob(const std::string& root, const std::string& path) {
+        const fs::path local_file = _folder / platform::path_from_utf8(path);
+        std::error_code error;
+        if (!fs::is_regular_file(local_file, error)) {
+            return; // missing here: check and verify report it
+        }
+        const std::string local = platform::read_whole_file(local_file);
+        try {
+            const net::BytesResponse remote =
+                net::request_bytes({root + "/" + path}, _options.timeout);
+            if (remote.bytes != local) {
+                stale(root, path + " differs from the public folder's");
+            }
+        } catch (const net::NetError& failure) {
+            unreachable(root, path, failure.what());
+        }
     }
 
     void stale(const std::string& root, const std::string& what) {
@@ -224,6 +268,7 @@ private:
     const MirrorCheckOptions& _options;
     std::vector<Finding>& _found;
     std::optional<hashing::HashList> _hashes;
+    std::optional<std::vector<std::string>> _blobs;
 };
 
 } // namespace

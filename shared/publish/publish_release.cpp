@@ -199,6 +199,7 @@ release::Clock::time_point release_time(const PublishOptions& options) {
 release::Manifest
 write_signed_release(const std::filesystem::path& folder,
                      std::vector<std::pair<std::string, release::SignedFile>> files,
+                     std::vector<std::pair<std::string, release::SignedFile>> chunk_indexes,
                      const ReleaseSigner& signer, release::Clock::time_point now, const Say& say) {
     release::Manifest manifest;
     manifest.serial = next_serial(folder, now);
@@ -206,6 +207,7 @@ write_signed_release(const std::filesystem::path& folder,
     manifest.expires = manifest.published + signer.lifetime;
     manifest.freshness_keys = signer.freshness_keys;
     manifest.files = std::move(files);
+    manifest.chunk_indexes = std::move(chunk_indexes);
     const std::string bytes = release::manifest_bytes(manifest);
     const std::string signature = signer.key.sign(bytes);
 
@@ -257,7 +259,8 @@ release::Manifest resign_release(const ServerConfig& config, const LogFn& log,
                            error.what());
     }
     say("Signing the published release again");
-    return detail::write_signed_release(folder, std::move(current.files), *signer,
+    return detail::write_signed_release(folder, std::move(current.files),
+                                        std::move(current.chunk_indexes), *signer,
                                         detail::release_time(options), say);
 }
 

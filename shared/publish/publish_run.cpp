@@ -1,8 +1,10 @@
 // One publish run: hash the listed archives, copy the launcher, images and icon
 // into the public folder, and write md5.txt and launcher.json twice.
+#include "shared/game/zip_reader.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
+#include "shared/publish/chunk_store.h"
 #include "shared/publish/file_hash_queue.h"
 #include "shared/publish/publisher.h"
 #include "shared/publish/read_guard.h"
@@ -317,6 +319,62 @@ void add_signed_pictures(std::vector<std::pair<std::string, release::SignedFile>
     }
 }
 
+// Whether the run keeps a chunk store: with a signed release (only a signed
+// manifest can name the indexes) unless the operator turned it off.
+bool keeps_chunk_store(const ServerConfig& config, bool signed_release) {
+    const Json& value = member(config, CHUNK_STORE_KEY);
+    if (!value.is_null() && !value.is_boolean()) {
+        throw PublishError(std::string("The server configuration's \"") + CHUNK_STORE_KEY +
+                           "\" must be true or false");
+    }
+    return signed_release && value != false;
+}
+
+// The release published before this run, as this folder holds it; its
+// signature was checked when it was written.
+std::optional<release::Manifest> previous_release(const std::filesystem::path& folder) {
+    try {
+        if (const auto bytes = detail::published_manifest(folder)) {
+            return release::parse_manifest(*bytes);
+        }
+    } catch (const std::exception&) {
+        // A damaged manifest is about to be replaced; no index of it counts.
+    }
+    return std::nullopt;
+}
+
+// Cuts every hashed archive into the chunk store and says, for each that
+// changed, what a player on the previous release downloads.
+detail::ChunkIndexes store_chunks(const std::vector<ListedArchive>& listed,
+                                  const std::filesystem::path& folder, const HashedFiles& hashed,
+                                  const std::optional<release::Manifest>& previous,
+                                  const PublishOptions& options, const detail::Say& say) {
+    detail::ChunkIndexes indexes;
+    for (const ListedArchive& archive : listed) {
+        const auto digest = hashed.sha256.find(archive.name);
+        if (digest == hashed.sha256.end()) {
+            continue; // missing: nothing to cut
+        }
+        detail::StoredArchive stored;
+        try {
+            stored = detail::store_archive(folder, archive_source(folder, archive.name),
+                                           archive.name, options.hash_jobs, !options.dry_run);
+        } catch (const game::ArchiveError& error) {
+            say("No chunk index for " + archive.name + ": " + error.what());
+            continue;
+        }
+        say(std::string(options.dry_run ? "Would store" : "Stored") + " the chunks of " +
+            archive.name + " (" + std::to_string(stored.new_blobs) + " new pieces, " +
+            text::format_bytes(stored.new_bytes) + ")");
+        const release::SignedFile* before = previous ? previous->find(archive.name) : nullptr;
+        if (before == nullptr || before->sha256 != digest->second) {
+            say(detail::download_line(folder, stored, previous));
+        }
+        indexes.emplace_back(archive.name, stored.signed_index);
+    }
+    return indexes;
+}
+
 } // namespace
 
 void copy_asset(const std::optional<std::filesystem::path>& source,
@@ -358,6 +416,12 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
                            std::string(NEEDS_RELEASE_KEY));
     }
 
+    const bool chunk_store = keeps_chunk_store(config, signer.has_value());
+    const std::chrono::seconds grace =
+        chunk_store ? detail::chunk_grace(config) : std::chrono::seconds(0);
+    const std::optional<release::Manifest> previous =
+        chunk_store ? previous_release(folder) : std::nullopt;
+
     if (!options.dry_run) {
         std::filesystem::create_directories(folder / "launcher");
     }
@@ -366,6 +430,12 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
     detail::ReadGuard guard(options.checked);
     HashedFiles hashed =
         hash_listed_archives(listed, folder, options, signer.has_value(), guard, say);
+    // New blobs go in before anything lists them; should an archive change
+    // meanwhile, the check below stops the run and the blobs written stay
+    // unlisted until the grace period removes them.
+    const detail::ChunkIndexes chunk_indexes =
+        chunk_store ? store_chunks(listed, folder, hashed, previous, options, say)
+                    : detail::ChunkIndexes{};
 
     std::unique_ptr<StagedCopy> launcher;
     if (const auto exe = existing_file(member(config, "launcherExePath"))) {
@@ -437,8 +507,12 @@ PublishResult publish(ServerConfig& config, const LogFn& log, const PublishOptio
                 {name, release::SignedFile{entry.size.value_or(0), hashed.sha256[name]}});
         }
         add_signed_pictures(files, folder, result.payload, say);
-        result.release = detail::write_signed_release(folder, std::move(files), *signer,
-                                                      detail::release_time(options), say);
+        result.release = detail::write_signed_release(folder, std::move(files), chunk_indexes,
+                                                      *signer, detail::release_time(options), say);
+        if (chunk_store) {
+            detail::collect_unused_blobs(folder, *result.release, previous, grace,
+                                         detail::release_time(options), say);
+        }
     }
 
     config["lastPublished"] = text::format_timestamp(now(options));

@@ -2,6 +2,7 @@
 // would find if it fetched everything now.
 #include "shared/platform/encoding.h"
 #include "shared/platform/files.h"
+#include "shared/publish/chunk_store.h"
 #include "shared/publish/file_hash_queue.h"
 #include "shared/publish/publisher.h"
 #include "shared/release/site_files.h"
@@ -41,6 +42,7 @@ public:
         const hashing::HashList hashes = hashing::parse_md5_txt(*md5_text);
         check_release(*md5_text, launcher_json, hashes);
         check_files(hashes);
+        check_chunk_store();
         if (launcher_json) {
             check_launcher_document(*launcher_json, hashes);
         }
@@ -118,6 +120,22 @@ private:
             if (name != "md5.txt" && name != "launcher.json" && hashes.find(name) == nullptr) {
                 check_signed_site_file(name, file);
             }
+        }
+    }
+
+    // Every blob the release's chunk indexes use, read and checked against
+    // its name, and each index against its archive.
+    void check_chunk_store() {
+        if (!_manifest || _manifest->chunk_indexes.empty()) {
+            return;
+        }
+        const std::vector<std::string> problems = detail::store_problems(_folder, *_manifest);
+        for (const std::string& text : problems) {
+            problem(text);
+        }
+        if (problems.empty()) {
+            say("OK       chunk store (" + std::to_string(_manifest->chunk_indexes.size()) +
+                " indexes)");
         }
     }
 

@@ -112,6 +112,12 @@ inline constexpr const char* EXPIRY_DAYS_KEY = "releaseExpiryDays";
 // expires would let a frozen mirror serve it for ever.
 inline constexpr int MAX_EXPIRY_DAYS = 366;
 
+// Whether a signed run keeps the chunk store (true unless set to false), and
+// how many days a stored blob that no index of the current or previous
+// release uses stays before a run removes it (7 unless set).
+inline constexpr const char* CHUNK_STORE_KEY = "chunkStore";
+inline constexpr const char* CHUNK_GRACE_KEY = "chunkGraceDays";
+
 // The online key that renews a signed release's freshness (freshness.json)
 // without being able to change its files, and how long a renewal lasts; the
 // public halves of further online keys to name in releases signed here (a

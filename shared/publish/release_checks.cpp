@@ -146,6 +146,7 @@ CheckedRelease inspect_release(const ServerConfig& config, const CheckOptions& o
     }
     if (folder_exists) {
         checks::check_launcher(config, payload, folder, found);
+        checks::check_chunk_store(config, folder, found);
     }
     checks::check_site(payload, found);
     return CheckedRelease{found.take(), found.take_stamps()};

@@ -50,6 +50,7 @@ inline constexpr std::string_view NOT_WEB_ADDRESS = "not-web-address";
 inline constexpr std::string_view ACCENT_COLOUR = "accent-colour";
 inline constexpr std::string_view NEWS_ITEM = "news-item";
 inline constexpr std::string_view REALM_CHECK = "realm-check";
+inline constexpr std::string_view CHUNK_STORE = "chunk-store";
 inline constexpr std::string_view MIRROR_STALE = "mirror-stale";
 inline constexpr std::string_view MIRROR_UNREACHABLE = "mirror-unreachable";
 } // namespace finding_kind

@@ -65,6 +65,12 @@ void check_archives(const LauncherConfig& payload, const std::filesystem::path& 
 void check_launcher(const ServerConfig& config, const LauncherConfig& payload,
                     const std::filesystem::path& public_folder, Findings& found);
 
+// The chunk store as the release published in the folder lists it: every
+// index and list readable, every chunk present with its stored size, each
+// index matching its archive; and a usable chunkGraceDays.
+void check_chunk_store(const ServerConfig& config, const std::filesystem::path& public_folder,
+                       Findings& found);
+
 // baseUrl, mirrors, links and download addresses; the accent colour; news
 // items; the realm check's numbers.
 void check_site(const LauncherConfig& payload, Findings& found);

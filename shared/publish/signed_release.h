@@ -19,7 +19,8 @@ using Say = std::function<void(const std::string&)>;
 // nowhere.
 Say say_through(const LogFn& log);
 
-// The manifest for these files (in this order), signed by `signer`, written
+// The manifest for these files (in this order) and chunk indexes, signed by
+// `signer`, written
 // with its signature into the public folder and its launcher/ sub-folder:
 // release.json first, then release.json.sig, each replaced atomically, and
 // the freshness note after them when the signer holds the online key. Its
@@ -29,6 +30,7 @@ Say say_through(const LogFn& log);
 release::Manifest
 write_signed_release(const std::filesystem::path& folder,
                      std::vector<std::pair<std::string, release::SignedFile>> files,
+                     std::vector<std::pair<std::string, release::SignedFile>> chunk_indexes,
                      const ReleaseSigner& signer, release::Clock::time_point now, const Say& say);
 
 // The manifest published in the folder now, or nothing when there is none.

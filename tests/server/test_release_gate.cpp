@@ -316,5 +316,34 @@ TEST_F(ReleaseGateTest, MirrorsNameTheStaleOneAndTheFilesThatDiffer) {
     }
 }
 
+// A mirror that copied the documents and archives but not the chunk store:
+// launchers would fall back to whole archives there.
+TEST_F(ReleaseGateTest, MirrorsWithoutTheChunkStoreAreNamed) {
+    ASSERT_EQ(run({"keygen"}).status, EXIT_OK);
+    PublicFolderServer full(site);
+    const fs::path partial_copy = temp / "partial";
+    fs::create_directories(partial_copy);
+    PublicFolderServer partial(partial_copy);
+    const std::string full_root = "http://127.0.0.1:" + std::to_string(full.start("127.0.0.1", 0));
+    const std::string partial_root =
+        "http://127.0.0.1:" + std::to_string(partial.start("127.0.0.1", 0));
+    Json config = stored_config();
+    config["signingKey"] = path_to_utf8(config_file.parent_path() / "signing-key.pem");
+    config["baseUrl"] = full_root;
+    config["mirrors"] = Json::array({full_root, partial_root});
+    write_config(config);
+    ASSERT_EQ(run({"publish"}).status, EXIT_OK);
+    fs::copy(site, partial_copy,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove_all(partial_copy / "chunks");
+
+    const ToolRun result = run({"check", "--mirrors"});
+    EXPECT_EQ(result.status, EXIT_FAILED);
+    EXPECT_NE(result.out.find("error: Mirror " + partial_root + " does not serve chunks/"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("Mirror " + full_root + " "), std::string::npos) << result.out;
+}
+
 } // namespace
 } // namespace brenmoor::publish_tool
