@@ -59,7 +59,8 @@ private:
     void install_all();
     void install(const FileEntry& entry, std::size_t index, std::size_t count,
                  const fs::path& temporary_folder);
-    void record_installed(const std::string& archive, const std::string& value);
+    void record_installed(const FileEntry& entry, const std::string& value,
+                          const std::vector<std::string>& paths);
     void finish(bool planned_anything);
 
     UpdateRun(const WorkerContext& context, const DocumentSnapshot& documents)
@@ -154,14 +155,23 @@ UpdateRun::Review UpdateRun::make_room_for_changes() {
     return Review::go_on;
 }
 
-void UpdateRun::record_installed(const std::string& archive, const std::string& value) {
+void UpdateRun::record_installed(const FileEntry& entry, const std::string& value,
+                                 const std::vector<std::string>& paths) {
     // From planning on the settings document's own map is the record, so an
-    // archive installed now is kept even if a later step fails.
+    // archive installed now is kept even if a later step fails. The paths let
+    // the next start find the archive whatever its name says.
     _state.settings.update([&](Json& settings) {
-        if (!settings["installed"].is_object()) {
-            settings["installed"] = Json::object();
+        for (const char* key : {"installed", INSTALLED_PATHS_KEY}) {
+            if (!settings[key].is_object()) {
+                settings[key] = Json::object();
+            }
         }
-        settings["installed"][archive] = value;
+        settings["installed"][entry.archive] = value;
+        if (paths.empty()) {
+            settings[INSTALLED_PATHS_KEY].erase(entry.archive);
+        } else {
+            settings[INSTALLED_PATHS_KEY][entry.archive] = installed_paths_record(entry, paths);
+        }
     });
 }
 
@@ -268,10 +278,11 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
 
     _port.set_detail("Installing " + entry.archive + "...", (before + 0.8) / whole);
     // The exit waits for the file being written, not for the whole archive.
-    game::extract_archive(
+    const std::vector<fs::path> written = game::extract_archive(
         target, _root, entry.destination,
         [this](const std::function<void()>& write_file) { _state.game_writes.write(write_file); });
-    record_installed(entry.archive, expected.value_or("installed"));
+    record_installed(entry, expected.value_or("installed"),
+                     game::installed_paths(_root, entry.destination, written));
     KindCount& kind = count_of(_plan.counts, entry.kind);
     ++kind.ready;
     kind.needed = std::max(0, kind.needed - 1);
@@ -318,7 +329,9 @@ void UpdateRun::run() {
 
     // Planning.
     const std::vector<FileEntry> entries = file_entries(*_config);
-    _plan = plan_updates(_root, entries, *_hashes, _state.settings.snapshot()["installed"], _force);
+    const Json settings = _state.settings.snapshot();
+    _plan = plan_updates(_root, entries, *_hashes, settings.value("installed", Json::object()),
+                         settings.value(INSTALLED_PATHS_KEY, Json::object()), _force);
     _state.settings.update([&](Json& settings) { settings["installed"] = _plan.installed; });
     _state.settings.save();
     post_statuses(_plan.counts, planned_status);
