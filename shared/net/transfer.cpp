@@ -200,6 +200,22 @@ void Transfer::set_receive_buffer(std::size_t bytes) {
     _api->easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }
 
+void Transfer::set_control(const TransferControl& control, bool restart_on_new_limit) {
+    _control = &control;
+    _restart_on_new_limit = restart_on_new_limit;
+    _applied_limit = control.speed_limit();
+    _api->easy_setopt(_curl, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(_applied_limit));
+}
+
+bool Transfer::stopped_by_control() {
+    if (_control == nullptr) {
+        return false;
+    }
+    _interrupted = _control->paused() || _control->cancelled() ||
+                   (_restart_on_new_limit && _control->speed_limit() != _applied_limit);
+    return _interrupted;
+}
+
 void Transfer::run(const Sink& sink) {
     _sink = &sink;
     _started = Clock::now();
@@ -207,6 +223,9 @@ void Transfer::run(const Sink& sink) {
     _sink = nullptr;
     if (_sink_error) {
         std::rethrow_exception(_sink_error);
+    }
+    if (_interrupted) {
+        throw Interrupted{};
     }
     if (_status_failed) {
         throw_failure(CURLE_HTTP_RETURNED_ERROR);
@@ -325,6 +344,9 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
             return 0; // aborts the transfer
         }
     }
+    if (transfer.stopped_by_control()) {
+        return 0; // the bytes of this piece are asked for again on resuming
+    }
     transfer._received += length;
     if (transfer._max_body != 0 && transfer._received > transfer._max_body) {
         transfer._body_too_large = true;
@@ -341,6 +363,9 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
 
 int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(self);
+    if (transfer.stopped_by_control()) {
+        return 1; // aborts the transfer
+    }
     if (!transfer._awaiting_data) {
         return 0;
     }
