@@ -27,6 +27,36 @@ using platform::path_to_utf8;
 
 constexpr std::array<FileKind, 3> KINDS = {FileKind::patches, FileKind::addons, FileKind::client};
 
+// Thrown through the run when the player cancels its downloads.
+struct RunCancelled {};
+
+bool cancelled_download(const std::exception& error) {
+    const auto* net_error = dynamic_cast<const net::NetError*>(&error);
+    return net_error != nullptr && net_error->reason() == net::NetError::Reason::cancelled;
+}
+
+// The progress row's Pause and Cancel buttons, shown for as long as one
+// exists, however the downloads end.
+class TransferControlsShown {
+public:
+    TransferControlsShown(UiPort& port, bool shown) : _port(port), _shown(shown) {
+        if (_shown) {
+            _port.show_transfer_controls(true);
+        }
+    }
+    ~TransferControlsShown() {
+        if (_shown) {
+            _port.show_transfer_controls(false);
+        }
+    }
+    TransferControlsShown(const TransferControlsShown&) = delete;
+    TransferControlsShown& operator=(const TransferControlsShown&) = delete;
+
+private:
+    UiPort& _port;
+    bool _shown;
+};
+
 bool path_exists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
@@ -62,6 +92,7 @@ private:
     void record_installed(const FileEntry& entry, const std::string& value,
                           const std::vector<std::string>& paths);
     void finish(bool planned_anything);
+    void finish_cancelled();
 
     UpdateRun(const WorkerContext& context, const DocumentSnapshot& documents)
         : _context(context), _state(*context.state), _port(*context.port),
@@ -217,6 +248,7 @@ net::DownloadOptions UpdateRun::download_options(const FileEntry& entry,
     target = archive_target(temporary_folder, entry.archive);
     net::DownloadOptions options;
     options.expect.md5 = expected;
+    options.control = _state.transfers;
     if (entry.hash_check) {
         options.expect.size = published_size(entry, *_hashes);
     }
@@ -267,6 +299,9 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
         };
         net::download_file(addresses, target, options);
     } catch (const std::exception& error) {
+        if (cancelled_download(error)) {
+            throw RunCancelled{};
+        }
         if (!entry.optional) {
             throw std::runtime_error("Failed to download " + entry.archive + ": " + error.what());
         }
@@ -295,6 +330,10 @@ void UpdateRun::install_all() {
     if (!_plan.fetch.empty()) {
         fs::create_directories(temporary_folder);
     }
+    // The buttons act on this run's downloads only: a cancel pressed for an
+    // earlier run is forgotten.
+    _state.transfers->reset();
+    const TransferControlsShown controls(_port, !_plan.fetch.empty());
     const std::size_t count = std::max<std::size_t>(_plan.fetch.size(), 1);
     for (std::size_t index = 1; index <= _plan.fetch.size(); ++index) {
         install(_plan.fetch[index - 1], index, count, temporary_folder);
@@ -319,6 +358,15 @@ void UpdateRun::finish(bool planned_anything) {
                                         "server.",
                      1.0);
     _port.set_ready(true);
+}
+
+// The player cancelled: what was installed stays recorded, partial
+// downloads stay kept, and PLAY waits for a run that finishes.
+void UpdateRun::finish_cancelled() {
+    _state.settings.save();
+    post_statuses(_plan.counts, final_status);
+    _port.set_detail(std::string(CANCELLED_DETAIL), 0.0);
+    _port.set_ready(false);
 }
 
 void UpdateRun::run() {
@@ -359,7 +407,12 @@ void UpdateRun::run() {
         return;
     }
 
-    install_all();
+    try {
+        install_all();
+    } catch (const RunCancelled&) {
+        finish_cancelled();
+        return;
+    }
     finish(!_plan.fetch.empty());
 }
 

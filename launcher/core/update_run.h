@@ -3,12 +3,17 @@
 #include "launcher/core/worker_context.h"
 
 #include <filesystem>
+#include <string_view>
 
 // The update run: brings the game folder in line with the configuration and
 // hash list in force, with the player's consent, and decides whether PLAY is
 // enabled. Also the two player actions that start one: choosing the game
 // executable (Change) and Repair.
 namespace brenmoor::launcher {
+
+// The detail line after the player cancelled the downloads.
+inline constexpr std::string_view CANCELLED_DETAIL =
+    "Update cancelled. What was downloaded is kept for the next update.";
 
 // The temporary folder inside the game root that archives are downloaded to.
 inline constexpr const char* UPDATE_TEMP_FOLDER = ".brenmoor_tmp";

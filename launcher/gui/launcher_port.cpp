@@ -82,6 +82,10 @@ void LauncherPort::set_transfer_rate(const std::string& text) {
     with_window([text](LauncherApp& app) { app._set_transfer_rate(text); });
 }
 
+void LauncherPort::show_transfer_controls(bool shown) {
+    with_window([shown](LauncherApp& app) { app._show_transfer_controls(shown); });
+}
+
 void LauncherPort::set_ready(bool ready) {
     with_window([ready](LauncherApp& app) { app._set_ready(ready); });
 }

@@ -103,6 +103,10 @@ void FakeUiPort::set_transfer_rate(const std::string& text) {
     record("set_transfer_rate", {text});
 }
 
+void FakeUiPort::show_transfer_controls(bool shown) {
+    record("show_transfer_controls", {shown ? "true" : "false"});
+}
+
 void FakeUiPort::set_ready(bool ready) {
     record("set_ready", {ready ? "true" : "false"});
 }

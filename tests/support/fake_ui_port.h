@@ -49,6 +49,7 @@ public:
                     std::string_view color = ui::MUTED) override;
     void set_detail(const std::string& text, std::optional<double> progress = {}) override;
     void set_transfer_rate(const std::string& text) override;
+    void show_transfer_controls(bool shown) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
     void set_path_line(const std::string& text) override;
