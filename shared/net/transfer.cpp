@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 namespace brenmoor::net {
 namespace {
@@ -216,6 +217,25 @@ bool Transfer::stopped_by_control() {
     return _interrupted;
 }
 
+// libcurl's own limit reads on for as long as the socket holds data, so
+// whatever piled up in its buffer during a wait comes in one burst; the body
+// is held back here as well, by the average since the request went out. The
+// wait is cut short when the player pauses, cancels or sets a new limit.
+void Transfer::keep_to_limit() {
+    if (_control == nullptr || _applied_limit == 0) {
+        return;
+    }
+    const auto due =
+        _paced_since +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+            static_cast<double>(_received - _paced_from) / static_cast<double>(_applied_limit)));
+    constexpr auto STEP = std::chrono::milliseconds(50);
+    for (auto now = Clock::now(); now < due && !stopped_by_control(); now = Clock::now()) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(due - now, STEP));
+    }
+    _last_activity = Clock::now(); // held back here, not idle
+}
+
 void Transfer::run(const Sink& sink) {
     _sink = &sink;
     _started = Clock::now();
@@ -358,6 +378,7 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
         transfer._sink_error = std::current_exception();
         return 0;
     }
+    transfer.keep_to_limit();
     return length;
 }
 
@@ -396,6 +417,8 @@ int Transfer::on_request_ready(void* self, char*, char*, int, int) {
     transfer._last_activity = Clock::now();
     transfer._window_start = transfer._last_activity;
     transfer._window_received = transfer._received;
+    transfer._paced_since = transfer._last_activity;
+    transfer._paced_from = transfer._received;
     return CURL_PREREQFUNC_OK;
 }
 

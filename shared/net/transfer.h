@@ -113,6 +113,7 @@ private:
 
     [[noreturn]] void throw_failure(CURLcode code) const;
     bool stopped_by_control();
+    void keep_to_limit();
 
     const CurlLibrary* _api = nullptr; // set before _curl
     CURL* _curl = nullptr;
@@ -146,6 +147,9 @@ private:
     bool _restart_on_new_limit = false;
     std::uint64_t _applied_limit = 0;
     bool _interrupted = false;
+    // The body bytes and the time the speed limit counts from.
+    std::uint64_t _paced_from = 0;
+    std::chrono::steady_clock::time_point _paced_since;
 
     const Sink* _sink = nullptr;
     bool _status_checked = false;

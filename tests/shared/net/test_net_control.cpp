@@ -147,17 +147,18 @@ TEST_F(ControlTest, CancelEndsTheCallAndKeepsThePartialForTheNextOne) {
 }
 
 TEST_F(ControlTest, SpeedLimitHoldsTheRateDown) {
-    // Unlimited, these paced pieces arrive within a few dozen milliseconds;
-    // at 128 KiB/s they take about two seconds. A quarter of that leaves
-    // room for libcurl's first burst and a busy machine. (A body that sits
-    // whole in the socket's buffer is read in one go, limit or not.)
-    server.route("/Patch-J.zip", Reply::ok(patterned(256 * 1024)).trickle(PIECE, 1ms));
+    // Unlimited, these paced pieces arrive within a quarter of a second; at
+    // 128 KiB/s they take three. A third of that leaves room for libcurl's
+    // first burst and a busy machine. (libcurl reads on while the socket
+    // has data, so a body that sits whole in its buffer comes in one go,
+    // limit or not: the pieces are spaced.)
+    server.route("/Patch-J.zip", Reply::ok(patterned(384 * 1024)).trickle(PIECE, 5ms));
     control->set_speed_limit(128 * 1024);
     DownloadOptions limited;
     limited.control = control;
     const auto started = std::chrono::steady_clock::now();
     download_file({server.url("/Patch-J.zip")}, dest(), limited);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 1s);
 }
 
 TEST_F(ControlTest, NewLimitReachesTheRunningDownload) {
