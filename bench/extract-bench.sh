@@ -71,6 +71,8 @@ measure() { # name archive destination
   hyperfine --warmup 1 --runs "$runs" \
     --prepare "rm -rf '$work/out' && mkdir -p '$work/out' && sync" \
     -n "brenmoor-bench extract" "'$bench_tool' extract '$work/$archive' '$work/out' '$destination'" \
+    -n "brenmoor-bench extract, one thread" \
+      "'$bench_tool' extract '$work/$archive' '$work/out' '$destination' 1" \
     -n "bsdtar -xf" "bsdtar -xf '$work/$archive' -C '$work/out'"
   for command in "'$bench_tool' extract '$work/$archive' '$work/out' '$destination'" \
                  "bsdtar -xf '$work/$archive' -C '$work/out'"; do

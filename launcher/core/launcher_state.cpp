@@ -53,6 +53,17 @@ bool SettingsStore::auto_update() const {
     return found != _document.end() && truth_value(*found);
 }
 
+std::uint64_t SettingsStore::download_limit_kib() const {
+    std::lock_guard lock(_mutex);
+    const auto found = _document.find(DOWNLOAD_LIMIT_KEY);
+    // A number read from the file that is whole and not negative is unsigned.
+    if (found == _document.end() || !found->is_number_unsigned()) {
+        return 0;
+    }
+    const std::uint64_t kib = found->get<std::uint64_t>();
+    return kib > MAX_DOWNLOAD_LIMIT_KIB ? 0 : kib;
+}
+
 // --- StopEvent ---------------------------------------------------------------
 
 void StopEvent::set() {
@@ -107,9 +118,11 @@ void WriteGate::close_and_drain() {
 // --- LauncherState -----------------------------------------------------------
 
 LauncherState::LauncherState(std::filesystem::path settings_path)
-    : settings(std::move(settings_path)), _remote(std::make_shared<const defaults::LauncherConfig>(
-                                              defaults::default_launcher_config())),
+    : settings(std::move(settings_path)), transfers(std::make_shared<net::TransferControl>()),
+      _remote(
+          std::make_shared<const defaults::LauncherConfig>(defaults::default_launcher_config())),
       _hashes(std::make_shared<const hashing::HashList>()) {
+    transfers->set_speed_limit(settings.download_limit_kib() * 1024);
 }
 
 ConfigSnapshot LauncherState::remote() const {
@@ -173,6 +186,13 @@ bool LauncherState::_auto_enabled() const {
 
 void LauncherState::_set_auto_update(bool enabled) {
     settings.update([enabled](Json& document) { document["auto_update"] = enabled; });
+    settings.save();
+}
+
+void LauncherState::_set_download_limit(std::uint64_t kib) {
+    kib = std::min(kib, MAX_DOWNLOAD_LIMIT_KIB);
+    settings.update([kib](Json& document) { document[DOWNLOAD_LIMIT_KEY] = kib; });
+    transfers->set_speed_limit(kib * 1024);
     settings.save();
 }
 

@@ -3,6 +3,7 @@
 #include "shared/defaults.h"
 #include "shared/documents.h"
 #include "shared/hashing.h"
+#include "shared/net/net.h"
 #include "shared/release/release.h"
 
 #include <atomic>
@@ -49,11 +50,21 @@ public:
     // The stored auto_update as a truth value; absent counts as false.
     bool auto_update() const;
 
+    // The stored downloadLimitKiB: KiB a second, 0 (no limit) when absent or
+    // not a whole number from 0 to MAX_DOWNLOAD_LIMIT_KIB.
+    std::uint64_t download_limit_kib() const;
+
 private:
     std::filesystem::path _path;
     mutable std::mutex _mutex;
     Json _document;
 };
+
+// The settings key of the player's download speed limit, in KiB a second.
+inline constexpr const char* DOWNLOAD_LIMIT_KEY = "downloadLimitKiB";
+// The largest limit taken: about 1 TiB a second, far past any line, and far
+// from overflowing once turned into bytes.
+inline constexpr std::uint64_t MAX_DOWNLOAD_LIMIT_KIB = std::uint64_t{1} << 30;
 
 // The settings defaults every load lays the file over.
 Json settings_fallback();
@@ -157,6 +168,16 @@ public:
     // Stores auto_update and saves the whole document at once. Throws when
     // the file cannot be written (the value stays stored in memory).
     void _set_auto_update(bool enabled);
+
+    // --- downloads ---
+    // Pause, cancel and the speed limit of the update run's downloads, shared
+    // with the window's buttons. The limit starts as the stored one.
+    const std::shared_ptr<net::TransferControl> transfers;
+
+    // Stores downloadLimitKiB (clamped to MAX_DOWNLOAD_LIMIT_KIB), applies it
+    // to the download running now and saves the whole document. Throws when
+    // the file cannot be written (the limit stays stored and applied).
+    void _set_download_limit(std::uint64_t kib);
 
     // --- flags ---
     std::atomic<bool> busy{false};

@@ -62,6 +62,7 @@ enum class DetailKind {
     whole_archive,       // `name` goes whole after all, for the `reason`
     update_failed,       // the `reason`
     update_stopped,      // no reason is known
+    update_cancelled,    // the player cancelled; what was downloaded is kept
     update_not_started,  // the `reason`
     repairing,
     startup_failed,

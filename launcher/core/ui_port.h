@@ -42,6 +42,10 @@ public:
     // them.
     virtual void set_transfer_rate(const std::optional<TransferRate>& rate) = 0;
 
+    // Shows or hides the Pause/Resume and Cancel buttons of the progress row,
+    // which act on LauncherState::transfers; shown while an update downloads.
+    virtual void show_transfer_controls(bool shown) = 0;
+
     // Stores `ready` and refreshes Play and Repair.
     virtual void set_ready(bool ready) = 0;
 

@@ -75,6 +75,34 @@ std::optional<std::string> recorded_value(const Json& installed, const std::stri
     return found->get<std::string>();
 }
 
+// The paths the entry's last install wrote, when it recorded them for the
+// destination the entry has now; a record for another destination, or one
+// damaged by hand, says nothing.
+std::optional<std::vector<std::string>> recorded_paths_for(const Json& recorded,
+                                                           const FileEntry& entry) {
+    if (!recorded.is_object()) {
+        return std::nullopt;
+    }
+    const auto found = recorded.find(entry.archive);
+    if (found == recorded.end() || !found->is_object()) {
+        return std::nullopt;
+    }
+    const auto destination = found->find("destination");
+    const auto paths = found->find("paths");
+    if (destination == found->end() || *destination != entry.destination || paths == found->end() ||
+        !paths->is_array() || paths->empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    for (const Json& path : *paths) {
+        if (!path.is_string()) {
+            return std::nullopt;
+        }
+        texts.push_back(path.get<std::string>());
+    }
+    return texts;
+}
+
 } // namespace
 
 std::vector<FileEntry> file_entries(const defaults::LauncherConfig& config) {
@@ -109,9 +137,22 @@ std::optional<std::uint64_t> published_size(const FileEntry& entry,
     return published == nullptr ? std::nullopt : published->size;
 }
 
+Json installed_paths_record(const FileEntry& entry, const std::vector<std::string>& paths) {
+    return Json{{"destination", entry.destination}, {"paths", paths}};
+}
+
+bool entry_in_place(const std::filesystem::path& game_root, const FileEntry& entry,
+                    const Json& recorded_paths) {
+    if (const std::optional<std::vector<std::string>> paths =
+            recorded_paths_for(recorded_paths, entry)) {
+        return game::recorded_paths_present(game_root, *paths);
+    }
+    return game::destination_ready(game_root, entry.destination, entry.archive);
+}
+
 UpdatePlan plan_updates(const std::filesystem::path& game_root,
                         const std::vector<FileEntry>& entries, const hashing::HashList& hashes,
-                        const Json& installed, bool force) {
+                        const Json& installed, const Json& recorded_paths, bool force) {
     UpdatePlan plan;
     if (installed.is_object()) {
         plan.installed = installed;
@@ -121,7 +162,7 @@ UpdatePlan plan_updates(const std::filesystem::path& game_root,
             continue;
         }
         const std::optional<std::string> published = published_md5(entry, hashes);
-        const bool present = game::destination_ready(game_root, entry.destination, entry.archive);
+        const bool present = entry_in_place(game_root, entry, recorded_paths);
         const std::optional<std::string> recorded = recorded_value(plan.installed, entry.archive);
         KindCount& count = count_of(plan.counts, entry.kind);
         if (game::needs_update(present, published, recorded, force)) {

@@ -67,13 +67,27 @@ std::optional<std::string> published_md5(const FileEntry& entry, const hashing::
 std::optional<std::uint64_t> published_size(const FileEntry& entry,
                                             const hashing::HashList& hashes);
 
+// The settings key of what each install wrote: archive name to
+// {"destination": text, "paths": [paths relative to the game root]}.
+inline constexpr const char* INSTALLED_PATHS_KEY = "installed_paths";
+
+// The record of one install for INSTALLED_PATHS_KEY.
+Json installed_paths_record(const FileEntry& entry, const std::vector<std::string>& paths);
+
+// Whether an entry's files are in place: by the paths its last install
+// recorded for the same destination, or, for an archive installed before
+// installs recorded them, by the archive's name (game::destination_ready).
+bool entry_in_place(const std::filesystem::path& game_root, const FileEntry& entry,
+                    const Json& recorded_paths);
+
 // Walks the entries: each one that needs fetching (forced, not in place, or
 // outdated by its published MD5) is planned; every other one is counted
 // ready and recorded in a copy of `installed` with its published MD5, or
-// "present" when it has none and no record yet. File-system errors propagate.
+// "present" when it has none and no record yet. `recorded_paths` is the
+// settings' INSTALLED_PATHS_KEY map. File-system errors propagate.
 UpdatePlan plan_updates(const std::filesystem::path& game_root,
                         const std::vector<FileEntry>& entries, const hashing::HashList& hashes,
-                        const Json& installed, bool force);
+                        const Json& installed, const Json& recorded_paths, bool force);
 
 // The status of a kind after planning: pending with the count still needed,
 // up to date, or none.

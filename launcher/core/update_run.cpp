@@ -47,6 +47,36 @@ StatusReport status(StatusLine line, StatusState state) {
     return StatusReport{.line = line, .state = state};
 }
 
+// Thrown through the run when the player cancels its downloads.
+struct RunCancelled {};
+
+bool cancelled_download(const std::exception& error) {
+    const auto* net_error = dynamic_cast<const net::NetError*>(&error);
+    return net_error != nullptr && net_error->reason() == net::NetError::Reason::cancelled;
+}
+
+// The progress row's Pause and Cancel buttons, shown for as long as one
+// exists, however the downloads end.
+class TransferControlsShown {
+public:
+    TransferControlsShown(UiPort& port, bool shown) : _port(port), _shown(shown) {
+        if (_shown) {
+            _port.show_transfer_controls(true);
+        }
+    }
+    ~TransferControlsShown() {
+        if (_shown) {
+            _port.show_transfer_controls(false);
+        }
+    }
+    TransferControlsShown(const TransferControlsShown&) = delete;
+    TransferControlsShown& operator=(const TransferControlsShown&) = delete;
+
+private:
+    UiPort& _port;
+    bool _shown;
+};
+
 bool path_exists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
@@ -81,12 +111,15 @@ private:
     net::ProgressCb download_progress(const std::string& archive, double before, double whole,
                                       TransferRateDisplay& rate) const;
     bool install_by_chunks(const FileEntry& entry, double before, double whole);
-    void count_installed(const FileEntry& entry, const std::optional<std::string>& expected);
+    void count_installed(const FileEntry& entry, const std::optional<std::string>& expected,
+                         const std::vector<std::string>& paths);
     void install_all();
     void install(const FileEntry& entry, std::size_t index, std::size_t count,
                  const fs::path& temporary_folder);
-    void record_installed(const std::string& archive, const std::string& value);
+    void record_installed(const FileEntry& entry, const std::string& value,
+                          const std::vector<std::string>& paths);
     void finish(bool planned_anything);
+    void finish_cancelled();
 
     UpdateRun(const WorkerContext& context, const DocumentSnapshot& documents)
         : _context(context), _state(*context.state), _port(*context.port),
@@ -177,14 +210,23 @@ UpdateRun::Review UpdateRun::make_room_for_changes() {
     return Review::go_on;
 }
 
-void UpdateRun::record_installed(const std::string& archive, const std::string& value) {
+void UpdateRun::record_installed(const FileEntry& entry, const std::string& value,
+                                 const std::vector<std::string>& paths) {
     // From planning on the settings document's own map is the record, so an
-    // archive installed now is kept even if a later step fails.
+    // archive installed now is kept even if a later step fails. The paths let
+    // the next start find the archive whatever its name says.
     _state.settings.update([&](Json& settings) {
-        if (!settings["installed"].is_object()) {
-            settings["installed"] = Json::object();
+        for (const char* key : {"installed", INSTALLED_PATHS_KEY}) {
+            if (!settings[key].is_object()) {
+                settings[key] = Json::object();
+            }
         }
-        settings["installed"][archive] = value;
+        settings["installed"][entry.archive] = value;
+        if (paths.empty()) {
+            settings[INSTALLED_PATHS_KEY].erase(entry.archive);
+        } else {
+            settings[INSTALLED_PATHS_KEY][entry.archive] = installed_paths_record(entry, paths);
+        }
     });
 }
 
@@ -230,6 +272,7 @@ net::DownloadOptions UpdateRun::download_options(const FileEntry& entry,
     target = archive_target(temporary_folder, entry.archive);
     net::DownloadOptions options;
     options.expect.md5 = expected;
+    options.control = _state.transfers;
     if (entry.hash_check) {
         options.expect.size = published_size(entry, *_hashes);
     }
@@ -282,9 +325,9 @@ net::ProgressCb UpdateRun::download_progress(const std::string& archive, double 
     };
 }
 
-void UpdateRun::count_installed(const FileEntry& entry,
-                                const std::optional<std::string>& expected) {
-    record_installed(entry.archive, expected.value_or("installed"));
+void UpdateRun::count_installed(const FileEntry& entry, const std::optional<std::string>& expected,
+                                const std::vector<std::string>& paths) {
+    record_installed(entry, expected.value_or("installed"), paths);
     KindCount& kind = count_of(_plan.counts, entry.kind);
     ++kind.ready;
     kind.needed = std::max(0, kind.needed - 1);
@@ -312,7 +355,12 @@ bool UpdateRun::install_by_chunks(const FileEntry& entry, double before, double 
             {.kind = DetailKind::whole_archive, .name = entry.archive, .reason = error.what()});
         return false;
     }
-    count_installed(entry, published_md5(entry, *_hashes));
+    std::vector<fs::path> written;
+    for (const FileUpdate& file : plan->files) {
+        written.push_back(file.target);
+    }
+    count_installed(entry, published_md5(entry, *_hashes),
+                    game::installed_paths(_root, entry.destination, written));
     drop_kept_chunks(*plan, store);
     return true;
 }
@@ -338,6 +386,9 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
         options.progress = download_progress(entry.archive, before, whole, rate);
         net::download_file(addresses, target, options);
     } catch (const std::exception& error) {
+        if (cancelled_download(error)) {
+            throw RunCancelled{};
+        }
         if (!entry.optional) {
             throw DownloadFailed(entry.archive, error.what());
         }
@@ -351,10 +402,10 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
     _port.set_detail({.kind = DetailKind::installing, .name = entry.archive},
                      (before + 0.8) / whole);
     // The exit waits for the file being written, not for the whole archive.
-    game::extract_archive(
+    const std::vector<fs::path> written = game::extract_archive(
         target, _root, entry.destination,
         [this](const std::function<void()>& write_file) { _state.game_writes.write(write_file); });
-    count_installed(entry, expected);
+    count_installed(entry, expected, game::installed_paths(_root, entry.destination, written));
     std::error_code ignored;
     fs::remove(target, ignored);
 }
@@ -364,6 +415,10 @@ void UpdateRun::install_all() {
     if (!_plan.fetch.empty()) {
         fs::create_directories(temporary_folder);
     }
+    // The buttons act on this run's downloads only: a cancel pressed for an
+    // earlier run is forgotten.
+    _state.transfers->reset();
+    const TransferControlsShown controls(_port, !_plan.fetch.empty());
     const std::size_t count = std::max<std::size_t>(_plan.fetch.size(), 1);
     for (std::size_t index = 1; index <= _plan.fetch.size(); ++index) {
         install(_plan.fetch[index - 1], index, count, temporary_folder);
@@ -392,6 +447,15 @@ void UpdateRun::finish(bool planned_anything) {
     _port.set_ready(true);
 }
 
+// The player cancelled: what was installed stays recorded, partial
+// downloads stay kept, and PLAY waits for a run that finishes.
+void UpdateRun::finish_cancelled() {
+    _state.settings.save();
+    post_statuses(_plan.counts, final_status);
+    _port.set_detail(detail(DetailKind::update_cancelled), 0.0);
+    _port.set_ready(false);
+}
+
 void UpdateRun::run() {
     announce_checking();
     if (!check_executable()) {
@@ -400,7 +464,9 @@ void UpdateRun::run() {
 
     // Planning.
     const std::vector<FileEntry> entries = file_entries(*_config);
-    _plan = plan_updates(_root, entries, *_hashes, _state.settings.snapshot()["installed"], _force);
+    const Json settings = _state.settings.snapshot();
+    _plan = plan_updates(_root, entries, *_hashes, settings.value("installed", Json::object()),
+                         settings.value(INSTALLED_PATHS_KEY, Json::object()), _force);
     _state.settings.update([&](Json& settings) { settings["installed"] = _plan.installed; });
     _state.settings.save();
     post_statuses(_plan.counts, planned_status);
@@ -436,7 +502,12 @@ void UpdateRun::run() {
         return;
     }
 
-    install_all();
+    try {
+        install_all();
+    } catch (const RunCancelled&) {
+        finish_cancelled();
+        return;
+    }
     finish(!_plan.fetch.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "launcher/core/worker_context.h"
 
 #include <filesystem>
+#include <string_view>
 
 // The update run: brings the game folder in line with the configuration and
 // hash list in force, with the player's consent, and decides whether PLAY is

@@ -4,6 +4,7 @@
 
 #include "launcher/core/display.h"
 #include "launcher/gui/report_text.h"
+#include "launcher/gui/transfer_controls.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -31,8 +32,10 @@ QHBoxLayout* tight_row(QWidget* owner) {
     return row;
 }
 
-QPushButton* small_text_button(QWidget* parent, const QString& text, std::string_view color,
-                               const QString& name) {
+} // namespace
+
+QPushButton* dock_text_button(QWidget* parent, const QString& text, std::string_view color,
+                              const QString& name) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setFixedSize(64, 24);
@@ -47,9 +50,9 @@ QPushButton* small_text_button(QWidget* parent, const QString& text, std::string
     return button;
 }
 
-} // namespace
-
-Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame(parent) {
+Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update,
+           std::uint64_t download_limit_kib)
+    : QFrame(parent) {
     setObjectName(QStringLiteral("dock"));
     setFixedHeight(148);
     setStyleSheet(
@@ -66,7 +69,7 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame
         QStringLiteral("background-color: %1; border: none;").arg(qss(ui::HOVER_FILL)));
     grid->addWidget(separator, 0, 0, 1, 2);
 
-    QWidget* left = build_left_column();
+    QWidget* left = build_left_column(download_limit_kib);
     grid->addWidget(left, 1, 0, Qt::AlignTop);
 
     ui::ButtonOptions play_options;
@@ -97,9 +100,14 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame
             .arg(qss(theme.progress.track), qss(theme.progress.fill)));
     auto* progress_row = new QHBoxLayout();
     // The 8-px bar centred in an 18-px row that stands 12 px above the
-    // dock's bottom edge: 5 + 8 + 5, then the 12.
-    progress_row->setContentsMargins(24, 5, 24, 5 + 12);
-    progress_row->addWidget(progress);
+    // dock's bottom edge: 5 + 8 + 5, then the 12. The transfer buttons are
+    // as tall as that row.
+    progress_row->setContentsMargins(24, 0, 24, 12);
+    progress_row->setSpacing(0);
+    progress_row->addStrut(18);
+    progress_row->addWidget(progress, 1, Qt::AlignVCenter);
+    transfer_buttons = new TransferButtons(this);
+    progress_row->addWidget(transfer_buttons);
     grid->addLayout(progress_row, 2, 0, 1, 2);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
@@ -108,13 +116,13 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame
     auto_update_var->setChecked(auto_update);
 }
 
-QWidget* Dock::build_left_column() {
+QWidget* Dock::build_left_column(std::uint64_t download_limit_kib) {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("dock_left"));
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(24, 12, 24, 4);
     rows->setSpacing(0);
-    rows->addWidget(build_title_row(column));
+    rows->addWidget(build_title_row(column, download_limit_kib));
 
     path_var =
         ui::text_label(column, QString(), ui::ui_font(11), ui::MUTED, QStringLiteral("path_var"));
@@ -140,18 +148,18 @@ QWidget* Dock::build_left_column() {
     return column;
 }
 
-QWidget* Dock::build_title_row(QWidget* parent) {
+QWidget* Dock::build_title_row(QWidget* parent, std::uint64_t download_limit_kib) {
     auto* row_widget = new QWidget(parent);
     QHBoxLayout* row = tight_row(row_widget);
     title_label = ui::text_label(row_widget, QStringLiteral("World of Warcraft"),
                                  ui::ui_font(18, true), ui::TEXT, QStringLiteral("game_title"));
     row->addWidget(title_label);
     row->addSpacing(14);
-    change_btn = small_text_button(row_widget, QStringLiteral("Change"), ui::GOLD,
-                                   QStringLiteral("change_btn"));
+    change_btn = dock_text_button(row_widget, QStringLiteral("Change"), ui::GOLD,
+                                  QStringLiteral("change_btn"));
     row->addWidget(change_btn);
-    repair_btn = small_text_button(row_widget, QStringLiteral("Repair"), ui::MUTED,
-                                   QStringLiteral("repair_btn"));
+    repair_btn = dock_text_button(row_widget, QStringLiteral("Repair"), ui::MUTED,
+                                  QStringLiteral("repair_btn"));
     row->addWidget(repair_btn);
     row->addSpacing(16);
 
@@ -161,6 +169,8 @@ QWidget* Dock::build_title_row(QWidget* parent) {
     auto_update_var->setCursor(Qt::PointingHandCursor);
     auto_update_var->setStyleSheet(ui::checkbox_style_sheet(ui::MUTED));
     row->addWidget(auto_update_var);
+    download_limit = new DownloadLimitField(row_widget, download_limit_kib);
+    row->addWidget(download_limit);
     row->addStretch(1);
     return row_widget;
 }

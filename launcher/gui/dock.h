@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,14 @@ class QProgressBar;
 class QPushButton;
 
 namespace brenmoor::launcher {
+
+class DownloadLimitField;
+class TransferButtons;
+
+// The dock's small text buttons (Change, Repair, Pause, Cancel): 64 x 24,
+// transparent, in `color`, named `name`.
+QPushButton* dock_text_button(QWidget* parent, const QString& text, std::string_view color,
+                              const QString& name);
 
 // One status: the text it holds and, for the four chip keys, its chip.
 struct StatusVar {
@@ -28,7 +37,10 @@ public:
     // The progress bar counts in thousandths so fractions survive as ints.
     static constexpr int PROGRESS_STEPS = 1000;
 
-    Dock(QWidget* parent, const QString& path_text, bool auto_update);
+    // `download_limit_kib` is the speed limit the field beside the check box
+    // starts with.
+    Dock(QWidget* parent, const QString& path_text, bool auto_update,
+         std::uint64_t download_limit_kib = 0);
 
     // Stores a status's text and shows it on its chip in `color`; unknown
     // keys do nothing.
@@ -54,15 +66,17 @@ public:
     QPushButton* change_btn = nullptr;
     QPushButton* repair_btn = nullptr;
     QCheckBox* auto_update_var = nullptr;
+    DownloadLimitField* download_limit = nullptr; // beside auto_update_var
     QLabel* path_var = nullptr;
     QLabel* detail_var = nullptr;
     QLabel* transfer_rate = nullptr; // beside the detail line while a download runs
     QProgressBar* progress = nullptr;
+    TransferButtons* transfer_buttons = nullptr; // after the bar while a run downloads
     QPushButton* play_btn = nullptr;
 
 private:
-    QWidget* build_left_column();
-    QWidget* build_title_row(QWidget* parent);
+    QWidget* build_left_column(std::uint64_t download_limit_kib);
+    QWidget* build_title_row(QWidget* parent, std::uint64_t download_limit_kib);
     QWidget* build_chip_row(QWidget* parent);
 };
 

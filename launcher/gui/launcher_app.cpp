@@ -6,6 +6,7 @@
 #include "launcher/gui/dock.h"
 #include "launcher/gui/launcher_port.h"
 #include "launcher/gui/report_text.h"
+#include "launcher/gui/transfer_controls.h"
 #include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -121,6 +122,7 @@ void LauncherApp::connect_signals() {
     connect(dock->play_btn, &QPushButton::clicked, this, &LauncherApp::_play);
     connect(dock->change_btn, &QPushButton::clicked, this, &LauncherApp::_pick_wow);
     connect(dock->repair_btn, &QPushButton::clicked, this, &LauncherApp::_repair);
+    dock->download_limit->on_change([this](std::uint64_t kib) { _set_download_limit(kib); });
 }
 
 // --- UI task queue ------------------------------------------------------------
@@ -167,6 +169,14 @@ void LauncherApp::_toggle_auto_update() {
 
 void LauncherApp::_set_auto_update_box(bool enabled) {
     dock->show_auto_update(enabled);
+}
+
+void LauncherApp::_set_download_limit(std::uint64_t kib) {
+    try {
+        _state->_set_download_limit(kib);
+    } catch (const std::exception& error) {
+        report_error({.kind = MessageKind::settings_not_saved, .reason = error.what()});
+    }
 }
 
 void LauncherApp::report_error(const MessageReport& message) {

@@ -87,6 +87,9 @@ public:
     void _toggle_auto_update();
     // Sets the dock's check box to the value when it shows something else.
     void _set_auto_update_box(bool enabled);
+    // Stores the download speed limit the player set and applies it to the
+    // running download; tells the player when it cannot be saved.
+    void _set_download_limit(std::uint64_t kib);
     void _on_close();
     // Ends the window without the close steps (the self-update hand-over).
     void _destroy();
@@ -96,6 +99,7 @@ public:
     void _set_status(const StatusReport& status);
     void _set_detail(const QString& text, std::optional<double> progress = std::nullopt);
     void _set_transfer_rate(const QString& text);
+    void _show_transfer_controls(bool shown);
     void _set_realm_chip(RealmChip chip);
     bool _set_nav_logo(const std::filesystem::path& path);
     void _set_path_line(const std::string& text);

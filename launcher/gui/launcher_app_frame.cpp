@@ -7,6 +7,7 @@
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
 #include "launcher/gui/report_text.h"
+#include "launcher/gui/transfer_controls.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -51,7 +52,9 @@ void LauncherApp::_build(PendingArtwork& artwork) {
         QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
     column->addWidget(gold_rule);
 
-    dock = new Dock(this, path_line_text(_state->settings.wow_exe()), _state->_auto_enabled());
+    dock = new Dock(this, path_line_text(_state->settings.wow_exe()), _state->_auto_enabled(),
+                    _state->settings.download_limit_kib());
+    dock->transfer_buttons->attach(_state->transfers);
     // The hero is made after the dock but lies between the rule and the dock,
     // taking all the height they leave.
     hero = new HeroArea(this, _state);
@@ -86,6 +89,10 @@ void LauncherApp::_set_detail(const QString& text, std::optional<double> progres
 
 void LauncherApp::_set_transfer_rate(const QString& text) {
     dock->_set_transfer_rate(text);
+}
+
+void LauncherApp::_show_transfer_controls(bool shown) {
+    dock->transfer_buttons->show_for_download(shown);
 }
 
 void LauncherApp::_set_realm_chip(RealmChip chip) {

@@ -81,6 +81,10 @@ void LauncherPort::set_transfer_rate(const std::optional<TransferRate>& rate) {
     with_window([rate](LauncherApp& app) { app._set_transfer_rate(transfer_rate_text(rate)); });
 }
 
+void LauncherPort::show_transfer_controls(bool shown) {
+    with_window([shown](LauncherApp& app) { app._show_transfer_controls(shown); });
+}
+
 void LauncherPort::set_ready(bool ready) {
     with_window([ready](LauncherApp& app) { app._set_ready(ready); });
 }

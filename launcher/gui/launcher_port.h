@@ -25,6 +25,7 @@ public:
     void set_status(const StatusReport& status) override;
     void set_detail(const DetailReport& detail, std::optional<double> progress = {}) override;
     void set_transfer_rate(const std::optional<TransferRate>& rate) override;
+    void show_transfer_controls(bool shown) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
     void set_path_line(const std::string& wow_exe) override;

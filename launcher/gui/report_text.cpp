@@ -268,6 +268,8 @@ QString detail_text(const DetailReport& detail) {
         return ReportText::tr("%1: downloading the whole archive (%2)").arg(name, reason);
     case DetailKind::update_failed:
         return reason;
+    case DetailKind::update_cancelled:
+        return ReportText::tr("Update cancelled. What was downloaded is kept for the next update.");
     case DetailKind::update_stopped:
         return ReportText::tr("The update stopped for an unknown reason.");
     case DetailKind::update_not_started:

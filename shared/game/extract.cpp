@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 namespace brenmoor::game {
 namespace {
@@ -350,15 +355,138 @@ void check_sizes(const ZipReader& archive, const fs::path& zip_path, const Plan&
     }
 }
 
-std::vector<fs::path> write_plan(ZipReader& archive, const Plan& plan) {
+// Below this many files an archive is unpacked on the calling thread: a
+// patch MPQ or a small add-on gains nothing from more threads.
+constexpr std::size_t MIN_PARALLEL_FILES = 16;
+
+// The placements grouped by target path, groups in the order of their first
+// entry: one thread writes a whole group in archive order, so that of two
+// entries flattened to the same name the later still wins.
+std::vector<std::vector<std::size_t>> groups_by_path(const Plan& plan) {
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<fs::path, std::size_t> group_of;
+    for (std::size_t index = 0; index < plan.placements.size(); ++index) {
+        const auto [found, added] = group_of.emplace(plan.placements[index].path, groups.size());
+        if (added) {
+            groups.emplace_back();
+        }
+        groups[found->second].push_back(index);
+    }
+    return groups;
+}
+
+unsigned worker_count(const ExtractOptions& options, std::size_t groups) {
+    if (groups < MIN_PARALLEL_FILES) {
+        return 1;
+    }
+    const unsigned wanted =
+        options.workers != 0 ? options.workers : std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<std::size_t>(wanted, groups));
+}
+
+// The plan written by several threads, each inflating through its own
+// reader (a libzip archive must not be shared between threads). The calling
+// thread works too, with the reader it already has, so the plan is written
+// even when no other thread or reader can be had.
+class ParallelWrite {
+public:
+    ParallelWrite(const Plan& plan, const fs::path& zip_path, const FileWriteGuard& guard)
+        : _plan(plan), _zip_path(zip_path), _guard(guard), _groups(groups_by_path(plan)) {}
+
+    void run(ZipReader& own_reader, unsigned workers) {
+        std::vector<std::thread> helpers;
+        for (unsigned i = 1; i < workers; ++i) {
+            try {
+                helpers.emplace_back([this] { help(); });
+            } catch (const std::system_error&) {
+                break; // fewer threads, same result
+            }
+        }
+        work(own_reader);
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        if (_failure) {
+            std::rethrow_exception(_failure->error);
+        }
+    }
+
+private:
+    struct Failure {
+        std::size_t placement;
+        std::exception_ptr error;
+    };
+
+    void help() {
+        std::optional<ZipReader> reader;
+        try {
+            reader.emplace(_zip_path);
+        } catch (...) {
+            return; // the other threads take this one's share
+        }
+        reader->guard_each_file(_guard);
+        work(*reader);
+    }
+
+    void work(ZipReader& reader) {
+        for (std::size_t group = _next++; group < _groups.size() && !_stop; group = _next++) {
+            for (const std::size_t index : _groups[group]) {
+                try {
+                    write_one(reader, _plan.placements[index]);
+                } catch (...) {
+                    fail(index, std::current_exception());
+                    return;
+                }
+            }
+        }
+    }
+
+    void write_one(ZipReader& reader, const Plan::Placement& placement) {
+        {
+            // Two threads making the same folder at once may each see the
+            // other's half of the work.
+            const std::lock_guard lock(_folders);
+            fs::create_directories(placement.path.parent_path());
+        }
+        reader.copy_entry(*placement.entry, placement.path);
+    }
+
+    void fail(std::size_t placement, std::exception_ptr error) {
+        const std::lock_guard lock(_failure_mutex);
+        _stop = true;
+        if (!_failure || placement < _failure->placement) {
+            _failure = Failure{placement, std::move(error)};
+        }
+    }
+
+    const Plan& _plan;
+    const fs::path& _zip_path;
+    const FileWriteGuard& _guard;
+    const std::vector<std::vector<std::size_t>> _groups;
+    std::atomic<std::size_t> _next{0};
+    std::atomic<bool> _stop{false};
+    std::mutex _folders;
+    std::mutex _failure_mutex;
+    std::optional<Failure> _failure;
+};
+
+std::vector<fs::path> write_plan(ZipReader& archive, const Plan& plan, const fs::path& zip_path,
+                                 const FileWriteGuard& guard, const ExtractOptions& options) {
     for (const fs::path& folder : plan.folders) {
         fs::create_directories(folder);
+    }
+    const unsigned workers = worker_count(options, plan.placements.size());
+    if (workers > 1) {
+        ParallelWrite(plan, zip_path, guard).run(archive, workers);
+    } else {
+        for (const Plan::Placement& placement : plan.placements) {
+            fs::create_directories(placement.path.parent_path());
+            archive.copy_entry(*placement.entry, placement.path);
+        }
     }
     std::vector<fs::path> written;
     written.reserve(plan.placements.size());
     for (const Plan::Placement& placement : plan.placements) {
-        fs::create_directories(placement.path.parent_path());
-        archive.copy_entry(*placement.entry, placement.path);
         written.push_back(placement.path);
     }
     return written;
@@ -407,7 +535,7 @@ std::vector<fs::path> extract_archive(const fs::path& zip_path, const fs::path& 
     const Entries entries = _zip_files(archive);
     const Plan plan = lay_out(entries, game_root, target.kind, target.normalized);
     check_sizes(archive, zip_path, plan, game_root, options);
-    return write_plan(archive, plan);
+    return write_plan(archive, plan, zip_path, guard, options);
 }
 
 std::vector<fs::path> planned_extraction(const std::vector<ZipEntry>& entries,

@@ -36,6 +36,10 @@ struct ExtractOptions {
     // The bytes free on the disk that holds the folder (or its nearest
     // existing parent); the largest number when the system cannot say.
     std::function<std::uint64_t(const std::filesystem::path& folder)> free_space;
+    // How many threads inflate entries at once; 0: one per core
+    // (std::thread::hardware_concurrency). Archives of few files are
+    // always unpacked on the calling thread alone.
+    unsigned workers = 0;
 };
 
 // The archive's file entries in archive order, names with every backslash
@@ -63,13 +67,17 @@ std::vector<ZipEntry> _file_entries(std::vector<ZipEntry> entries);
 // when they would not fit on the disk. Entries are then streamed to disk,
 // each into a new file that replaces the old one only once complete, so no
 // file is ever left half-written, and a link planted at a target is replaced
-// rather than followed. Each file is written inside `guard` when one is
-// given. Returns the paths written, in order (a path written twice is listed
-// twice).
+// rather than followed. An archive of many files is inflated by several
+// threads, each with its own reader; entries bound for the same path are
+// written by one of them in archive order, so the later one still wins.
+// Each file is written inside `guard` when one is given. Returns the paths
+// written, in order (a path written twice is listed twice).
 // Throws UnsafeZipPath; ArchiveError for a damaged archive, a zip bomb or an
 // entry that inflates past its declared size; NotEnoughSpace;
-// std::system_error or std::filesystem::filesystem_error for I/O. Entries
-// written before a failure while writing stay.
+// std::system_error or std::filesystem::filesystem_error for I/O. After a
+// failure while writing, the error of the first failing entry in archive
+// order is thrown once every thread has stopped; whole files written by then
+// stay, and no thread starts another.
 std::vector<std::filesystem::path> extract_archive(const std::filesystem::path& zip_path,
                                                    const std::filesystem::path& game_root,
                                                    std::string_view destination,

@@ -169,6 +169,69 @@ DestinationClass classify(std::string_view normalized, bool game_root_text_is_ro
     return DestinationClass::folder;
 }
 
+// The folder the destination unpacks into, as the extraction places files.
+fs::path unpack_folder(const fs::path& game_root, std::string_view destination) {
+    const std::string normalized = normalize_destination(destination);
+    switch (extraction_destination_class(normalized)) {
+    case DestinationClass::data:
+        return data_dir(game_root);
+    case DestinationClass::addons:
+        return addons_dir(game_root);
+    case DestinationClass::root:
+        return game_root;
+    case DestinationClass::folder:
+        break;
+    }
+    return game_root / path_from_utf8(normalized);
+}
+
+// "Tools/" names the same folder as "Tools", but compares as a path below it.
+fs::path without_trailing_separator(const fs::path& path) {
+    const fs::path normal = path.lexically_normal();
+    return normal.has_filename() || !normal.has_relative_path() ? normal : normal.parent_path();
+}
+
+// `path` below `folder` without leaving it, or nothing; both taken as they
+// are spelled, links not resolved.
+std::optional<fs::path> relative_inside(const fs::path& path, const fs::path& folder) {
+    const fs::path relative =
+        without_trailing_separator(path).lexically_relative(without_trailing_separator(folder));
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+        return std::nullopt;
+    }
+    return relative;
+}
+
+// Where an extracted path is recorded: extraction writes below the resolved
+// folders, so the game root is compared resolved too.
+std::optional<fs::path> recorded_form(const fs::path& written, const fs::path& root,
+                                      const fs::path& resolved_root, const fs::path& folder) {
+    std::optional<fs::path> in_root = relative_inside(written, resolved_root);
+    if (!in_root) {
+        in_root = relative_inside(written, root);
+    }
+    if (!in_root) {
+        return std::nullopt;
+    }
+    const std::optional<fs::path> folder_in_root = relative_inside(folder, root);
+    if (!folder_in_root) {
+        return in_root; // a folder outside the game root: the path itself
+    }
+    if (*folder_in_root == ".") {
+        return *in_root->begin(); // the game root itself
+    }
+    const std::optional<fs::path> below = relative_inside(*in_root, *folder_in_root);
+    if (!below) {
+        return in_root;
+    }
+    return *folder_in_root / *below->begin();
+}
+
+bool has_parent(const fs::path& relative) {
+    return std::any_of(relative.begin(), relative.end(),
+                       [](const fs::path& part) { return part == ".."; });
+}
+
 std::string_view trimmed_md5(const std::optional<std::string>& value) {
     return value ? text::trim(*value) : std::string_view();
 }
@@ -283,6 +346,46 @@ std::vector<fs::path> expected_output_paths(const fs::path& game_root, std::stri
         break;
     }
     return {game_root / path_from_utf8(normalized)};
+}
+
+std::vector<std::string> installed_paths(const fs::path& game_root, std::string_view destination,
+                                         const std::vector<fs::path>& written) {
+    const fs::path root = fs::absolute(game_root);
+    std::error_code error;
+    fs::path resolved_root = fs::weakly_canonical(root, error);
+    if (error) {
+        resolved_root = root;
+    }
+    const fs::path folder = fs::absolute(unpack_folder(game_root, destination));
+    std::vector<std::string> recorded;
+    for (const fs::path& path : written) {
+        const std::optional<fs::path> form = recorded_form(path, root, resolved_root, folder);
+        if (!form) {
+            continue;
+        }
+        std::string text;
+        for (const fs::path& part : *form) {
+            text += (text.empty() ? "" : "/") + path_to_utf8(part);
+        }
+        if (!contains(recorded, text)) {
+            recorded.push_back(std::move(text));
+        }
+    }
+    return recorded;
+}
+
+bool recorded_paths_present(const fs::path& game_root, const std::vector<std::string>& recorded) {
+    if (recorded.empty()) {
+        return false;
+    }
+    return std::all_of(recorded.begin(), recorded.end(), [&](const std::string& text) {
+        const fs::path relative = path_from_utf8(text);
+        if (text.empty() || relative.has_root_path() || has_parent(relative)) {
+            return false;
+        }
+        std::error_code error;
+        return fs::exists(game_root / relative, error);
+    });
 }
 
 bool needs_update(bool present, const std::optional<std::string>& remote_md5,

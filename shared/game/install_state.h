@@ -66,6 +66,24 @@ std::vector<std::filesystem::path> expected_output_paths(const std::filesystem::
                                                          std::string_view destination,
                                                          std::string_view archive);
 
+// What an install wrote, as its record keeps it: for each written path below
+// the folder the destination unpacks into (Data, Interface/AddOns, the game
+// root or the named folder), its first component there, and for a path
+// elsewhere in the game root (an Interface tree) the path itself; relative to
+// the game root, "/"-separated, each once, in the order written. Paths outside
+// the game root are left out. Recording the add-on folder rather than every
+// file keeps the settings small for packs of thousands of files.
+std::vector<std::string> installed_paths(const std::filesystem::path& game_root,
+                                         std::string_view destination,
+                                         const std::vector<std::filesystem::path>& written);
+
+// Whether an install record's paths are all still there: true when the list
+// is not empty and each names an existing file or folder below the game
+// root. A path that is absolute or climbs with ".." counts as missing, so a
+// hand-edited record can only cause a reinstall.
+bool recorded_paths_present(const std::filesystem::path& game_root,
+                            const std::vector<std::string>& recorded);
+
 // Whether the archive must be downloaded and installed: when forced, when its
 // destination is not populated, or when a recorded MD5 differs from a
 // published one (compared trimmed and lower-cased). A missing local record,

@@ -25,6 +25,10 @@ struct RangeNotHonoured {};
 constexpr long RANGE_NOT_SATISFIABLE = 416;
 constexpr long PARTIAL_CONTENT = 206;
 
+// The smallest receive buffer under a speed limit: below it the system calls
+// cost more than the limit saves.
+constexpr std::uint64_t MIN_LIMITED_BUFFER = 16384;
+
 bool given(const std::optional<std::string>& digest) {
     return digest && !digest->empty();
 }
@@ -69,6 +73,8 @@ private:
     void take(std::string_view bytes);
     std::optional<NetError> mismatch(const detail::Digests& got) const;
     void report(std::uint64_t length) const;
+    void wait_for_player() const;
+    std::size_t receive_buffer() const;
 
     // The most the file may hold: the expected size, else the cap.
     std::optional<std::uint64_t> limit() const {
@@ -106,6 +112,9 @@ std::string Download::run(const UrlList& list) {
             return from(url);
         } catch (const NetError& error) {
             last_error = std::current_exception();
+            if (error.reason() == NetError::Reason::cancelled) {
+                break; // the player's word ends the call, whatever is left to try
+            }
             // Without a digest nothing could tell a wrong continuation, and
             // after a write error the file's end is unknown.
             if (!_resumable || error.reason() == NetError::Reason::file) {
@@ -143,7 +152,7 @@ std::string Download::from(const std::string& url) {
         // This address alone decides, from the first byte.
         _part.start_empty();
         _response_start = 0;
-        receive(url, 0);
+        fetch_rest(url);
         got = _part.finish();
         if (auto again = mismatch(got)) {
             _part.start_empty();
@@ -160,10 +169,32 @@ std::string Download::from(const std::string& url) {
 }
 
 // Reads the address into the file from where the file stands; when the
-// server cannot continue it there, from the first byte.
+// server cannot continue it there, from the first byte. A pause drops the
+// connection and, once the player resumes, asks for the rest the same way;
+// a file no digest can check starts again instead.
 void Download::fetch_rest(const std::string& url) {
-    if (!receive(url, _part.length())) {
-        receive(url, 0);
+    for (;;) {
+        wait_for_player();
+        try {
+            if (!receive(url, _part.length())) {
+                receive(url, 0);
+            }
+            return;
+        } catch (const detail::Interrupted&) {
+            if (_resumable) {
+                _part.flush();
+            } else {
+                _part.start_empty();
+            }
+        }
+    }
+}
+
+// Returns at once unless the player paused; throws NetError cancelled when
+// the player cancelled.
+void Download::wait_for_player() const {
+    if (_options.control && !_options.control->wait_while_paused()) {
+        throw NetError(NetError::Reason::cancelled, std::string(CANCELLED_MESSAGE));
     }
 }
 
@@ -171,8 +202,12 @@ void Download::fetch_rest(const std::string& url) {
 // `offset` and nothing of its answer was taken.
 bool Download::receive(const std::string& url, std::uint64_t offset) {
     detail::Transfer transfer(url, _options.timeout, _options.redirects);
-    transfer.set_receive_buffer(DOWNLOAD_CHUNK_SIZE); // fewer reads on a fast link
+    transfer.set_receive_buffer(receive_buffer()); // fewer reads on a fast link
     transfer.set_rate_floor(_options.rate_floor);
+    if (_options.control) {
+        // Only a file a digest checks may be continued after a new limit.
+        transfer.set_control(*_options.control, _resumable);
+    }
     if (offset > 0) {
         transfer.request_from(offset);
     }
@@ -264,6 +299,17 @@ std::optional<NetError> Download::mismatch(const detail::Digests& got) const {
                             std::to_string(_part.length()));
     }
     return std::nullopt;
+}
+
+// libcurl keeps to a speed limit by pausing between reads of its buffer, so
+// a buffer larger than a second's worth would overshoot the limit at first.
+std::size_t Download::receive_buffer() const {
+    const std::uint64_t limit = _options.control ? _options.control->speed_limit() : 0;
+    if (limit == 0) {
+        return DOWNLOAD_CHUNK_SIZE;
+    }
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(limit, MIN_LIMITED_BUFFER, DOWNLOAD_CHUNK_SIZE));
 }
 
 void Download::report(std::uint64_t length) const {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -84,6 +88,7 @@ public:
         too_slow,        // the average rate fell below the floor
         file,            // the temporary file or the destination could not be written
         downgrade,       // a redirect from HTTPS to plain HTTP was refused
+        cancelled,       // the player cancelled the download (TransferControl)
     };
 
     NetError(Reason reason, const std::string& message)
@@ -213,6 +218,47 @@ RangeResponse request_range(const std::string& url, std::uint64_t first, std::ui
 
 // -- Downloads ---------------------------------------------------------------
 
+inline constexpr std::string_view CANCELLED_MESSAGE = "The download was cancelled";
+
+// The player's hold on the downloads that share it, set from any thread:
+// pause, resume, cancel and a speed limit. A download checks it as bytes
+// arrive and about once a second while it waits, so a pause or cancel takes
+// effect at once; a paused download drops its connection, keeps what it has
+// and asks for the rest when resumed.
+class TransferControl {
+public:
+    // Stops transfers until resume() or cancel(); what arrived is kept.
+    void pause();
+    void resume();
+    // Ends the downloads with NetError cancelled; partial files they keep
+    // for a later call stay. Holds until reset().
+    void cancel();
+    // Neither paused nor cancelled: the state a new run starts in. The speed
+    // limit stays.
+    void reset();
+    bool paused() const;
+    bool cancelled() const;
+
+    // Bytes a second a download may receive, 0 for no limit. A running
+    // download that can continue its file picks a new limit up at once.
+    void set_speed_limit(std::uint64_t bytes_per_second);
+    std::uint64_t speed_limit() const;
+
+    // Blocks while paused; false when cancelled.
+    bool wait_while_paused() const;
+
+    // How many downloads a pause holds right now, their connections closed.
+    int waiting() const;
+
+private:
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _changed;
+    bool _paused = false;
+    bool _cancelled = false;
+    mutable int _waiting = 0;
+    std::atomic<std::uint64_t> _limit{0};
+};
+
 // What a downloaded file must be. Every check given must pass before the file
 // is accepted; an empty digest text counts as none.
 struct DownloadExpectation {
@@ -253,6 +299,9 @@ struct DownloadOptions {
     // Only with a digest to check the whole file; without one every address
     // starts from the first byte and nothing is kept.
     bool keep_partial = false;
+    // Pause, cancel and speed limit, shared with whoever may press them;
+    // none when null.
+    std::shared_ptr<const TransferControl> control;
 };
 
 // Streams the first address that delivers an acceptable file into the
@@ -267,7 +316,10 @@ struct DownloadOptions {
 // whole file before it counts as failed, so a mix of two different files is
 // never accepted.
 //
-// No partial file is left behind unless `keep_partial` asks for one. Throws
+// With a `control`, a pause waits for the player and continues the file
+// where it stands (from the first byte when no digest can check it), and a
+// cancel ends the call at once with NetError cancelled, trying no other
+// address. No partial file is left behind unless `keep_partial` asks for one. Throws
 // the last address's error when none succeeds, and NetError "All download
 // locations failed" for an empty list.
 std::string download_file(const UrlList& urls, const std::filesystem::path& dest,

@@ -41,6 +41,10 @@ public:
 
     void append(std::string_view bytes);
 
+    // Writes what is gathered, so that a paused download has all it
+    // received on disk should the launcher be closed meanwhile.
+    void flush() { write_piece(); }
+
     // Writes what is gathered and closes the file; the digests of the whole
     // file. The file stays; start_empty() may begin it again.
     Digests finish();

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 namespace brenmoor::net {
 namespace {
@@ -222,6 +223,41 @@ void Transfer::set_receive_buffer(std::size_t bytes) {
     _api->easy_setopt(_curl, CURLOPT_BUFFERSIZE, static_cast<long>(bytes));
 }
 
+void Transfer::set_control(const TransferControl& control, bool restart_on_new_limit) {
+    _control = &control;
+    _restart_on_new_limit = restart_on_new_limit;
+    _applied_limit = control.speed_limit();
+    _api->easy_setopt(_curl, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(_applied_limit));
+}
+
+bool Transfer::stopped_by_control() {
+    if (_control == nullptr) {
+        return false;
+    }
+    _interrupted = _control->paused() || _control->cancelled() ||
+                   (_restart_on_new_limit && _control->speed_limit() != _applied_limit);
+    return _interrupted;
+}
+
+// libcurl's own limit reads on for as long as the socket holds data, so
+// whatever piled up in its buffer during a wait comes in one burst; the body
+// is held back here as well, by the average since the request went out. The
+// wait is cut short when the player pauses, cancels or sets a new limit.
+void Transfer::keep_to_limit() {
+    if (_control == nullptr || _applied_limit == 0) {
+        return;
+    }
+    const auto due =
+        _paced_since +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+            static_cast<double>(_received - _paced_from) / static_cast<double>(_applied_limit)));
+    constexpr auto STEP = std::chrono::milliseconds(50);
+    for (auto now = Clock::now(); now < due && !stopped_by_control(); now = Clock::now()) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(due - now, STEP));
+    }
+    _last_activity = Clock::now(); // held back here, not idle
+}
+
 void Transfer::run(const Sink& sink) {
     _sink = &sink;
     _started = Clock::now();
@@ -229,6 +265,9 @@ void Transfer::run(const Sink& sink) {
     _sink = nullptr;
     if (_sink_error) {
         std::rethrow_exception(_sink_error);
+    }
+    if (_interrupted) {
+        throw Interrupted{};
     }
     if (_status_failed) {
         throw_failure(CURLE_HTTP_RETURNED_ERROR);
@@ -347,6 +386,9 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
             return 0; // aborts the transfer
         }
     }
+    if (transfer.stopped_by_control()) {
+        return 0; // the bytes of this piece are asked for again on resuming
+    }
     transfer._received += length;
     if (transfer._max_body != 0 && transfer._received > transfer._max_body) {
         transfer._body_too_large = true;
@@ -358,11 +400,15 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
         transfer._sink_error = std::current_exception();
         return 0;
     }
+    transfer.keep_to_limit();
     return length;
 }
 
 int Transfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(self);
+    if (transfer.stopped_by_control()) {
+        return 1; // aborts the transfer
+    }
     if (!transfer._awaiting_data) {
         return 0;
     }
@@ -393,6 +439,8 @@ int Transfer::on_request_ready(void* self, char*, char*, int, int) {
     transfer._last_activity = Clock::now();
     transfer._window_start = transfer._last_activity;
     transfer._window_received = transfer._received;
+    transfer._paced_since = transfer._last_activity;
+    transfer._paced_from = transfer._received;
     return CURL_PREREQFUNC_OK;
 }
 

@@ -30,6 +30,11 @@ std::optional<ContentRange> parse_content_range(std::string_view value);
 // largest binary unit that divides it.
 std::string size_text(std::uint64_t bytes);
 
+// Thrown by Transfer::run when its TransferControl stopped it: paused,
+// cancelled, or holding a new speed limit that a new request must apply
+// (libcurl takes a limit only before a transfer starts).
+struct Interrupted {};
+
 class Transfer {
 public:
     // Receives each piece of the final response's body, in order. Called only
@@ -76,6 +81,12 @@ public:
     // gets pieces of 16 KiB at most: libcurl splits what it read.
     void set_receive_buffer(std::size_t bytes);
 
+    // Receive no faster than the control's speed limit, and stop (run()
+    // throws Interrupted) as soon as it is paused or cancelled or, with
+    // `restart_on_new_limit`, its limit changes. The control must outlive
+    // the transfer.
+    void set_control(const TransferControl& control, bool restart_on_new_limit);
+
     // Performs the request. Throws NetError for transport failures, an
     // idle time-out, a status of 400 or above and an oversized body, or
     // whatever the sink threw.
@@ -104,6 +115,8 @@ private:
     static int on_request_ready(void* self, char*, char*, int, int);
 
     [[noreturn]] void throw_failure(CURLcode code) const;
+    bool stopped_by_control();
+    void keep_to_limit();
 
     const CurlLibrary* _api = nullptr; // set before _curl
     CURL* _curl = nullptr;
@@ -132,6 +145,14 @@ private:
     std::chrono::steady_clock::time_point _window_start;
     std::uint64_t _window_received = 0;
     bool _too_slow = false;
+
+    const TransferControl* _control = nullptr;
+    bool _restart_on_new_limit = false;
+    std::uint64_t _applied_limit = 0;
+    bool _interrupted = false;
+    // The body bytes and the time the speed limit counts from.
+    std::uint64_t _paced_from = 0;
+    std::chrono::steady_clock::time_point _paced_since;
 
     const Sink* _sink = nullptr;
     bool _status_checked = false;

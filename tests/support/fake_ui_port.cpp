@@ -96,6 +96,8 @@ std::string name_of(launcher::DetailKind kind) {
         return "whole_archive";
     case launcher::DetailKind::update_failed:
         return "update_failed";
+    case launcher::DetailKind::update_cancelled:
+        return "update_cancelled";
     case launcher::DetailKind::update_stopped:
         return "update_stopped";
     case launcher::DetailKind::update_not_started:
@@ -386,6 +388,10 @@ void FakeUiPort::set_detail(const launcher::DetailReport& detail, std::optional<
 
 void FakeUiPort::set_transfer_rate(const std::optional<launcher::TransferRate>& rate) {
     record("set_transfer_rate", {describe(rate)});
+}
+
+void FakeUiPort::show_transfer_controls(bool shown) {
+    record("show_transfer_controls", {shown ? "true" : "false"});
 }
 
 void FakeUiPort::set_ready(bool ready) {

@@ -53,6 +53,7 @@ public:
                     std::optional<double> progress = {}) override;
     // Recorded as {describe(rate)}.
     void set_transfer_rate(const std::optional<launcher::TransferRate>& rate) override;
+    void show_transfer_controls(bool shown) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
     void set_path_line(const std::string& wow_exe) override;

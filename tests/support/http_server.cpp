@@ -183,6 +183,7 @@ struct HttpServer::State {
     std::map<std::string, Route> routes;
     std::optional<fs::path> folder;
     std::map<std::string, Seen> seen;
+    std::map<std::string, std::size_t> sent; // body bytes of streamed answers
 
     // Waits for `delay`; false when the server stops meanwhile.
     bool pause(std::chrono::milliseconds delay) {
@@ -278,8 +279,8 @@ void HttpServer::State::answer_scripted(const httplib::Request& request, const R
     const std::size_t piece = reply.piece_size;
     // Writes the next piece; false ends the answer (a stall ends only when
     // the server stops, with the connection left unfinished).
-    auto send_from = [self, body, sent_whole, stalls, drops, delay,
-                      piece](std::size_t offset, httplib::DataSink& sink) {
+    auto send_from = [self, body, sent_whole, stalls, drops, delay, piece,
+                      path = request.path](std::size_t offset, httplib::DataSink& sink) {
         if (offset >= sent_whole) {
             if (stalls) {
                 self->pause(STALL_LIMIT);
@@ -295,7 +296,12 @@ void HttpServer::State::answer_scripted(const httplib::Request& request, const R
             return false;
         }
         const std::size_t length = std::min(piece, sent_whole - offset);
-        return sink.write(body->data() + offset, length);
+        if (!sink.write(body->data() + offset, length)) {
+            return false;
+        }
+        const std::lock_guard lock(self->mutex);
+        self->sent[path] += length;
+        return true;
     };
     if (reply.chunked) {
         response.set_chunked_content_provider(reply.content_type, send_from);
@@ -396,6 +402,12 @@ std::size_t HttpServer::request_count(const std::string& path) const {
     const std::lock_guard lock(_state->mutex);
     const auto found = _state->seen.find(path);
     return found == _state->seen.end() ? 0 : found->second.count;
+}
+
+std::size_t HttpServer::bytes_sent(const std::string& path) const {
+    const std::lock_guard lock(_state->mutex);
+    const auto found = _state->sent.find(path);
+    return found == _state->sent.end() ? 0 : found->second;
 }
 
 std::optional<std::string> HttpServer::last_header(const std::string& path,

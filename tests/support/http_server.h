@@ -119,6 +119,9 @@ public:
 
     // How many requests arrived for the path (answered or not).
     std::size_t request_count(const std::string& path) const;
+    // Body bytes handed to the connection for the path's streamed answers
+    // (trickling, stalling, dropping or chunked), over all its requests.
+    std::size_t bytes_sent(const std::string& path) const;
     // A header of the latest request for the path, if it had one.
     std::optional<std::string> last_header(const std::string& path, const std::string& name) const;
     // The request target of the latest request for the path, exactly as the

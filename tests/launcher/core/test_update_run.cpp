@@ -1,3 +1,4 @@
+#include "launcher/core/update_plan.h"
 #include "tests/launcher/core/update_run_fixture.h"
 
 #include <atomic>
@@ -110,6 +111,70 @@ TEST_F(UpdateRunTest, EverythingInPlaceAdoptsPublishedHashesWithoutReview) {
     EXPECT_EQ(stored_settings()["installed"],
               (Json{{"patch-A.zip", patch_md5}, {"Atlas.zip", "present"}}));
     EXPECT_TRUE(ready_posted());
+}
+
+// Add-on archives whose names say nothing of the folders they hold, beside
+// ones that do: after one install, starts cost no download until something
+// the install wrote goes missing.
+TEST_F(UpdateRunTest, SecondStartDownloadsNothingWhateverTheArchivesAreCalled) {
+    publish("patch-A.zip", {{"patch-A.MPQ", "mpq"}});
+    publish("Atlas.zip", {{"Atlas/Atlas.toc", "## Title: Atlas"}, {"Atlas/a.lua", "x"}});
+    publish("Addon.zip", {{"Foo/init.lua", "foo"}});
+    publish("UI-Pack.zip",
+            {{"ElvUI/ElvUI.toc", "## Title: ElvUI"}, {"Details/Details.toc", "## Title: Details"}});
+    realmlists_in_place();
+    configure({entry("patch-A.zip", "Data"), entry("Atlas.zip", "Interface/AddOns"),
+               entry("Addon.zip", "Interface/AddOns"), entry("UI-Pack.zip", "Interface/AddOns")});
+    state->_set_auto_update(true);
+    const auto downloads = [&] {
+        std::vector<std::size_t> counts;
+        for (const char* archive : {"/patch-A.zip", "/Atlas.zip", "/Addon.zip", "/UI-Pack.zip"}) {
+            counts.push_back(server.request_count(archive));
+        }
+        return counts;
+    };
+
+    run();
+    ASSERT_EQ(downloads(), (std::vector<std::size_t>{1, 1, 1, 1}));
+    EXPECT_EQ(stored_settings()[INSTALLED_PATHS_KEY]["UI-Pack.zip"],
+              (Json{{"destination", "Interface/AddOns"},
+                    {"paths", {"Interface/AddOns/ElvUI", "Interface/AddOns/Details"}}}));
+
+    for (int start = 0; start < 2; ++start) {
+        port = std::make_shared<FakeUiPort>();
+        run();
+        EXPECT_EQ(downloads(), (std::vector<std::size_t>{1, 1, 1, 1}));
+        EXPECT_EQ(details().back(),
+                  "Ready to play. Patches and addons already match the server. @1");
+    }
+
+    // A folder the player removed is noticed, and only its archive comes again.
+    fs::remove_all(root / "Interface" / "AddOns" / "Details");
+    run();
+    EXPECT_EQ(downloads(), (std::vector<std::size_t>{1, 1, 1, 2}));
+    EXPECT_TRUE(fs::exists(root / "Interface" / "AddOns" / "Details" / "Details.toc"));
+    EXPECT_TRUE(ready_posted());
+}
+
+// Settings written before installs recorded their paths, or a record made
+// for another destination, fall back to judging by the archive's name.
+TEST_F(UpdateRunTest, ArchivesWithoutAPathRecordAreJudgedByTheirName) {
+    const std::string md5 = publish("Atlas.zip", {{"Atlas/Atlas.toc", "## Title: Atlas"}});
+    fs::create_directories(root / "Interface" / "AddOns" / "Atlas");
+    realmlists_in_place();
+    configure({entry("Atlas.zip", "Interface/AddOns")});
+    for (const Json& record :
+         {Json(nullptr), Json{{"Atlas.zip", {{"destination", "Data"}, {"paths", {"Data/x.MPQ"}}}}},
+          Json{{"Atlas.zip", {{"destination", "Interface/AddOns"}, {"paths", "Atlas"}}}}}) {
+        SCOPED_TRACE(record.dump());
+        state->settings.update([&](Json& settings) {
+            settings["installed"] = {{"Atlas.zip", md5}};
+            settings[INSTALLED_PATHS_KEY] = record;
+        });
+        run();
+        EXPECT_EQ(server.request_count("/Atlas.zip"), 0u);
+        EXPECT_TRUE(ready_posted());
+    }
 }
 
 TEST_F(UpdateRunTest, ChangedPublishedHashReplacesTheRecordedVersion) {

@@ -5,6 +5,7 @@
 #include "tests/launcher/core/update_run_fixture.h"
 
 #include <random>
+#include <thread>
 
 namespace brenmoor::launcher {
 namespace {
@@ -75,6 +76,73 @@ TEST_F(KeptDownloadTest, RunEndedMidDownloadIsContinuedByTheNextRun) {
     EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), noise(400000, 1));
     EXPECT_EQ(stored_settings()["installed"]["Client.zip"], md5);
     EXPECT_TRUE(fs::is_empty(kept_folder()));
+    EXPECT_TRUE(ready_posted());
+}
+
+// Polls `done` until it holds or five seconds pass.
+template <class Predicate> bool eventually(Predicate done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// The player's buttons during a run: Cancel ends it quietly and keeps what
+// arrived; the next start (a new launcher) continues it, and a pause there
+// holds the download until Resume, which fetches only the rest.
+TEST_F(KeptDownloadTest, CancelPauseAndResumeFetchNoByteTwice) {
+    constexpr std::size_t PIECE = 8192;
+    const std::string archive = publish_client(noise(800000, 3));
+    configure({entry("Client.zip", "Extras")});
+    state->_set_auto_update(true);
+    server.route("/Client.zip", Reply::ok(archive).trickle(PIECE, 4ms));
+    const auto kept_bytes = [&] {
+        std::error_code error;
+        const auto size = fs::file_size(kept_partial(), error);
+        return error ? 0 : size;
+    };
+
+    std::thread first([&] { run(); });
+    // The partial file is written in pieces of DOWNLOAD_CHUNK_SIZE.
+    EXPECT_TRUE(eventually([&] { return kept_bytes() >= net::DOWNLOAD_CHUNK_SIZE; }));
+    state->transfers->cancel();
+    first.join();
+
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+    EXPECT_EQ(details().back(), "update_cancelled @0");
+    EXPECT_FALSE(ready_posted());
+    EXPECT_EQ(last_status("client"), "Needs update");
+    EXPECT_EQ(port->calls_of("show_transfer_controls"),
+              (std::vector<PortCall>{{"show_transfer_controls", {"true"}},
+                                     {"show_transfer_controls", {"false"}}}));
+    const std::uintmax_t kept = kept_bytes();
+    EXPECT_EQ(testing::read_file(kept_partial()), archive.substr(0, kept));
+    EXPECT_FALSE(stored_settings()["installed"].contains("Client.zip"));
+
+    // Started again, as after closing the launcher: the kept bytes are not
+    // asked for, and a pause keeps the connection closed until Resume.
+    state = std::make_shared<LauncherState>(temp / "appdata" / "settings.json");
+    configure({entry("Client.zip", "Extras")});
+    port = std::make_shared<FakeUiPort>();
+    std::thread second([&] { run(); });
+    ASSERT_TRUE(eventually([&] { return server.request_count("/Client.zip") == 2; }));
+    EXPECT_EQ(server.last_header("/Client.zip", "Range"), "bytes=" + std::to_string(kept) + "-");
+    state->transfers->pause();
+    EXPECT_TRUE(eventually([&] { return state->transfers->waiting() == 1; }));
+    const std::size_t requests = server.request_count("/Client.zip");
+    state->transfers->resume();
+    second.join();
+
+    EXPECT_TRUE(port->calls_of("show_error").empty());
+    EXPECT_EQ(server.request_count("/Client.zip"), requests + 1);
+    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), noise(800000, 3));
+    EXPECT_EQ(stored_settings()["installed"]["Client.zip"], md5);
+    // Only what was in the connection when it closed came twice.
+    EXPECT_LE(server.bytes_sent("/Client.zip"), archive.size() + 8 * PIECE);
     EXPECT_TRUE(ready_posted());
 }
 

@@ -1,3 +1,4 @@
+#include "launcher/gui/transfer_controls.h"
 #include "launcher_fixture.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace brenmoor::testing {
 namespace {
@@ -151,6 +153,61 @@ TEST_F(LauncherWindowTest, TransferRateShowsBesideTheDetailLineAndGoes) {
 
     app._set_transfer_rate({});
     EXPECT_FALSE(rate->isVisible());
+}
+
+// Pause/Resume and Cancel stand at the end of the progress row only while a
+// run downloads, and act on the downloads' shared control.
+TEST_F(LauncherWindowTest, TransferButtonsActOnTheDownloadsWhileShown) {
+    LauncherApp& app = open_window();
+    launcher::TransferButtons* buttons = app.dock->transfer_buttons;
+    auto* progress = app.dock->findChild<QProgressBar*>("progress");
+    const net::TransferControl& control = *_state->transfers;
+    EXPECT_FALSE(buttons->isVisible());
+
+    app.port()->show_transfer_controls(true);
+    app._pump();
+    settle();
+    EXPECT_TRUE(buttons->isVisible());
+    EXPECT_EQ(buttons->pause_btn->text(), "Pause");
+    EXPECT_GT(buttons->pause_btn->mapTo(&app, QPoint(0, 0)).x(),
+              progress->mapTo(&app, QPoint(progress->width(), 0)).x());
+    EXPECT_EQ(progress->height(), 8);
+
+    buttons->pause_btn->click();
+    EXPECT_TRUE(control.paused());
+    EXPECT_EQ(buttons->pause_btn->text(), "Resume");
+    buttons->pause_btn->click();
+    EXPECT_FALSE(control.paused());
+    EXPECT_EQ(buttons->pause_btn->text(), "Pause");
+    buttons->cancel_btn->click();
+    EXPECT_TRUE(control.cancelled());
+    EXPECT_FALSE(buttons->isEnabled()) << "the run is ending";
+
+    app.port()->show_transfer_controls(false);
+    app._pump();
+    EXPECT_FALSE(buttons->isVisible());
+}
+
+TEST_F(LauncherWindowTest, SpeedLimitFieldSavesTheLimitAndAppliesItAtOnce) {
+    write_file(settings_path(), R"({"wow_exe": "", "downloadLimitKiB": 512, "own": 1})");
+    LauncherApp& app = open_window();
+    QSpinBox* spin = app.dock->download_limit->spin;
+    EXPECT_EQ(spin->value(), 512);
+    EXPECT_EQ(_state->transfers->speed_limit(), 512u * 1024);
+    // Beside the automatic-update box, on its row.
+    EXPECT_GT(spin->mapTo(&app, QPoint(0, 0)).x(),
+              app.dock->auto_update_var->mapTo(&app, QPoint(0, 0)).x());
+
+    spin->setValue(2048);
+    auto saved = documents::load_json(settings_path(), documents::Json());
+    EXPECT_EQ(saved.at("downloadLimitKiB"), 2048);
+    EXPECT_EQ(saved.at("own"), 1);
+    EXPECT_EQ(_state->transfers->speed_limit(), 2048u * 1024);
+
+    spin->setValue(0);
+    EXPECT_EQ(spin->text(), "No limit");
+    EXPECT_EQ(_state->transfers->speed_limit(), 0u);
+    EXPECT_EQ(documents::load_json(settings_path(), documents::Json()).at("downloadLimitKiB"), 0);
 }
 
 TEST_F(LauncherWindowTest, RealmChipStylesAndLabels) {

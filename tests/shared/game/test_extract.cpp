@@ -692,6 +692,103 @@ TEST_F(Extraction, ArchiveAndFileErrorsPropagate) {
                  fs::filesystem_error);
 }
 
+// --- many files at once -------------------------------------------------------
+
+// Every file below `root` with its content, by "/"-separated relative path.
+std::map<std::string, std::string> tree_below(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const std::string& file : files_below(root)) {
+        tree[file] = read_file(root / file);
+    }
+    return tree;
+}
+
+// Content that names its entry, so a file written from the wrong entry shows.
+std::string numbered(std::size_t index, std::size_t size) {
+    std::string text;
+    while (text.size() < size) {
+        text += "entry " + std::to_string(index) + " of the add-on pack\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+TEST_F(Extraction, ManyFilesOnSeveralThreadsGiveTheTreeOneThreadGives) {
+    struct Case {
+        const char* destination;
+        std::vector<Entry> entries;
+    };
+    std::vector<Entry> pack;    // an Interface tree of add-ons, as UI packs ship
+    std::vector<Entry> patches; // flattened into Data: same names, the later wins
+    for (std::size_t i = 0; i < 400; ++i) {
+        pack.push_back({"Interface/AddOns/Addon" + std::to_string(i % 7) + "/module" +
+                            std::to_string(i) + ".lua",
+                        numbered(i, 500 + i * 37 % 3000)});
+        patches.push_back({"part" + std::to_string(i) + "/patch-" + std::to_string(i % 40) + ".MPQ",
+                           numbered(i, 200)});
+    }
+    for (const Case& c : {Case{"Interface/AddOns", pack}, Case{"Data", patches}}) {
+        SCOPED_TRACE(c.destination);
+        const fs::path zip = archive(c.entries);
+        std::map<unsigned, std::map<std::string, std::string>> trees;
+        std::map<unsigned, std::vector<fs::path>> written;
+        for (const unsigned workers : {1u, 4u}) {
+            fs::remove_all(game());
+            ExtractOptions options;
+            options.workers = workers;
+            std::vector<fs::path> paths = extract_archive(zip, game(), c.destination, {}, options);
+            for (fs::path& path : paths) {
+                path = path.lexically_relative(fs::canonical(game()));
+            }
+            written[workers] = paths;
+            trees[workers] = tree_below(game());
+        }
+        EXPECT_EQ(written[4], written[1]);
+        EXPECT_EQ(trees[4].size(), c.destination == std::string("Data") ? 40u : 400u);
+        EXPECT_TRUE(trees[4] == trees[1]) << "the trees differ";
+    }
+    // The later of two entries of one name wins on every thread count.
+    EXPECT_EQ(read_file(game() / "Data" / "patch-0.MPQ"), numbered(360, 200));
+}
+
+TEST_F(Extraction, ADamagedEntryAmongManyLeavesOnlyWholeFiles) {
+    constexpr std::size_t COUNT = 200;
+    constexpr std::size_t DAMAGED = 90;
+    ZipBuilder builder;
+    std::vector<std::string> contents;
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        contents.push_back(numbered(i, 4000));
+        builder.file("Pack/file" + std::to_string(i) + ".txt", contents.back(),
+                     ZipBuilder::Method::stored);
+    }
+    const fs::path zip = builder.write(_dir / "bad.zip");
+    std::string bytes = read_file(zip);
+    bytes[bytes.find(contents[DAMAGED]) + 2000] ^= 0x20; // fails the entry's CRC
+    write_file(zip, bytes);
+
+    std::map<unsigned, std::string> errors;
+    for (const unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(workers);
+        fs::remove_all(game());
+        write_file(game() / "Custom" / ("file" + std::to_string(DAMAGED) + ".txt"), "installed");
+        ExtractOptions options;
+        options.workers = workers;
+        try {
+            extract_archive(zip, game(), "Custom", {}, options);
+            ADD_FAILURE() << "damaged entry accepted";
+        } catch (const ArchiveError& error) {
+            errors[workers] = error.what();
+        }
+        // Each file is whole: an entry's own bytes, or the one installed before.
+        for (const auto& [file, content] : tree_below(game() / "Custom")) {
+            const std::size_t index = std::stoul(file.substr(4));
+            EXPECT_EQ(content, index == DAMAGED ? "installed" : contents[index]) << file;
+        }
+    }
+    EXPECT_EQ(errors[4], errors[1]) << "the first damaged entry is the one reported";
+    EXPECT_NE(errors[1].find("file" + std::to_string(DAMAGED)), std::string::npos) << errors[1];
+}
+
 TEST(ExtractRules, CommonRoot) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{}, ""},

@@ -276,5 +276,59 @@ TEST(NeedsUpdate, FirstMatchingRowDecides) {
     }
 }
 
+TEST(InstalledPaths, KeepTheFirstComponentBelowTheUnpackFolder) {
+    TempDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    struct Case {
+        const char* destination;
+        std::vector<fs::path> written;
+        std::vector<std::string> expected;
+    };
+    const fs::path addons = root / "Interface" / "AddOns";
+    const Case cases[] = {
+        // A pack of add-ons whose name matches none of them.
+        {"Interface/AddOns",
+         {addons / "ElvUI" / "ElvUI.toc", addons / "ElvUI" / "core" / "a.lua",
+          addons / "Details" / "Details.toc"},
+         {"Interface/AddOns/ElvUI", "Interface/AddOns/Details"}},
+        // An Interface tree lands beside AddOns too.
+        {"Interface/AddOns",
+         {addons / "Foo" / "Foo.toc", root / "Interface" / "FrameXML" / "x.xml"},
+         {"Interface/AddOns/Foo", "Interface/FrameXML/x.xml"}},
+        {"Data", {root / "Data" / "patch-A.MPQ"}, {"Data/patch-A.MPQ"}},
+        {".", {root / "Wow.exe", root / "dbghelp.dll"}, {"Wow.exe", "dbghelp.dll"}},
+        {"Tools\\",
+         {root / "Tools" / "x" / "y.txt", root / "Tools" / "z.txt"},
+         {"Tools/x", "Tools/z.txt"}},
+        // Written outside the game root (a linked folder): not recorded.
+        {"Data", {dir.path().parent_path() / "elsewhere.MPQ"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        EXPECT_EQ(installed_paths(root, c.destination, c.written), c.expected);
+    }
+}
+
+TEST(InstalledPaths, PresentOnlyWhenEveryRecordedPathExists) {
+    TempDir dir;
+    create_tree(dir.path(), {"Interface/AddOns/ElvUI/", "Interface/AddOns/Details/", "Data/a.MPQ"});
+    struct Case {
+        std::vector<std::string> recorded;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{"Interface/AddOns/ElvUI", "Interface/AddOns/Details", "Data/a.MPQ"}, true},
+        {{"Interface/AddOns/ElvUI", "Interface/AddOns/Gone"}, false},
+        {{}, false},
+        {{""}, false},
+        {{"Interface/AddOns/../AddOns/ElvUI"}, false},
+        {{(dir / "Data" / "a.MPQ").generic_string()}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.recorded));
+        EXPECT_EQ(recorded_paths_present(dir.path(), c.recorded), c.expected);
+    }
+}
+
 } // namespace
 } // namespace brenmoor::game
