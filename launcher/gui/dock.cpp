@@ -4,6 +4,7 @@
 
 #include "launcher/core/display.h"
 #include "shared/ui/buttons.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -58,11 +59,8 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update) : QFrame
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
 
-    auto* separator = new QFrame(this);
+    auto* separator = new ui::Hairline(this, ui::qcolor(ui::HOVER_FILL));
     separator->setObjectName(QStringLiteral("dock_separator"));
-    separator->setFixedHeight(1);
-    separator->setStyleSheet(
-        QStringLiteral("background-color: %1; border: none;").arg(qss(ui::HOVER_FILL)));
     grid->addWidget(separator, 0, 0, 1, 2);
 
     QWidget* left = build_left_column();
@@ -199,6 +197,7 @@ void Dock::_set_status(std::string_view key, std::string_view text, std::string_
 
 void Dock::_set_detail(const QString& text, std::optional<double> fraction) {
     detail_var->setText(text);
+    progress->setAccessibleDescription(text); // what the bar is counting, for a screen reader
     if (fraction) {
         progress->setValue(
             static_cast<int>(std::lround(clamp_progress(*fraction) * PROGRESS_STEPS)));
