@@ -101,13 +101,17 @@ DEMO_PORT ?= 8080
 run: dev
 	scripts/demo --port $(DEMO_PORT)
 
-# PNGs of the window at 1280x800 and 1100x700 and of the review dialog,
-# rendered with Qt's offscreen platform into build/screenshots/.
+# PNGs of the window at 1280x800, 1100x700, fitted into a 1280x720 and a
+# 1366x768-at-125% screen, and of the review dialog, rendered with Qt's
+# offscreen platform into build/screenshots/; the same again at scale 2.0
+# (a 4K screen at 200 %) into build/screenshots/scale-2.0/.
 screenshot: dev
 	cmake --build --preset dev --target brenmoor-screenshot -j $(JOBS)
-	rm -rf build/screenshots && mkdir -p build/screenshots/appdata
+	rm -rf build/screenshots && mkdir -p build/screenshots/appdata build/screenshots/scale-2.0
 	APPDATA=$(CURDIR)/build/screenshots/appdata QT_QPA_PLATFORM=offscreen \
 	  build/dev/launcher/brenmoor-screenshot build/screenshots
+	APPDATA=$(CURDIR)/build/screenshots/appdata QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 \
+	  build/dev/launcher/brenmoor-screenshot build/screenshots/scale-2.0
 
 # Redraws the packaged artwork (banner, logo, icons) into assets/.
 assets: dev

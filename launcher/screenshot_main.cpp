@@ -1,5 +1,6 @@
 // brenmoor-screenshot: renders the launcher window at its default and its
-// minimum size, and the review dialog with all four kinds of section, into
+// minimum size, fitted into the work areas of small screens, and the review
+// dialog with all four kinds of section, into
 // PNG files, using whatever Qt platform is active (offscreen under
 // `make screenshot`). Settings come from APPDATA, which the make target
 // points at a throw-away folder.
@@ -99,7 +100,11 @@ int main(int argc, char** argv) {
     ui::apply_dark_appearance(app, ui::artwork_theme());
 
     auto state = std::make_shared<launcher::LauncherState>(paths::client_settings_path());
-    launcher::LauncherApp window(state, launcher::default_services());
+    launcher::LauncherServices services = launcher::default_services();
+    // A desktop with room for the default size, whatever the platform's
+    // own screen is (the offscreen one is 800 x 600).
+    services.work_area = [](const QWidget&) { return QRect(0, 0, 1920, 1032); };
+    launcher::LauncherApp window(state, std::move(services));
     window.show();
     settle(600);
     bool ok = save(window, folder + "/window-1280x800.png");
@@ -107,6 +112,18 @@ int main(int argc, char** argv) {
     window.resize(1100, 700);
     settle(600);
     ok = save(window, folder + "/window-1100x700.png") && ok;
+
+    // Screens smaller than the window: the work area less a 48-px taskbar,
+    // in logical pixels (1366 x 768 at 125 % is 1092 x 614).
+    for (const auto& [name, work_area] : {std::pair{"1280x720", QRect(0, 0, 1280, 672)},
+                                          std::pair{"1366x768-at-125", QRect(0, 0, 1092, 566)}}) {
+        const launcher::WindowFit fit = launcher::fit_window(work_area);
+        window.setMinimumSize(fit.minimum);
+        window.resize(fit.geometry.size());
+        settle(600);
+        ok = save(window, folder + "/window-" + QString::fromLatin1(name) + ".png") && ok;
+    }
+    window.setMinimumSize(launcher::MINIMUM_WINDOW_SIZE);
 
     window.resize(1280, 800);
     window._render_news(seed_news_pictures());

@@ -6,6 +6,7 @@
 #include "launcher/gui/report_text.h"
 #include "launcher/gui/transfer_controls.h"
 #include "shared/ui/buttons.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -62,11 +63,8 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update,
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
 
-    auto* separator = new QFrame(this);
+    auto* separator = new ui::Hairline(this, ui::qcolor(ui::HOVER_FILL));
     separator->setObjectName(QStringLiteral("dock_separator"));
-    separator->setFixedHeight(1);
-    separator->setStyleSheet(
-        QStringLiteral("background-color: %1; border: none;").arg(qss(ui::HOVER_FILL)));
     grid->addWidget(separator, 0, 0, 1, 2);
 
     QWidget* left = build_left_column(download_limit_kib);
@@ -209,6 +207,7 @@ void Dock::_set_status(std::string_view key, const QString& text, std::string_vi
 
 void Dock::_set_detail(const QString& text, std::optional<double> fraction) {
     detail_var->setText(text);
+    progress->setAccessibleDescription(text); // what the bar is counting, for a screen reader
     if (fraction) {
         progress->setValue(
             static_cast<int>(std::lround(clamp_progress(*fraction) * PROGRESS_STEPS)));

@@ -168,6 +168,7 @@ void HeroArea::_fit_banner(std::optional<QSize> size) {
     const int h = std::max(MIN_FIT_SIDE, wanted.height());
     if (_banner_id && _banner_raster_size.width() >= w && _banner_raster_size.height() >= h) {
         _position_banner(w, h);
+        _fit_banner_device(w, h);
         return;
     }
     const QSize raster(std::max(MIN_BANNER_RASTER.width(), w),
@@ -184,6 +185,31 @@ void HeroArea::_fit_banner(std::optional<QSize> size) {
     _banner_id = true;
     _ensure_vignette_photo();
     _position_banner(w, h);
+    _fit_banner_device(w, h);
+}
+
+void HeroArea::_fit_banner_device(int w, int h) {
+    const double scale = devicePixelRatioF();
+    const QRect part(-_banner_pos, QSize(w, h));
+    if (scale == 1.0 || !_banner_src) {
+        _banner_device = QImage(); // the raster itself is one to one
+        return;
+    }
+    if (!_banner_device.isNull() && _banner_device_part == part &&
+        _banner_device.devicePixelRatio() == scale) {
+        return;
+    }
+    QImage device = imaging::cover_crop_part(*_banner_src, _banner_raster_size, part, scale);
+    if (device.isNull()) {
+        return; // no memory: the stretched raster is drawn instead
+    }
+    _banner_device = std::move(device);
+    _banner_device_part = part;
+}
+
+bool HeroArea::banner_device_ready() const {
+    return !_banner_device.isNull() && _banner_device.devicePixelRatio() == devicePixelRatioF() &&
+           _banner_device_part == QRect(-_banner_pos, size());
 }
 
 void HeroArea::_position_banner(int w, int h) {
@@ -306,7 +332,17 @@ void HeroArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), ui::qcolor(ui::HERO_BG));
     if (_banner_id) {
-        painter.drawImage(_banner_pos, banner_photo);
+        if (banner_device_ready()) {
+            painter.drawImage(QPoint(0, 0), _banner_device);
+        } else {
+            painter.drawImage(_banner_pos, banner_photo);
+            // On a scaled screen (or after a move to one) the stretched
+            // raster stands in only until the quality fit has made the
+            // device-pixel one.
+            if (devicePixelRatioF() != 1.0 && _banner_src && !_hero_fit_job->isActive()) {
+                _hero_fit_job->start(_quality_fit_delay_ms);
+            }
+        }
     }
     if (_vignette_id) {
         painter.drawImage(_vignette_pos, _vignette_photo);

@@ -64,6 +64,11 @@ public:
     static QImage _fitted_logo(const QImage& decoded);
     void _fit_banner(std::optional<QSize> size = std::nullopt);
     void _position_banner(int w, int h);
+    // On a scaled screen, the visible part of the banner made from its
+    // source at the screen's device pixels; on an unscaled one, nothing.
+    void _fit_banner_device(int w, int h);
+    // True when the device-pixel banner matches the surface as it is now.
+    bool banner_device_ready() const;
     void _ensure_vignette_src();
     void _ensure_vignette_photo();
     // The vignette's 8 x 512 strip and the 2560 x 420 raster made from it;
@@ -78,6 +83,8 @@ public:
     void _on_hero_configure(QSize size);
     void _fit_hero_quality();
     void _layout_hero_chrome();
+    // How much of each news card a short surface leaves room for.
+    enum class CardDetail { full, no_picture, title_only };
 
     // --- copy ---
     void _copy_realmlist();
@@ -102,6 +109,8 @@ public:
     QImage _banner_prepared; // a raster made off the UI thread for the next fit
     bool _banner_id = false; // the banner item exists
     QPoint _banner_pos;
+    QImage _banner_device;     // the visible part at device pixels (scaled screens)
+    QRect _banner_device_part; // which part of the raster it shows
     std::optional<QImage> _vignette_src;
     QImage _vignette_photo;
     QImage _vignette_made; // made ahead on another thread, not yet shown
@@ -145,6 +154,8 @@ private:
     void connect_signals();
     void place(QWidget* widget, double x, double y, Anchor anchor);
     void follow_placements();
+    // Sizes and places the cards along the bottom; returns their height.
+    int layout_news_cards(int W, int H);
     void raise_reader_if_open();
 
     std::shared_ptr<const LauncherState> _state;

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -24,6 +25,27 @@ constexpr int CARD_GAP = 12;
 constexpr int MIN_CARD_HEIGHT = 180;
 constexpr QSize CHROME_MIN{400, 280};
 constexpr int MIN_FIT_SIDE = 16;
+constexpr int MIN_CARD_WIDTH = 220;
+constexpr int HEADING_GAP = 8; // between the title panel or logo and the "NEWS" heading
+
+void show_card_detail(const NewsCardSlot& slot, HeroArea::CardDetail detail) {
+    bool changed = false;
+    const auto show = [&changed](QWidget* part, bool shown) {
+        if (part != nullptr && part->isHidden() == shown) {
+            part->setVisible(shown);
+            changed = true;
+        }
+    };
+    show(slot.card->findChild<QLabel*>(QStringLiteral("news_picture")),
+         detail == HeroArea::CardDetail::full);
+    show(slot.body, detail != HeroArea::CardDetail::title_only);
+    if (changed && slot.card->layout() != nullptr) {
+        // The card's height for a width is cached; it is only measured anew
+        // once its layout has been invalidated and run again.
+        slot.card->layout()->invalidate();
+        slot.card->layout()->activate();
+    }
+}
 
 void apply_wrap(QLabel* label, int& last_wrap, int wrap) {
     if (label == nullptr || last_wrap == wrap) {
@@ -124,31 +146,60 @@ void HeroArea::_layout_hero_chrome() {
     } else if (_news_cards.empty()) {
         place(news_head_label, 30, H - 36, Anchor::bottom_left);
     } else {
-        const int n = static_cast<int>(_news_cards.size());
-        const double inner = std::max(200, W - 2 * SIDE_MARGIN);
-        const double cw = (inner - CARD_GAP * (n - 1)) / n;
-        const int wrap = std::max(160, static_cast<int>(cw - 36));
-        int ch = MIN_CARD_HEIGHT;
-        for (int i = 0; i < n; ++i) {
-            NewsCardSlot& slot = _news_cards[static_cast<std::size_t>(i)];
-            apply_wrap(slot.title, slot.title_wrap, wrap);
-            apply_wrap(slot.body, slot.body_wrap, wrap);
-            // Each card keeps its natural height at its new width: wrapped
-            // labels are measured at that width, not at a guessed one.
-            const int card_width = static_cast<int>(cw);
-            slot.card->setFixedWidth(card_width);
-            slot.card->resize(card_width, slot.card->hasHeightForWidth()
-                                              ? slot.card->heightForWidth(card_width)
-                                              : slot.card->sizeHint().height());
-            ch = std::max(ch, slot.card->height());
-            place(slot.card, SIDE_MARGIN + i * (cw + CARD_GAP), H - BOTTOM_MARGIN,
-                  Anchor::bottom_left);
-        }
+        const int ch = layout_news_cards(W, H);
         place(news_head_label, 30, H - (BOTTOM_MARGIN + ch + 10), Anchor::bottom_left);
     }
     follow_placements();
     raise_reader_if_open();
     update();
+}
+
+int HeroArea::layout_news_cards(int W, int H) {
+    const double inner = std::max(200, W - 2 * SIDE_MARGIN);
+    // A narrow surface shows fewer, wider cards rather than squeezing their
+    // titles; the ones left out are a click away on the website.
+    const int fitting = static_cast<int>((inner + CARD_GAP) / (MIN_CARD_WIDTH + CARD_GAP));
+    const int n = std::clamp(fitting, 1, static_cast<int>(_news_cards.size()));
+    const double cw = (inner - CARD_GAP * (n - 1)) / n;
+    const int wrap = std::max(160, static_cast<int>(cw - 36));
+    const int card_width = static_cast<int>(cw);
+    // The cards must end below the logo and the title panel, with the
+    // heading between: on a short surface they first drop their pictures,
+    // then their excerpts, until they fit.
+    const int chrome_bottom = TOP_INSET + std::max(_logo_place.height(), hero_titles->height());
+    const int room =
+        H - BOTTOM_MARGIN - 10 - news_head_label->height() - HEADING_GAP - chrome_bottom;
+    int ch = MIN_CARD_HEIGHT;
+    for (const CardDetail detail :
+         {CardDetail::full, CardDetail::no_picture, CardDetail::title_only}) {
+        ch = detail == CardDetail::full ? MIN_CARD_HEIGHT : 0;
+        for (int i = 0; i < n; ++i) {
+            NewsCardSlot& slot = _news_cards[static_cast<std::size_t>(i)];
+            show_card_detail(slot, detail);
+            apply_wrap(slot.title, slot.title_wrap, wrap);
+            apply_wrap(slot.body, slot.body_wrap, wrap);
+            // Each card keeps its natural height at its new width: wrapped
+            // labels are measured at that width, not at a guessed one.
+            slot.card->setFixedWidth(card_width);
+            slot.card->resize(card_width, slot.card->hasHeightForWidth()
+                                              ? slot.card->heightForWidth(card_width)
+                                              : slot.card->sizeHint().height());
+            ch = std::max(ch, slot.card->height());
+        }
+        if (ch <= room) {
+            break;
+        }
+    }
+    for (int i = 0; i < static_cast<int>(_news_cards.size()); ++i) {
+        QWidget* card = _news_cards[static_cast<std::size_t>(i)].card;
+        if (i < n) {
+            place(card, SIDE_MARGIN + i * (cw + CARD_GAP), H - BOTTOM_MARGIN, Anchor::bottom_left);
+        } else {
+            std::erase_if(_placements, [card](const Placement& p) { return p.widget == card; });
+            card->hide();
+        }
+    }
+    return ch;
 }
 
 void HeroArea::set_news_cards(std::vector<NewsCardSlot> cards, QLabel* empty_label) {

@@ -66,8 +66,10 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     // 1. The window.
     setObjectName(QStringLiteral("launcher_window"));
     setWindowTitle(window_title(!_services.trusted_keys.empty()));
-    resize(1280, 800);
-    setMinimumSize(1100, 700);
+    // 1280 x 800 with a minimum of 1100 x 700 where the screen has room;
+    // on a smaller work area the largest size that fits, and a minimum no
+    // larger than the room, so the dock never ends below the screen's edge.
+    keep_window_fitted(this, _services.work_area);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, ui::qcolor(ui::BG));

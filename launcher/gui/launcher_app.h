@@ -6,6 +6,7 @@
 #include "launcher/core/ui_task_queue.h"
 #include "launcher/core/worker_context.h"
 #include "launcher/gui/startup_artwork.h"
+#include "launcher/gui/window_fit.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -22,6 +23,10 @@
 
 class QLabel;
 class QMouseEvent;
+
+namespace brenmoor::ui {
+class FocusRing;
+}
 
 namespace brenmoor::launcher {
 
@@ -49,6 +54,8 @@ struct LauncherServices {
     // The keys the server's release must be signed with (the build's own);
     // none: an unsigned launcher that checks nothing.
     release::TrustedKeys trusted_keys = release::built_in_trusted_keys();
+    // The work area the window is fitted into; empty: its screen's.
+    WorkAreaSource work_area;
 };
 
 // The window's title: "Brenmoor-Vantor", followed by "(unsigned build)" for
@@ -156,6 +163,7 @@ public:
     NavBar* nav = nullptr;
     Dock* dock = nullptr;
     HeroArea* hero = nullptr;
+    ui::FocusRing* focus_ring = nullptr; // around the control tabbed to
     std::shared_ptr<UiTaskQueue> ui_queue;
 
 protected:

@@ -8,7 +8,9 @@
 #include "launcher/gui/nav_bar.h"
 #include "launcher/gui/report_text.h"
 #include "launcher/gui/transfer_controls.h"
+#include "launcher/gui/window_access.h"
 #include "shared/ui/buttons.h"
+#include "shared/ui/keyboard.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 #include "shared/ui/window_icon.h"
@@ -77,6 +79,8 @@ void LauncherApp::_build(PendingArtwork& artwork) {
                            store_uncached_pictures(std::move(uncached));
                        });
     _build_news();
+    focus_ring = new ui::FocusRing(this);
+    make_window_accessible(*this);
 }
 
 void LauncherApp::_set_status(const StatusReport& status) {
@@ -119,6 +123,7 @@ void LauncherApp::_apply_remote_branding() {
         name = "Brenmoor-Vantor";
     }
     nav->name_label->setText(QString::fromStdString(name).toUpper());
+    nav->_fold_links_to_width(nav->width()); // a longer name may need the links' room
     hero->tagline_label->setText(QString::fromStdString(config_text(branding, "tagline")));
     hero->realm_label->setText(QString::fromStdString(config_text(*config, "realmlist")));
     if (hero->_hero_chrome_ready) {
@@ -153,6 +158,9 @@ void LauncherApp::_apply_accent(const std::string& accent) {
                        "QProgressBar::chunk { background-color: %2; border-radius: 4px; }")
             .arg(qss(ui::default_theme().progress.track), QString::fromStdString(accent)));
     nav->name_label->setStyleSheet(ui::label_style_sheet(accent));
+    if (focus_ring != nullptr) {
+        focus_ring->set_color(ui::qcolor(accent));
+    }
 }
 
 } // namespace brenmoor::launcher

@@ -9,6 +9,7 @@
 #include "launcher/gui/news_card.h"
 #include "launcher/gui/news_pictures.h"
 #include "launcher/gui/news_reader.h"
+#include "launcher/gui/window_access.h"
 #include "shared/net/net.h"
 #include "shared/paths.h"
 #include "shared/text.h"
@@ -194,7 +195,9 @@ void LauncherApp::_render_news(const Json& news) {
         _news_cards.emplace_back(card, item);
         card->_bind_news_card([this, item] { _open_news(item); });
         card_slots.push_back(NewsCardSlot{card, card->_title_lbl, card->_body_lbl});
+        describe_news_card(*card);
     }
+    apply_tab_order(*this);
     hero->set_news_cards(std::move(card_slots), nullptr);
     if (hero->_hero_chrome_ready) {
         // Once more when idle: labels settle their heights after the pass.
@@ -241,6 +244,8 @@ void LauncherApp::_open_news(const Json& item) {
     _place_news_reader();
     _news_open = true;
     hero->set_news_reader(news_reader, true);
+    // The arrow keys and Page Up and Down scroll the story at once.
+    news_reader->news_article_body->setFocus(Qt::OtherFocusReason);
     const std::string url = trimmed_image(item);
     if (!url.empty() && _news_pictures->find(url)) {
         _show_article_image(url);

@@ -2,6 +2,7 @@
 #include "launcher/gui/nav_bar.h"
 
 #include "launcher/gui/report_text.h"
+#include "launcher/gui/window_access.h"
 #include "shared/defaults.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/buttons.h"
@@ -9,6 +10,7 @@
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -21,8 +23,8 @@ using ui::qss;
 
 constexpr const char* LINK_TITLES[] = {"Website", "Store", "Donate", "Vote", "Discord"};
 
-QPushButton* link_button(QWidget* parent, const char* title, const char* key) {
-    auto* button = new QPushButton(QString::fromLatin1(title), parent);
+QPushButton* link_button(QWidget* parent, const QString& title, const char* key) {
+    auto* button = new QPushButton(title, parent);
     button->setObjectName(QStringLiteral("link_%1").arg(QString::fromLatin1(key)));
     button->setFixedSize(86, 32);
     button->setFont(ui::ui_font(13));
@@ -78,11 +80,16 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     row->addStretch(1);
 
     for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
-        link_buttons[i] = link_button(this, LINK_TITLES[i], LINK_KEYS[i]);
+        link_buttons[i] = link_button(this, QString::fromLatin1(LINK_TITLES[i]), LINK_KEYS[i]);
         row->addSpacing(1);
         row->addWidget(link_buttons[i]);
         row->addSpacing(1);
     }
+    // Where the window is too narrow for the five links, they fold into one
+    // menu button in their place.
+    links_menu_btn = link_button(this, QCoreApplication::translate("NavBar", "Links"), "menu");
+    build_links_menu();
+    row->addWidget(links_menu_btn);
     row->addSpacing(12);
     ui::ButtonOptions register_options;
     register_options.height = 34;
@@ -142,6 +149,7 @@ void NavBar::_set_realm_chip(RealmChip chip) {
                        "border: 1px solid %3; border-radius: 14px; }")
             .arg(qss(style.fill), qss(style.text), qss(style.border)));
     status_chip->setText(realm_chip_text(chip));
+    status_chip->setAccessibleName(spoken_status(status_chip->text()));
 }
 
 } // namespace brenmoor::launcher

@@ -47,9 +47,20 @@ public:
     static constexpr std::array<const char*, 5> LINK_KEYS = {"website", "store", "donate", "vote",
                                                              "discord"};
     std::array<QPushButton*, 5> link_buttons{};
+    // Stands for the five links while they are folded (nav_bar_fold.cpp).
+    QPushButton* links_menu_btn = nullptr;
+
+    // Whether the links are folded into the menu button.
+    bool links_folded() const;
+    // Folds the links when the bar is narrower than the room they need.
+    void _fold_links_to_width(int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void connect_signals();
+    void build_links_menu();
     void open(const std::string& key);
 
     QImage _nav_logo_image; // held while shown

@@ -244,38 +244,57 @@ QSize fit_within(QSize source, QSize box) {
 QImage cover_crop(const QImage& source, int w, int h, Filter filter) {
     w = std::max(1, w);
     h = std::max(1, h);
+    return cover_crop_part(source, QSize(w, h), QRect(0, 0, w, h), 1.0, filter);
+}
+
+QImage cover_crop_part(const QImage& source, QSize box, QRect part, double device_scale,
+                       Filter filter) {
+    const int w = std::max(1, static_cast<int>(std::lround(box.width() * device_scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(box.height() * device_scale)));
+    const QRect wanted(static_cast<int>(std::floor(part.x() * device_scale)),
+                       static_cast<int>(std::floor(part.y() * device_scale)),
+                       std::max(1, static_cast<int>(std::ceil(part.width() * device_scale))),
+                       std::max(1, static_cast<int>(std::ceil(part.height() * device_scale))));
+    QImage result;
     if (source.isNull()) {
-        QImage black = allocate(w, h, QImage::Format_RGB32);
-        if (!black.isNull()) {
-            black.fill(Qt::black);
+        result = allocate(wanted.width(), wanted.height(), QImage::Format_RGB32);
+        if (result.isNull()) {
+            return {};
         }
-        return black;
+        result.fill(Qt::black);
+    } else {
+        // Only the part is resampled: scaling the whole picture first would
+        // cost memory in proportion to the scaled size, which for a sliver
+        // enlarged to cover a wide box runs to gigabytes. A strip the scaled
+        // picture does not reach (truncation) stays black.
+        const int sw = source.width();
+        const int sh = source.height();
+        const double scale = std::max(static_cast<double>(w) / sw, static_cast<double>(h) / sh);
+        const QSize scaled(scaled_side(sw, scale), scaled_side(sh, scale));
+        const QPoint origin(std::max(0, (scaled.width() - w) / 2),
+                            std::max(0, (scaled.height() - h) / 2));
+        const QRect in_scaled = wanted.translated(origin) & QRect(QPoint(0, 0), scaled);
+        if (in_scaled.isEmpty()) {
+            return {};
+        }
+        result = resample_box(source, scaled, in_scaled, filter);
+        if (result.isNull()) {
+            return {};
+        }
+        if (result.size() != wanted.size()) {
+            QImage padded = allocate(wanted.width(), wanted.height(), result.format());
+            if (padded.isNull()) {
+                return {};
+            }
+            padded.fill(Qt::black);
+            QPainter painter(&padded);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(in_scaled.topLeft() - origin - wanted.topLeft(), result);
+            painter.end();
+            result = std::move(padded);
+        }
     }
-    const int sw = source.width();
-    const int sh = source.height();
-    const double scale = std::max(static_cast<double>(w) / sw, static_cast<double>(h) / sh);
-    const QSize scaled(scaled_side(sw, scale), scaled_side(sh, scale));
-    const int left = std::max(0, (scaled.width() - w) / 2);
-    const int top = std::max(0, (scaled.height() - h) / 2);
-    // Only the box is resampled: scaling the whole picture first would cost
-    // memory in proportion to the scaled size, which for a sliver enlarged to
-    // cover a wide box runs to gigabytes.
-    const QRect box = QRect(left, top, w, h) & QRect(QPoint(0, 0), scaled);
-    const QImage cut = resample_box(source, scaled, box, filter);
-    if (cut.isNull()) {
-        return {};
-    }
-    if (cut.size() == QSize(w, h)) {
-        return cut; // the box lies wholly inside the scaled image
-    }
-    QImage result = allocate(w, h, cut.format());
-    if (result.isNull()) {
-        return {};
-    }
-    result.fill(Qt::black);
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), cut);
+    result.setDevicePixelRatio(device_scale);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 // Picture scaling for every screen of the launcher: a separable resampler
@@ -34,6 +35,13 @@ QSize fit_within(QSize source, QSize box);
 // scaled image does not reach (truncation) is black. A null image only when
 // w x h pixels cannot be allocated.
 QImage cover_crop(const QImage& source, int w, int h, Filter filter = Filter::bilinear);
+
+// The part `part` (logical pixels within the `box`) of the cover-crop to
+// `box`, made straight from the source at `device_scale` device pixels per
+// logical pixel and carrying that scale as its device pixel ratio: on a
+// screen at 150 % it is drawn one to one, not a 1x picture stretched.
+QImage cover_crop_part(const QImage& source, QSize box, QRect part, double device_scale,
+                       Filter filter = Filter::bilinear);
 
 // A new w x h picture for the caller to write every pixel of (they start
 // undefined); null when it cannot be allocated. On Linux a 32-bit picture of

@@ -53,6 +53,7 @@ protected:
         services.game.close_wow = [] {};
         services.background_work = background_work;
         services.trusted_keys = trusted_keys;
+        services.work_area = [this](const QWidget&) { return work_area; };
         _app = std::make_unique<launcher::LauncherApp>(_state, std::move(services));
         _app->show();
         settle();
@@ -79,6 +80,9 @@ protected:
     // only when a test gives it keys; the workers' own tests cover signing.
     release::TrustedKeys trusted_keys;
     std::optional<std::filesystem::path> picked_file; // what the file dialog returns
+    // The screen's room for the window: a large desktop unless a test says
+    // otherwise (the offscreen platform's own screen is 800 x 600).
+    QRect work_area{0, 0, 1920, 1040};
 };
 
 } // namespace brenmoor::testing

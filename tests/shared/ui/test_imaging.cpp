@@ -248,6 +248,38 @@ TEST(CoverCrop, CuttingBeforeScalingGivesThePixelsOfScalingThenCutting) {
     }
 }
 
+TEST(CoverCropPart, IsThatPartOfTheCoverCropAtDevicePixels) {
+    // A scaled screen's part must match the whole cover-crop made at the
+    // device size pixel for pixel, so the banner neither shifts nor blurs.
+    struct Case {
+        QSize box;
+        QRect part;
+        double scale;
+    };
+    const Case cases[] = {
+        {{256, 144}, {64, 42, 128, 59}, 1.5}, // the middle, as the hero shows it
+        {{256, 144}, {0, 0, 256, 144}, 2.0},  // all of it
+        {{200, 120}, {13, 7, 101, 93}, 1.25}, // odd edges: rounded outward
+        {{120, 90}, {80, 50, 40, 40}, 3.0},   // the bottom-right corner
+        {{100, 100}, {10, 10, 30, 30}, 1.0},  // unscaled: the plain cut
+    };
+    const QImage source = noise(97, 61, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const QImage part = cover_crop_part(source, c.box, c.part, c.scale);
+        const QSize device(static_cast<int>(std::lround(c.box.width() * c.scale)),
+                           static_cast<int>(std::lround(c.box.height() * c.scale)));
+        const QRect cut(static_cast<int>(std::floor(c.part.x() * c.scale)),
+                        static_cast<int>(std::floor(c.part.y() * c.scale)),
+                        static_cast<int>(std::ceil(c.part.width() * c.scale)),
+                        static_cast<int>(std::ceil(c.part.height() * c.scale)));
+        QImage expected = cover_crop(source, device.width(), device.height()).copy(cut);
+        EXPECT_EQ(part.devicePixelRatio(), c.scale);
+        expected.setDevicePixelRatio(c.scale);
+        EXPECT_EQ(part, expected);
+    }
+}
+
 TEST(PictureToFill, HoldsWhatIsWrittenAtAnySize) {
     struct Case {
         QSize size;

@@ -1,0 +1,141 @@
+// The launcher window from the keyboard and through a screen reader: the
+// focus order, what each control is called, Enter and the focus ring.
+#include "launcher/gui/window_access.h"
+
+#include "launcher/gui/dock.h"
+#include "launcher/gui/hero_area.h"
+#include "launcher/gui/launcher_app.h"
+#include "launcher/gui/nav_bar.h"
+#include "launcher/gui/news_card.h"
+#include "launcher/gui/news_reader.h"
+#include "shared/ui/keyboard.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <vector>
+
+namespace brenmoor::launcher {
+namespace {
+
+QString tr_nav(const char* text) {
+    return QCoreApplication::translate("NavBar", text);
+}
+
+QString tr_dock(const char* text) {
+    return QCoreApplication::translate("Dock", text);
+}
+
+QString tr_hero(const char* text) {
+    return QCoreApplication::translate("HeroArea", text);
+}
+
+QString tr_news(const char* text) {
+    return QCoreApplication::translate("NewsReader", text);
+}
+
+void describe(QWidget* widget, const QString& name, const QString& description) {
+    if (!name.isEmpty()) {
+        widget->setAccessibleName(name);
+    }
+    widget->setAccessibleDescription(description);
+}
+
+void describe_nav(NavBar& nav) {
+    for (QPushButton* link : nav.link_buttons) {
+        describe(link, {}, tr_nav("Opens the page in your web browser"));
+    }
+    describe(nav.links_menu_btn, tr_nav("Links"),
+             tr_nav("Website, Store, Donate, Vote and Discord"));
+    describe(nav.register_btn, {}, tr_nav("Create a game account on the website"));
+    describe(nav.status_chip, spoken_status(nav.status_chip->text()), tr_nav("Realm status"));
+    describe(nav.version_label, {}, tr_nav("Launcher version"));
+}
+
+void describe_dock(Dock& dock) {
+    describe(dock.change_btn, {}, tr_dock("Choose the game's Wow.exe"));
+    describe(dock.repair_btn, {},
+             tr_dock("Check every game file again and download what is damaged"));
+    describe(dock.auto_update_var, {}, tr_dock("Apply updates without asking first"));
+    describe(dock.play_btn, tr_dock("Play"), tr_dock("Start World of Warcraft"));
+    describe(dock.progress, tr_dock("Update progress"), dock.detail_var->text());
+    describe(dock.path_var, {}, tr_dock("Game folder"));
+    describe(dock.detail_var, {}, tr_dock("Update status"));
+}
+
+void describe_hero(HeroArea& hero) {
+    describe(hero.copy_btn, tr_hero("Copy realmlist"),
+             tr_hero("Copies the realmlist line to the clipboard"));
+    describe(hero.realm_label, {}, tr_hero("Realmlist"));
+}
+
+void describe_reader(NewsReader& reader) {
+    describe(reader.news_back_btn, tr_news("Back to news"), tr_news("Closes the story (Esc)"));
+    describe(reader.news_web_btn, {}, tr_news("Opens the story in your web browser"));
+    describe(reader.news_article_body, tr_news("Story"), {});
+    // Read-only, yet it takes the focus, so the arrow keys and Page Up and
+    // Page Down scroll a long story.
+    reader.news_article_body->setFocusPolicy(Qt::StrongFocus);
+    reader.news_article_body->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                                      Qt::TextSelectableByKeyboard);
+}
+
+} // namespace
+
+QString spoken_status(const QString& shown) {
+    QString spoken = shown;
+    while (!spoken.isEmpty() && (spoken.front() == QChar(0x25CF) || spoken.front().isSpace())) {
+        spoken.remove(0, 1);
+    }
+    return spoken;
+}
+
+void describe_news_card(NewsCard& card) {
+    describe(card.read_more,
+             QCoreApplication::translate("NewsCard", "Read more: %1").arg(card._title_lbl->text()),
+             {});
+}
+
+void apply_tab_order(LauncherApp& app) {
+    std::vector<QWidget*> order(app.nav->link_buttons.begin(), app.nav->link_buttons.end());
+    order.push_back(app.nav->links_menu_btn);
+    order.push_back(app.nav->register_btn);
+    order.push_back(app.hero->copy_btn);
+    for (const auto& [card, item] : app._news_cards) {
+        order.push_back(card->read_more);
+    }
+    if (app.news_reader != nullptr) {
+        order.push_back(app.news_reader->news_back_btn);
+        order.push_back(app.news_reader->news_web_btn);
+        order.push_back(app.news_reader->news_article_body);
+    }
+    order.insert(order.end(), {app.dock->change_btn, app.dock->repair_btn,
+                               app.dock->auto_update_var, app.dock->play_btn});
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void make_window_accessible(LauncherApp& app) {
+    app.setAccessibleName(app.windowTitle());
+    describe_nav(*app.nav);
+    describe_dock(*app.dock);
+    describe_hero(*app.hero);
+    if (app.news_reader != nullptr) {
+        describe_reader(*app.news_reader);
+    }
+    for (const auto& [card, item] : app._news_cards) {
+        describe_news_card(*card);
+    }
+    apply_tab_order(app);
+    // The window itself holds the focus at start, so a stray Enter before
+    // the player has tabbed anywhere presses nothing, PLAY least of all.
+    app.setFocusPolicy(Qt::ClickFocus);
+    app.setFocus(Qt::OtherFocusReason);
+    ui::press_focused_on_enter(&app);
+}
+
+} // namespace brenmoor::launcher
