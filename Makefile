@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci package package-test dev run screenshot assets bench fuzz clean format windows
+.PHONY: deps test test-windows build-ci package package-test dev run screenshot translations assets bench fuzz clean format windows
 
 deps:
 	scripts/install-deps
@@ -93,13 +93,21 @@ DEMO_PORT ?= 8080
 run: dev
 	scripts/demo --port $(DEMO_PORT)
 
-# PNGs of the window at 1280x800 and 1100x700 and of the review dialog,
-# rendered with Qt's offscreen platform into build/screenshots/.
+# PNGs of the window at 1280x800 and 1100x700 and of the review dialog in
+# each language, rendered with Qt's offscreen platform into
+# build/screenshots/<language>/.
 screenshot: dev
 	cmake --build --preset dev --target brenmoor-screenshot -j $(JOBS)
 	rm -rf build/screenshots && mkdir -p build/screenshots/appdata
 	APPDATA=$(CURDIR)/build/screenshots/appdata QT_QPA_PLATFORM=offscreen \
 	  build/dev/launcher/brenmoor-screenshot build/screenshots
+
+# Refreshes the translation files (launcher/gui/translations/*.ts) from the
+# sources with lupdate: new texts appear there unfinished, ready for Qt
+# Linguist, and texts the sources no longer have are dropped.
+translations: deps
+	cmake --preset dev
+	cmake --build --preset dev --target update_translations
 
 # Redraws the packaged artwork (banner, logo, icons) into assets/.
 assets: dev

@@ -1,10 +1,13 @@
 // brenmoor-screenshot: renders the launcher window at its default and its
 // minimum size, and the review dialog with all four kinds of section, into
-// PNG files, using whatever Qt platform is active (offscreen under
+// PNG files, once in each language (one folder each, switched live as the
+// language menu does), using whatever Qt platform is active (offscreen under
 // `make screenshot`). Settings come from APPDATA, which the make target
 // points at a throw-away folder.
+#include "launcher/core/language.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/news_card.h"
+#include "launcher/gui/translation.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/artwork.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
@@ -86,21 +90,11 @@ bool save(QWidget& widget, const QString& path) {
     return ok;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: brenmoor-screenshot OUTPUT_FOLDER\n", stderr);
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    ui::install_font_substitutes();
-    ui::apply_dark_appearance(app, ui::artwork_theme());
-
-    auto state = std::make_shared<launcher::LauncherState>(paths::client_settings_path());
-    launcher::LauncherApp window(state, launcher::default_services());
-    window.show();
+// The window without news at both sizes, with news, with a story open, and
+// the review dialog, into `folder`.
+bool render(launcher::LauncherApp& window, const documents::Json& news, const QString& folder) {
+    window.resize(1280, 800);
+    window._render_news(documents::Json::array());
     settle(600);
     bool ok = save(window, folder + "/window-1280x800.png");
 
@@ -109,7 +103,7 @@ int main(int argc, char** argv) {
     ok = save(window, folder + "/window-1100x700.png") && ok;
 
     window.resize(1280, 800);
-    window._render_news(seed_news_pictures());
+    window._render_news(news);
     // The thumbnails are made on their own threads: wait for all of them.
     QDeadlineTimer pictures_deadline(15000);
     while (!pictures_deadline.hasExpired() && !all_news_pictures_shown(window)) {
@@ -122,6 +116,7 @@ int main(int argc, char** argv) {
     }
     settle(600);
     ok = save(window, folder + "/window-news-reader.png") && ok;
+    window._close_news();
 
     const std::vector<ui::ReviewSection> sections = {
         {"INSTALL",
@@ -145,6 +140,33 @@ int main(int argc, char** argv) {
                              sections, QStringLiteral("Apply updates"));
     dialog.show();
     settle(300);
-    ok = save(dialog, folder + "/review-dialog.png") && ok;
+    return save(dialog, folder + "/review-dialog.png") && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: brenmoor-screenshot OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    ui::install_font_substitutes();
+    ui::apply_dark_appearance(app, ui::artwork_theme());
+
+    auto state = std::make_shared<launcher::LauncherState>(paths::client_settings_path());
+    launcher::LauncherApp window(state, launcher::default_services());
+    window.show();
+    const documents::Json news = seed_news_pictures();
+    bool ok = true;
+    for (const std::string_view code : launcher::LANGUAGES) {
+        launcher::apply_language(std::string(code));
+        const QString language_folder =
+            folder + QLatin1Char('/') +
+            QString::fromUtf8(code.data(), static_cast<int>(code.size()));
+        QDir().mkpath(language_folder);
+        ok = render(window, news, language_folder) && ok;
+    }
     return ok ? 0 : 1;
 }

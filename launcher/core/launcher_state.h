@@ -49,6 +49,10 @@ public:
     // The stored auto_update as a truth value; absent counts as false.
     bool auto_update() const;
 
+    // The stored language code ("de", "en" ...) as text; "" when absent or
+    // not text (the system's language then).
+    std::string language() const;
+
 private:
     std::filesystem::path _path;
     mutable std::mutex _mutex;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QString>
 #include <map>
@@ -14,6 +15,8 @@ class QPushButton;
 
 namespace brenmoor::launcher {
 
+class LanguageMenu;
+
 // One status: the text it holds and, for the four chip keys, its chip.
 struct StatusVar {
     QString text;
@@ -21,9 +24,11 @@ struct StatusVar {
 };
 
 // The strip across the bottom of the window: game title row with Change,
-// Repair and the automatic-update box; the game path; four status chips; the
-// detail line; the progress bar; and PLAY.
+// Repair, the automatic-update box and, at its end, the language button; the game path; four status
+// chips; the detail line; the progress bar; and PLAY.
 class Dock : public QFrame {
+    Q_DECLARE_TR_FUNCTIONS(Dock)
+
 public:
     // The progress bar counts in thousandths so fractions survive as ints.
     static constexpr int PROGRESS_STEPS = 1000;
@@ -54,13 +59,19 @@ public:
     QPushButton* change_btn = nullptr;
     QPushButton* repair_btn = nullptr;
     QCheckBox* auto_update_var = nullptr;
+    LanguageMenu* language_btn = nullptr;
     QLabel* path_var = nullptr;
     QLabel* detail_var = nullptr;
     QLabel* transfer_rate = nullptr; // beside the detail line while a download runs
     QProgressBar* progress = nullptr;
     QPushButton* play_btn = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the buttons and the check box in the language in force.
+    void retranslate();
     QWidget* build_left_column();
     QWidget* build_title_row(QWidget* parent);
     QWidget* build_chip_row(QWidget* parent);

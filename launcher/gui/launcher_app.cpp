@@ -4,7 +4,10 @@
 
 #include "launcher/core/auto_update.h"
 #include "launcher/gui/dock.h"
+#include "launcher/gui/language_menu.h"
 #include "launcher/gui/launcher_port.h"
+#include "launcher/gui/nav_bar.h"
+#include "launcher/gui/translation.h"
 #include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -14,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdio>
@@ -97,7 +101,7 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     _sync_action_buttons();
     // 6. The detail line.
     if (_state->_wow_selected()) {
-        _set_detail("Checking game files...");
+        _set_detail(tr("Checking game files...").toStdString());
     }
     // 7. The pump; it re-arms itself after each pass. Then the start-up check
     // and the realm monitor, once the window has had time to appear.
@@ -120,6 +124,7 @@ void LauncherApp::connect_signals() {
     connect(dock->play_btn, &QPushButton::clicked, this, &LauncherApp::_play);
     connect(dock->change_btn, &QPushButton::clicked, this, &LauncherApp::_pick_wow);
     connect(dock->repair_btn, &QPushButton::clicked, this, &LauncherApp::_repair);
+    dock->language_btn->on_choose = [this](const std::string& code) { _set_language(code); };
 }
 
 // --- UI task queue ------------------------------------------------------------
@@ -156,7 +161,9 @@ void LauncherApp::_set_auto_update(bool enabled) {
     try {
         launcher::_set_auto_update(*_state, *_port, enabled);
     } catch (const std::exception& error) {
-        report_error(std::string("Your settings could not be saved: ") + error.what());
+        report_error(tr("Your settings could not be saved: %1")
+                         .arg(QString::fromStdString(error.what()))
+                         .toStdString());
     }
 }
 
@@ -180,10 +187,35 @@ void LauncherApp::_on_close() {
         _state->settings.save();
     } catch (const std::exception& error) {
         // The window closes all the same; the player learns what was not kept.
-        ui::show_message(this, QMessageBox::Warning, QString::fromUtf8(MESSAGE_CAPTION.data()),
-                         QStringLiteral("Your settings could not be saved: %1")
-                             .arg(QString::fromStdString(error.what())));
+        ui::show_message(
+            this, QMessageBox::Warning, QString::fromUtf8(MESSAGE_CAPTION.data()),
+            tr("Your settings could not be saved: %1").arg(QString::fromStdString(error.what())));
     }
+}
+
+// --- language -------------------------------------------------------------------
+
+void LauncherApp::_set_language(const std::string& code) {
+    if (code == current_language()) {
+        return;
+    }
+    // Every widget follows through its LanguageChange event.
+    apply_language(code);
+    _state->settings.update([&code](Json& document) { document["language"] = code; });
+    try {
+        _state->settings.save();
+    } catch (const std::exception& error) {
+        report_error(tr("Your settings could not be saved: %1")
+                         .arg(QString::fromStdString(error.what()))
+                         .toStdString());
+    }
+}
+
+void LauncherApp::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void LauncherApp::_destroy() {

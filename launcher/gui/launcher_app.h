@@ -7,6 +7,7 @@
 #include "launcher/core/worker_context.h"
 #include "launcher/gui/startup_artwork.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -67,6 +68,8 @@ LauncherServices default_services();
 // never hold the window: they hold the shared state and the UiPort, which
 // reaches the window only through the UI task queue.
 class LauncherApp : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(LauncherApp)
+
 public:
     // `artwork` is the packaged pictures of the first frame, being decoded
     // since before the window (the launcher starts that as early as it can).
@@ -88,6 +91,9 @@ public:
     // Sets the dock's check box to the value when it shows something else.
     void _set_auto_update_box(bool enabled);
     void _on_close();
+    // Shows the window in the language (a code of LANGUAGES) at once and
+    // keeps the choice in settings.json for the next start.
+    void _set_language(const std::string& code);
     // Ends the window without the close steps (the self-update hand-over).
     void _destroy();
 
@@ -100,6 +106,9 @@ public:
     void _set_realm_chip(const std::string& state, const std::string& label);
     bool _set_nav_logo(const std::filesystem::path& path);
     void _set_path_line(const std::string& text);
+    // The path line for a stored game path: the path, or the prompt to
+    // select one.
+    static QString path_line(const std::string& wow_exe);
     void _apply_remote_branding();
 
     // --- actions (launcher_app_actions.cpp) ---
@@ -128,6 +137,8 @@ public:
     void _on_news_pointer(QPoint global);
     void _open_news(const documents::Json& item);
     void _fill_news_reader(const documents::Json& item);
+    // The reader's date, title and text that are the launcher's own words.
+    void _translate_news_reader(const documents::Json& item);
     void _place_news_reader();
     void _sync_news_reader_size();
     void _bind_article_image(const std::string& url, std::optional<QSize> size = std::nullopt);
@@ -157,8 +168,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The window's own texts that no widget class keeps up to date.
+    void retranslate();
     void connect_signals();
     void _apply_accent(const std::string& accent);
     void report_error(const std::string& text);

@@ -50,8 +50,7 @@ void LauncherApp::_build(PendingArtwork& artwork) {
         QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
     column->addWidget(gold_rule);
 
-    dock = new Dock(this, QString::fromStdString(path_line_text(_state->settings.wow_exe())),
-                    _state->_auto_enabled());
+    dock = new Dock(this, path_line(_state->settings.wow_exe()), _state->_auto_enabled());
     // The hero is made after the dock but lies between the rule and the dock,
     // taking all the height they leave.
     hero = new HeroArea(this, _state);
@@ -96,8 +95,24 @@ bool LauncherApp::_set_nav_logo(const std::filesystem::path& path) {
     return nav->_set_nav_logo(path);
 }
 
+QString LauncherApp::path_line(const std::string& wow_exe) {
+    return wow_exe.empty() ? tr("Select Wow.exe to continue") : QString::fromStdString(wow_exe);
+}
+
 void LauncherApp::_set_path_line(const std::string& text) {
-    dock->path_var->setText(QString::fromStdString(text));
+    dock->path_var->setText(path_line(text));
+}
+
+void LauncherApp::retranslate() {
+    if (_state->settings.wow_exe().empty()) {
+        _set_path_line("");
+    }
+    if (_news_empty != nullptr) {
+        _news_empty->setText(tr("No announcements yet."));
+    }
+    if (_news_open_item) {
+        _translate_news_reader(*_news_open_item);
+    }
 }
 
 void LauncherApp::_apply_remote_branding() {
@@ -118,7 +133,7 @@ void LauncherApp::_apply_remote_branding() {
         hero->_layout_hero_chrome(); // the panel's natural size follows its texts
     }
     if (!_state->_realm_seen) {
-        _set_realm_chip("checking", "Checking realm...");
+        _set_realm_chip("checking", tr("Checking realm...").toStdString());
     }
 
     std::string accent = config_text(branding, "accentColor");

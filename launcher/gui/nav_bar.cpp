@@ -9,6 +9,7 @@
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -19,12 +20,18 @@ namespace {
 
 using ui::qss;
 
-constexpr const char* LINK_TITLES[] = {"Website", "Store", "Donate", "Vote", "Discord"};
+constexpr const char* LINK_TITLES[] = {
+    QT_TRANSLATE_NOOP("NavBar", "Website"), QT_TRANSLATE_NOOP("NavBar", "Store"),
+    QT_TRANSLATE_NOOP("NavBar", "Donate"),  QT_TRANSLATE_NOOP("NavBar", "Vote"),
+    QT_TRANSLATE_NOOP("NavBar", "Discord"),
+};
+constexpr QSize LINK_SIZE(86, 32);
+constexpr QSize REGISTER_SIZE(118, 34);
 
-QPushButton* link_button(QWidget* parent, const char* title, const char* key) {
-    auto* button = new QPushButton(QString::fromLatin1(title), parent);
+QPushButton* link_button(QWidget* parent, const char* key) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(QStringLiteral("link_%1").arg(QString::fromLatin1(key)));
-    button->setFixedSize(86, 32);
+    button->setFixedSize(LINK_SIZE);
     button->setFont(ui::ui_font(13));
     button->setCursor(Qt::PointingHandCursor);
     // The text turns GOLD while the pointer is over the button.
@@ -67,7 +74,7 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     status_chip->setFont(ui::ui_font(12));
     status_chip->setCursor(Qt::ArrowCursor);
     status_chip->setTextFormat(Qt::PlainText);
-    _set_realm_chip("checking", "Connecting...");
+    _set_realm_chip("checking", tr("Connecting...").toStdString());
     row->addWidget(status_chip);
     row->addSpacing(12);
 
@@ -78,22 +85,38 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     row->addStretch(1);
 
     for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
-        link_buttons[i] = link_button(this, LINK_TITLES[i], LINK_KEYS[i]);
+        link_buttons[i] = link_button(this, LINK_KEYS[i]);
         row->addSpacing(1);
         row->addWidget(link_buttons[i]);
         row->addSpacing(1);
     }
     row->addSpacing(12);
     ui::ButtonOptions register_options;
-    register_options.height = 34;
-    register_options.width = 118;
+    register_options.height = REGISTER_SIZE.height();
+    register_options.width = REGISTER_SIZE.width();
     register_options.hand_cursor = true;
-    register_btn =
-        ui::_btn(this, QStringLiteral("Register"), ui::ButtonKind::solid, register_options);
+    register_btn = ui::_btn(this, QString(), ui::ButtonKind::solid, register_options);
     register_btn->setObjectName(QStringLiteral("register_btn"));
     row->addWidget(register_btn);
 
+    retranslate();
     connect_signals();
+}
+
+void NavBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QFrame::changeEvent(event);
+}
+
+void NavBar::retranslate() {
+    for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
+        link_buttons[i]->setText(tr(LINK_TITLES[i]));
+        ui::fit_fixed_size(link_buttons[i], LINK_SIZE);
+    }
+    register_btn->setText(tr("Register"));
+    ui::fit_fixed_size(register_btn, REGISTER_SIZE);
 }
 
 void NavBar::connect_signals() {

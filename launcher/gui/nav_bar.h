@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QImage>
 #include <array>
@@ -16,6 +17,8 @@ namespace brenmoor::launcher {
 // realm chip and version on the left; the link buttons and Register on the
 // right.
 class NavBar : public QFrame {
+    Q_DECLARE_TR_FUNCTIONS(NavBar)
+
 public:
     explicit NavBar(QWidget* parent);
 
@@ -46,7 +49,12 @@ public:
                                                              "discord"};
     std::array<QPushButton*, 5> link_buttons{};
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the buttons in the language in force.
+    void retranslate();
     void connect_signals();
     void open(const std::string& key);
 

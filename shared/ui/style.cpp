@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
+#include <algorithm>
 
 namespace brenmoor::ui {
 namespace {
@@ -54,6 +55,10 @@ QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std:
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setStyleSheet(label_style_sheet(color));
     return label;
+}
+
+void fit_fixed_size(QWidget* widget, QSize size) {
+    widget->setFixedSize(std::max(size.width(), widget->sizeHint().width()), size.height());
 }
 
 QString checkbox_style_sheet(std::string_view text_color) {
