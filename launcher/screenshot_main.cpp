@@ -7,6 +7,7 @@
 #include "launcher/core/language.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/news_card.h"
+#include "launcher/gui/report_text.h"
 #include "launcher/gui/translation.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
@@ -118,26 +119,25 @@ bool render(launcher::LauncherApp& window, const documents::Json& news, const QS
     ok = save(window, folder + "/window-news-reader.png") && ok;
     window._close_news();
 
-    const std::vector<ui::ReviewSection> sections = {
-        {"INSTALL",
-         std::string(ui::OK),
-         {"Data/Patch-J.MPQ  \xE2\x86\x92  Patches",
-          "Interface/AddOns/AIO_Client  \xE2\x86\x92  Addons"}},
-        {"MODIFY",
-         std::string(ui::WARN),
-         {"Data/Patch-W.MPQ  \xE2\x86\x92  Patches", "Wow.exe  \xE2\x86\x92  Client"}},
-        {"DELETE / MOVE",
-         std::string(ui::ERR),
-         {"Data/patch-z.mpq  \xE2\x86\x92  Data/_brenmoor_backup/patch-z.mpq"}},
-        {"REALMLIST",
-         std::string(ui::GOLD),
-         {"Data/enUS/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1",
-          "Data/deDE/realmlist.wtf  \xE2\x86\x92  set realmlist 127.0.0.1"}},
+    // The review the update run asks for, worded by the window as it would be.
+    launcher::ConfirmRequest request;
+    request.items = {
+        {launcher::ReviewChange::install, "Patch-J.zip", "Data/Patch-J.MPQ",
+         launcher::FileKind::patches},
+        {launcher::ReviewChange::install, "AIO_Client.zip", "Interface/AddOns/AIO_Client",
+         launcher::FileKind::addons},
+        {launcher::ReviewChange::modify, "Patch-W.zip", "Data/Patch-W.MPQ",
+         launcher::FileKind::patches},
+        {launcher::ReviewChange::modify, "Brenmoor-Client.zip", "Wow.exe",
+         launcher::FileKind::client},
+        {launcher::ReviewChange::move_out, "Data/patch-z.mpq", "Data/_brenmoor_backup/patch-z.mpq"},
+        {launcher::ReviewChange::realmlist, "Data/enUS/realmlist.wtf", "set realmlist 127.0.0.1"},
+        {launcher::ReviewChange::realmlist, "Data/deDE/realmlist.wtf", "set realmlist 127.0.0.1"},
     };
-    ui::ConfirmDialog dialog(&window, QStringLiteral("Review changes"),
-                             QStringLiteral("These files will be installed, modified, or moved. "
-                                            "Nothing is applied until you confirm."),
-                             sections, QStringLiteral("Apply updates"));
+    request.total = launcher::DownloadTotal{3, 1572864, 1};
+    const launcher::ReviewTexts texts = launcher::review_texts(request);
+    ui::ConfirmDialog dialog(&window, texts.title, texts.subtitle, texts.sections, texts.confirm,
+                             texts.cancel, texts.checkbox, false, texts.summary);
     dialog.show();
     settle(300);
     return save(dialog, folder + "/review-dialog.png") && ok;

@@ -1,24 +1,12 @@
 #include "launcher/core/display.h"
 
 #include "shared/text.h"
-#include "shared/ui/palette.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace brenmoor::launcher {
 namespace {
-
-constexpr std::string_view CIRCLE = "\xE2\x97\x8F"; // U+25CF BLACK CIRCLE
-
-const StatusKey* find_status(std::string_view key) {
-    for (const auto& status : STATUS_KEYS) {
-        if (status.key == key) {
-            return &status;
-        }
-    }
-    return nullptr;
-}
 
 // A configuration value as text; "" when absent or not text.
 std::string text_at(const defaults::LauncherConfig& object, std::string_view key) {
@@ -30,42 +18,6 @@ std::string text_at(const defaults::LauncherConfig& object, std::string_view key
 }
 
 } // namespace
-
-std::optional<std::string> status_text(std::string_view key, std::string_view text) {
-    const StatusKey* status = find_status(key);
-    if (status == nullptr) {
-        return std::nullopt;
-    }
-    if (status->title.empty()) {
-        return std::string(text);
-    }
-    return std::string(status->title) + ": " + std::string(text);
-}
-
-bool status_has_chip(std::string_view key) {
-    const StatusKey* status = find_status(key);
-    return status != nullptr && !status->title.empty();
-}
-
-RealmChipStyle realm_chip_style(std::string_view state) {
-    if (state == "online") {
-        return {"#10261A", ui::OK, ui::OK};
-    }
-    if (state == "offline") {
-        return {"#2A1612", ui::ERR, ui::ERR};
-    }
-    if (state == "restarting") {
-        return {"#2A2210", ui::WARN, ui::WARN};
-    }
-    return {"#1C1A12", ui::WARN, ui::WARN};
-}
-
-std::string realm_chip_text(std::string_view label) {
-    if (label.starts_with(CIRCLE)) {
-        return std::string(label);
-    }
-    return std::string(CIRCLE) + "  " + std::string(label);
-}
 
 double clamp_progress(double fraction) {
     if (std::isnan(fraction)) {
@@ -93,10 +45,6 @@ std::string realmlist_copy_text(std::string_view label_text,
         return std::string(text::trim(label_text));
     }
     return std::string(text::trim(text_at(config, "realmlist")));
-}
-
-std::string path_line_text(std::string_view wow_exe) {
-    return wow_exe.empty() ? std::string("Select Wow.exe to continue") : std::string(wow_exe);
 }
 
 } // namespace brenmoor::launcher

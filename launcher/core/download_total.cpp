@@ -27,19 +27,11 @@ DownloadTotal planned_download_total(const std::vector<FileEntry>& plan,
     return total;
 }
 
-std::string download_total_line(const DownloadTotal& total) {
+std::optional<DownloadTotal> review_total(const DownloadTotal& total) {
     if (total.archives == 0) {
-        return {};
+        return std::nullopt;
     }
-    if (total.unknown == total.archives) {
-        return "Download: size unknown";
-    }
-    std::string line = "Download: " + format_bytes(total.bytes);
-    if (total.unknown > 0) {
-        line += ", plus " + std::to_string(total.unknown) +
-                (total.unknown == 1 ? " archive" : " archives") + " of unknown size";
-    }
-    return line;
+    return total;
 }
 
 } // namespace brenmoor::launcher

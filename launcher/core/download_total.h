@@ -12,21 +12,13 @@
 // How much a run will download, told to the player before they consent.
 namespace brenmoor::launcher {
 
-struct DownloadTotal {
-    std::size_t archives = 0; // planned archives
-    std::uint64_t bytes = 0;  // still to fetch, of those whose size is known
-    std::size_t unknown = 0;  // archives whose size nothing publishes
-};
-
 // The total of the planned archives: each one's published size less what the
 // kept-downloads folder, when there is one, already holds of it.
 DownloadTotal planned_download_total(const std::vector<FileEntry>& plan,
                                      const hashing::HashList& hashes,
                                      const std::optional<std::filesystem::path>& kept_folder);
 
-// The review's line under its sections: "Download: 1.2 GB", "Download: 1.2
-// GB, plus 1 archive of unknown size", "Download: size unknown"; "" when
-// nothing is downloaded.
-std::string download_total_line(const DownloadTotal& total);
+// The total the review tells: nothing when nothing is downloaded.
+std::optional<DownloadTotal> review_total(const DownloadTotal& total);
 
 } // namespace brenmoor::launcher

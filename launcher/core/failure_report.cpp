@@ -25,23 +25,18 @@ std::string failure_kind(const std::exception& failure) {
     return mangled;
 }
 
-std::string failure_report(const std::exception_ptr& failure, std::string_view where) {
-    std::string kind = "unknown failure";
-    std::string message = "(no message)";
+MessageReport failure_report(const std::exception_ptr& failure, StartupStep step) {
+    MessageReport report{.kind = MessageKind::startup_failed, .step = step};
     try {
         if (failure) {
             std::rethrow_exception(failure);
         }
     } catch (const std::exception& error) {
-        kind = failure_kind(error);
-        message = error.what();
+        report.failure_kind = failure_kind(error);
+        report.reason = error.what();
     } catch (...) {
         // Not a std::exception: nothing more is known about it.
     }
-    std::string report = "The launcher could not finish its start-up check.\n\n";
-    report += "Kind: " + kind + "\n";
-    report += "Message: " + message + "\n";
-    report += "Where: " + std::string(where);
     return report;
 }
 

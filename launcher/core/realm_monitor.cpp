@@ -142,10 +142,19 @@ net::RealmState probe_realm(const RealmSettings& settings) {
                             settings.timeout);
 }
 
+RealmChip realm_chip(const net::RealmState& result) {
+    if (result.state == "online") {
+        return RealmChip::online;
+    }
+    if (result.state == "restarting") {
+        return RealmChip::restarting;
+    }
+    return RealmChip::offline;
+}
+
 void _apply_realm_state(LauncherState& state, UiPort& port, const net::RealmState& result) {
     state._realm_seen = true;
-    port.set_realm_chip(result.state.empty() ? "offline" : result.state,
-                        result.label.empty() ? "Realm is offline" : result.label);
+    port.set_realm_chip(realm_chip(result));
 }
 
 void _realm_loop(LauncherState& state, UiPort& port, const RealmCheck& check) {

@@ -38,8 +38,11 @@ net::RealmState probe_realm(const RealmSettings& settings);
 // One probe, check_realm unless a test injects another.
 using RealmCheck = std::function<net::RealmState(const RealmSettings&)>;
 
-// What the chip shows for a result: its state or "offline", its label or
-// "Realm is offline". Marks the first result as seen. UI thread.
+// The chip for a probe's result: online, restarting, or offline for any
+// other state.
+RealmChip realm_chip(const net::RealmState& result);
+
+// Shows the chip for a result and marks the first result as seen. UI thread.
 void _apply_realm_state(LauncherState& state, UiPort& port, const net::RealmState& result);
 
 // The monitor's body: until `_realm_stop` is set, reads the configuration

@@ -72,32 +72,27 @@ net::UrlList address_list(const Json& update) {
 // since the player knows the launcher by this name.
 ConfirmRequest review_request(const std::string& version, bool auto_update) {
     return ConfirmRequest{
-        .title = "Launcher update",
-        .subtitle = "A new launcher (" + version + ") is available. Install it now? The app " +
-                    "will restart.",
-        .sections = {ui::ReviewSection{
-            .title = "INSTALL",
-            .color = std::string(ui::OK),
-            .items = {"Brenmoor-Vantor.exe  \xE2\x86\x92  v" + version}, // "  →  "
-        }},
+        .kind = ReviewKind::launcher_update,
+        .version = version,
+        .items = {ReviewItem{
+            .change = ReviewChange::launcher, .from = "Brenmoor-Vantor.exe", .to = version}},
         // Nothing publishes the executable's size, so there is no total to tell.
-        .summary = "",
-        .confirm_text = "Update launcher",
-        .cancel_text = "Not now",
-        .checkbox_text = "Automatically Update",
+        .total = std::nullopt,
         .checkbox_value = auto_update,
     };
 }
 
 void show_download_progress(UiPort& port, std::uint64_t done, std::uint64_t total,
                             const std::string& host) {
-    std::string detail = "Downloading launcher update from " + host + "... " + format_bytes(done);
     double progress = 0.3; // no total announced: somewhere past the start
     if (total > 0) {
-        detail += " / " + format_bytes(total);
         progress = static_cast<double>(done) / static_cast<double>(total);
     }
-    port.set_detail(detail, progress);
+    port.set_detail({.kind = DetailKind::launcher_download_progress,
+                     .host = host,
+                     .done = done,
+                     .total = total},
+                    progress);
 }
 
 std::vector<std::string> script_lines(const SelfUpdateHost& host) {
@@ -178,10 +173,8 @@ bool failed_before(const LauncherState& state, const std::string& version) {
 // Told once, in the detail line and in a box: the next starts skip this
 // release without a word.
 void report_failed_swap(UiPort& port, const std::string& version, const std::string& why) {
-    port.set_detail("Launcher self-update failed: " + why, 0.0);
-    port.show_error(std::string(MESSAGE_CAPTION),
-                    "The launcher could not update itself to " + version + ": " + why +
-                        ".\n\nIt will try again when a newer launcher is released.");
+    port.set_detail({.kind = DetailKind::self_update_failed, .reason = why}, 0.0);
+    port.show_error({.kind = MessageKind::self_update_failed, .name = version, .reason = why});
 }
 
 // The script the last run handed over to copies the new launcher after the
@@ -377,7 +370,7 @@ bool _maybe_self_update(const WorkerContext& context) {
         try {
             expect_signed_file(options.expect, documents.signed_release.get(), announced.archive);
         } catch (const release::ReleaseError& error) {
-            port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
+            port.set_detail({.kind = DetailKind::self_update_skipped, .reason = error.what()}, 0.0);
             return false;
         }
         options.redirects = context.redirects();
@@ -394,12 +387,12 @@ bool _maybe_self_update(const WorkerContext& context) {
             port.confirm(review_request(announced.version, false), context.limits.review);
         _set_auto_update(state, port, answer.checked);
         if (!answer.ok) {
-            port.set_detail("Launcher update skipped.", 0.0);
+            port.set_detail({.kind = DetailKind::self_update_declined}, 0.0);
             return false;
         }
     }
 
-    port.set_detail("Updating launcher to " + announced.version + "...", 0.2);
+    port.set_detail({.kind = DetailKind::updating_launcher, .name = announced.version}, 0.2);
     try {
         TransferRateDisplay rate(port);
         options.progress = [&port, &rate](std::uint64_t done, std::uint64_t total,
@@ -409,23 +402,24 @@ bool _maybe_self_update(const WorkerContext& context) {
         };
         net::download_file(urls, self_update_download(host), options);
     } catch (const std::exception& error) {
-        port.set_detail(std::string("Launcher self-update skipped: ") + error.what(), 0.0);
+        port.set_detail({.kind = DetailKind::self_update_skipped, .reason = error.what()}, 0.0);
         return false;
     }
     if (const auto problem = program_problem(self_update_download(host))) {
         std::error_code ignored;
         std::filesystem::remove(self_update_download(host), ignored);
-        port.set_detail("Launcher self-update skipped: " + announced.archive + " " + *problem, 0.0);
+        port.set_detail({.kind = DetailKind::self_update_bad_file,
+                         .name = announced.archive,
+                         .reason = *problem},
+                        0.0);
         return false;
     }
 
-    port.set_detail("Installing launcher " + announced.version + "...", 0.9);
+    port.set_detail({.kind = DetailKind::installing_launcher, .name = announced.version}, 0.9);
     if (!still_as_downloaded(self_update_download(host), options.expect)) {
         std::error_code ignored;
         fs::remove(self_update_download(host), ignored);
-        port.set_detail("Launcher self-update skipped: " + announced.archive +
-                            " changed after its download",
-                        0.0);
+        port.set_detail({.kind = DetailKind::self_update_changed, .name = announced.archive}, 0.0);
         return false;
     }
     return swap_in(context, announced.version);

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view CHECKING_GAME_FILES = "Checking game files...";
+constexpr DetailReport CHECKING_GAME_FILES{.kind = DetailKind::checking_game_files};
 
 fs::path cache_file(const WorkerContext& context, std::string_view name) {
     return context.cache_folder / platform::path_from_utf8(name);
@@ -137,12 +137,12 @@ void use_cached_hashes(const WorkerContext& context) {
 }
 
 void show_no_game_selected(UiPort& port) {
-    port.set_status("game", "Select Wow.exe", ui::WARN);
-    port.set_status("patches", "Waiting", ui::MUTED);
-    port.set_status("addons", "Waiting", ui::MUTED);
-    port.set_status("client", "Select Wow.exe", ui::WARN);
-    port.set_status("realmlist", "Waiting", ui::MUTED);
-    port.set_detail("Select your Wow.exe to continue.", 0.0);
+    port.set_status({.line = StatusLine::game, .state = StatusState::select_exe});
+    port.set_status({.line = StatusLine::patches, .state = StatusState::waiting});
+    port.set_status({.line = StatusLine::addons, .state = StatusState::waiting});
+    port.set_status({.line = StatusLine::client, .state = StatusState::select_exe});
+    port.set_status({.line = StatusLine::realmlist, .state = StatusState::waiting});
+    port.set_detail({.kind = DetailKind::select_exe_to_continue}, 0.0);
     port.sync_action_buttons();
 }
 
@@ -155,11 +155,11 @@ public:
           _owns_busy(boot_holds_busy) {}
 
     void run() {
-        _where = "while marking the launcher busy";
+        _where = StartupStep::marking_busy;
         take_over_check();
 
-        _where = "while fetching the server's documents";
-        _port.set_detail("Fetching server configuration...");
+        _where = StartupStep::fetching_documents;
+        _port.set_detail({.kind = DetailKind::fetching_config});
         const net::UrlList mirrors = _mirrors(*_state.remote());
         if (_context.checks_signatures()) {
             take_signed_documents(mirrors);
@@ -167,14 +167,14 @@ public:
             take_documents(mirrors);
         }
 
-        _where = "while applying the server's branding";
+        _where = StartupStep::applying_branding;
         _port.apply_branding();
-        _where = "while starting the branding download";
+        _where = StartupStep::starting_branding_download;
         std::thread([context = _context] { _cache_branding(context); }).detach();
 
         check_game_files();
 
-        _where = "while checking for a launcher update";
+        _where = StartupStep::checking_launcher_update;
         _steps.self_update(_context);
     }
 
@@ -185,8 +185,8 @@ public:
             _owns_busy = false;
         }
         _port.sync_action_buttons();
-        _port.set_detail("Failed to start updater. See details in a moment.", 0.0);
-        _port.show_error(std::string(MESSAGE_CAPTION), failure_report(failure, _where));
+        _port.set_detail({.kind = DetailKind::startup_failed}, 0.0);
+        _port.show_error(failure_report(failure, _where));
     }
 
 private:
@@ -195,16 +195,16 @@ private:
         const FetchedDocuments fetched = fetch_documents(config_urls(mirrors), md5_urls(mirrors),
                                                          _context.limits.document_fetch);
 
-        _where = "while applying the fetched configuration";
+        _where = StartupStep::applying_config;
         if (fetched.config) {
             apply_fetched_config(_context, *fetched.config);
         }
 
         if (fetched.md5) {
-            _where = "while storing the fetched hash list";
+            _where = StartupStep::storing_hashes;
             apply_fetched_hashes(_context, *fetched.md5);
         } else {
-            _where = "while reading the cached hash list";
+            _where = StartupStep::reading_cached_hashes;
             use_cached_hashes(_context);
         }
     }
@@ -213,11 +213,10 @@ private:
     // when the server's files were refused; the update run then works with
     // what verified before.
     void take_signed_documents(const net::UrlList& mirrors) {
-        _where = "while checking the server's signed release";
+        _where = StartupStep::checking_release;
         if (const auto refusal = apply_signed_release(_context, mirrors)) {
-            const std::string message = release::unverified_release_message(*refusal);
-            _port.set_detail(message, 0.0);
-            _port.show_error(std::string(MESSAGE_CAPTION), message);
+            _port.set_detail({.kind = DetailKind::release_refused, .reason = refusal->what()}, 0.0);
+            _port.show_error({.kind = MessageKind::release_refused, .reason = refusal->what()});
         }
     }
 
@@ -234,7 +233,7 @@ private:
         if (_owns_busy) {
             _state.ready = false;
             _port.sync_action_buttons();
-            _port.set_detail(std::string(CHECKING_GAME_FILES), 0.0);
+            _port.set_detail(CHECKING_GAME_FILES, 0.0);
         }
     }
 
@@ -244,7 +243,7 @@ private:
     // run already works with the game the player chose.
     void check_game_files() {
         if (!_state._wow_selected()) {
-            _where = "while showing that no game is selected";
+            _where = StartupStep::showing_no_game;
             if (_owns_busy) {
                 _state.busy = false;
                 _owns_busy = false;
@@ -253,7 +252,7 @@ private:
             show_no_game_selected(_port);
             return;
         }
-        _where = "while checking the game files";
+        _where = StartupStep::checking_game_files;
         if (!_owns_busy) {
             _owns_busy = _state.claim_busy();
             if (!_owns_busy) {
@@ -262,7 +261,7 @@ private:
             _state.ready = false;
             _port.sync_action_buttons();
         }
-        _port.set_detail(std::string(CHECKING_GAME_FILES), 0.05);
+        _port.set_detail(CHECKING_GAME_FILES, 0.05);
         _steps.run_updates(_context);
         // The run clears `busy` when it ends, whatever its outcome.
         _owns_busy = false;
@@ -273,7 +272,7 @@ private:
     UiPort& _port;
     const StartupSteps& _steps;
     bool _owns_busy;
-    std::string_view _where = "while starting";
+    StartupStep _where = StartupStep::starting;
 };
 
 } // namespace
@@ -284,7 +283,7 @@ bool boot_from_cache(const WorkerContext& context) {
     if (state._wow_selected() && state.claim_busy()) {
         claimed = true;
         context.port->sync_action_buttons();
-        context.port->set_detail(std::string(CHECKING_GAME_FILES), 0.0);
+        context.port->set_detail(CHECKING_GAME_FILES, 0.0);
     }
     if (context.checks_signatures()) {
         // Only a cached release that still verifies may name the mirrors:

@@ -1,7 +1,6 @@
 #include "launcher/core/transfer_rate.h"
 
-#include "launcher/core/update_text.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace brenmoor::launcher {
@@ -33,31 +32,25 @@ std::optional<double> RateMeter::bytes_per_second() const {
     return static_cast<double>(_readings.back().done - _readings.front().done) / span;
 }
 
-std::string format_rate(double bytes_per_second) {
-    return format_bytes(static_cast<std::uint64_t>(std::max(bytes_per_second, 0.0))) + "/s";
-}
-
-std::string format_time_left(double seconds) {
+TransferRate time_left(std::uint64_t bytes_per_second, double seconds) {
+    TransferRate rate;
+    rate.bytes_per_second = bytes_per_second;
     if (seconds < 60.0) {
-        const auto rounded = static_cast<long long>(std::ceil(std::max(seconds, 1.0) / 5.0) * 5.0);
-        return std::to_string(rounded) + " s left";
+        rate.seconds_left =
+            static_cast<std::uint64_t>(std::ceil(std::max(seconds, 1.0) / 5.0) * 5.0);
+    } else {
+        rate.minutes_left = static_cast<std::uint64_t>(std::ceil(seconds / 60.0));
     }
-    const auto minutes = static_cast<long long>(std::ceil(seconds / 60.0));
-    if (minutes < 60) {
-        return std::to_string(minutes) + " min left";
-    }
-    const long long rest = minutes % 60;
-    return std::to_string(minutes / 60) + " h " + (rest < 10 ? "0" : "") + std::to_string(rest) +
-           " min left";
+    return rate;
 }
 
-std::string transfer_rate_text(std::optional<double> bytes_per_second, std::uint64_t done,
-                               std::uint64_t total) {
+std::optional<TransferRate> transfer_rate(std::optional<double> bytes_per_second,
+                                          std::uint64_t done, std::uint64_t total) {
     if (total == 0 || done >= total || !bytes_per_second || *bytes_per_second <= 0.0) {
-        return {};
+        return std::nullopt;
     }
     const double seconds = static_cast<double>(total - done) / *bytes_per_second;
-    return format_rate(*bytes_per_second) + " \xC2\xB7 " + format_time_left(seconds); // " · "
+    return time_left(static_cast<std::uint64_t>(*bytes_per_second), seconds);
 }
 
 TransferRateDisplay::TransferRateDisplay(UiPort& port) : _port(port) {
@@ -74,17 +67,17 @@ TransferRateDisplay::~TransferRateDisplay() {
 void TransferRateDisplay::update(std::uint64_t done, std::uint64_t total,
                                  RateMeter::Clock::time_point now) {
     _meter.add(done, now);
-    const std::string text = transfer_rate_text(_meter.bytes_per_second(), done, total);
-    if (text.empty() || !_shown_at || now - *_shown_at >= RATE_REFRESH) {
-        show(text);
+    const std::optional<TransferRate> rate = transfer_rate(_meter.bytes_per_second(), done, total);
+    if (!rate || !_shown_at || now - *_shown_at >= RATE_REFRESH) {
+        show(rate);
         _shown_at = now;
     }
 }
 
-void TransferRateDisplay::show(const std::string& text) {
-    if (text != _shown) {
-        _shown = text;
-        _port.set_transfer_rate(text);
+void TransferRateDisplay::show(const std::optional<TransferRate>& rate) {
+    if (rate != _shown) {
+        _shown = rate;
+        _port.set_transfer_rate(rate);
     }
 }
 

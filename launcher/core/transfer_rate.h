@@ -46,20 +46,17 @@ private:
     std::deque<Reading> _readings;
 };
 
-// "850 B/s", "1.2 MB/s": format_bytes of the rate, per second.
-std::string format_rate(double bytes_per_second);
+// The label's values for a time left: the seconds rounded up to the next 5
+// under a minute, else the minutes rounded up to the next whole one.
+TransferRate time_left(std::uint64_t bytes_per_second, double seconds);
 
-// "45 s left", "3 min left", "2 h 05 min left". Seconds are rounded up to
-// the next 5, minutes up to the next whole one.
-std::string format_time_left(double seconds);
-
-// The label: "{rate} · {time left}", or "" when the total is unknown, no
-// rate is measured yet, or nothing is left.
-std::string transfer_rate_text(std::optional<double> bytes_per_second, std::uint64_t done,
-                               std::uint64_t total);
+// The label's values, or nothing when the total is unknown, no rate is
+// measured yet, or nothing is left.
+std::optional<TransferRate> transfer_rate(std::optional<double> bytes_per_second,
+                                          std::uint64_t done, std::uint64_t total);
 
 // Feeds a download's progress to a meter and shows the label through the
-// port, at most every RATE_REFRESH and only when its text changes; clears it
+// port, at most every RATE_REFRESH and only when its values change; clears it
 // when it goes away, so the label is gone when the download ends, however it
 // ends.
 class TransferRateDisplay {
@@ -73,11 +70,11 @@ public:
                 RateMeter::Clock::time_point now = RateMeter::Clock::now());
 
 private:
-    void show(const std::string& text);
+    void show(const std::optional<TransferRate>& rate);
 
     UiPort& _port;
     RateMeter _meter;
-    std::string _shown;
+    std::optional<TransferRate> _shown;
     std::optional<RateMeter::Clock::time_point> _shown_at;
 };
 

@@ -2,7 +2,6 @@
 
 #include "launcher/core/launcher_state.h"
 #include "shared/game/install_state.h"
-#include "shared/ui/palette.h"
 
 namespace brenmoor::launcher {
 namespace {
@@ -142,24 +141,24 @@ UpdatePlan plan_updates(const std::filesystem::path& game_root,
     return plan;
 }
 
-StatusText planned_status(const KindCount& count) {
+StatusReport planned_status(FileKind kind, const KindCount& count) {
     if (count.needed != 0) {
-        return {std::to_string(count.needed) + " pending", ui::WARN};
+        return {status_line(kind), StatusState::pending, count.needed, {}};
     }
     if (count.ready != 0) {
-        return {"Up to date", ui::OK};
+        return {status_line(kind), StatusState::up_to_date, 0, {}};
     }
-    return {"None", ui::MUTED};
+    return {status_line(kind), StatusState::none, 0, {}};
 }
 
-StatusText final_status(const KindCount& count) {
+StatusReport final_status(FileKind kind, const KindCount& count) {
     if (count.needed != 0) {
-        return {"Needs update", ui::WARN};
+        return {status_line(kind), StatusState::needs_update, 0, {}};
     }
     if (count.ready != 0) {
-        return {"Up to date", ui::OK};
+        return {status_line(kind), StatusState::up_to_date, 0, {}};
     }
-    return {"None", ui::MUTED};
+    return {status_line(kind), StatusState::none, 0, {}};
 }
 
 bool clean_data_folder_enabled(const defaults::LauncherConfig& config) {
@@ -188,17 +187,17 @@ std::string run_realmlist(const defaults::LauncherConfig& config) {
     return std::string(defaults::DEFAULT_REALMLIST);
 }
 
-std::vector<ui::ReviewSection>
-_change_sections(const std::filesystem::path& root, const std::vector<FileEntry>& plan,
-                 const std::vector<std::filesystem::path>& moved,
-                 const std::vector<std::filesystem::path>& realm_files,
-                 std::string_view realmlist_line) {
+std::vector<ReviewItem> _change_items(const std::filesystem::path& root,
+                                      const std::vector<FileEntry>& plan,
+                                      const std::vector<std::filesystem::path>& moved,
+                                      const std::vector<std::filesystem::path>& realm_files,
+                                      std::string_view realmlist_line) {
     std::vector<PlannedOutput> outputs;
     for (const FileEntry& entry : plan) {
         outputs.push_back({entry.archive, entry.kind,
                            game::expected_output_paths(root, entry.destination, entry.archive)});
     }
-    return review_sections(root, outputs, moved, realm_files, realmlist_line);
+    return review_items(root, outputs, moved, realm_files, realmlist_line);
 }
 
 } // namespace brenmoor::launcher

@@ -4,7 +4,6 @@
 #include "shared/defaults.h"
 #include "shared/hashing.h"
 #include "shared/net/net.h"
-#include "shared/ui/review_section.h"
 
 #include <array>
 #include <filesystem>
@@ -76,15 +75,11 @@ UpdatePlan plan_updates(const std::filesystem::path& game_root,
                         const std::vector<FileEntry>& entries, const hashing::HashList& hashes,
                         const Json& installed, bool force);
 
-// The status of a kind after planning: "{needed} pending", "Up to date" or
-// "None", with its colour.
-struct StatusText {
-    std::string text;
-    std::string_view color;
-};
-StatusText planned_status(const KindCount& count);
-// The status of a kind after installing: "Needs update", "Up to date" or "None".
-StatusText final_status(const KindCount& count);
+// The status of a kind after planning: pending with the count still needed,
+// up to date, or none.
+StatusReport planned_status(FileKind kind, const KindCount& count);
+// The status of a kind after installing: needs update, up to date, or none.
+StatusReport final_status(FileKind kind, const KindCount& count);
 
 // The configuration's switches and lists for the Data folder and realmlist.
 bool clean_data_folder_enabled(const defaults::LauncherConfig& config);
@@ -92,12 +87,12 @@ std::vector<std::string> data_keep_files(const defaults::LauncherConfig& config)
 // The configuration's `realmlist`, or DEFAULT_REALMLIST when empty.
 std::string run_realmlist(const defaults::LauncherConfig& config);
 
-// The four review sections for the planned entries, the foreign patch files
-// and the pending realmlist files, each output path tested for existence now.
-std::vector<ui::ReviewSection>
-_change_sections(const std::filesystem::path& root, const std::vector<FileEntry>& plan,
-                 const std::vector<std::filesystem::path>& moved,
-                 const std::vector<std::filesystem::path>& realm_files,
-                 std::string_view realmlist_line);
+// The review's items for the planned entries, the foreign patch files and
+// the pending realmlist files, each output path tested for existence now.
+std::vector<ReviewItem> _change_items(const std::filesystem::path& root,
+                                      const std::vector<FileEntry>& plan,
+                                      const std::vector<std::filesystem::path>& moved,
+                                      const std::vector<std::filesystem::path>& realm_files,
+                                      std::string_view realmlist_line);
 
 } // namespace brenmoor::launcher

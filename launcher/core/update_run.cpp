@@ -27,6 +27,25 @@ using platform::path_to_utf8;
 
 constexpr std::array<FileKind, 3> KINDS = {FileKind::patches, FileKind::addons, FileKind::client};
 
+// An archive the run could not download: the run ends, and the player learns
+// which archive and why.
+class DownloadFailed : public std::runtime_error {
+public:
+    DownloadFailed(std::string archive, const std::string& reason)
+        : std::runtime_error("Failed to download " + archive + ": " + reason),
+          archive(std::move(archive)), reason(reason) {}
+    std::string archive;
+    std::string reason;
+};
+
+DetailReport detail(DetailKind kind) {
+    return DetailReport{.kind = kind};
+}
+
+StatusReport status(StatusLine line, StatusState state) {
+    return StatusReport{.line = line, .state = state};
+}
+
 bool path_exists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
@@ -48,8 +67,9 @@ private:
 
     void announce_checking();
     bool check_executable();
-    void post_statuses(const KindCounts& counts, StatusText (*status)(const KindCount&));
-    Review ask_consent(const std::vector<ui::ReviewSection>& sections, const std::string& summary);
+    void post_statuses(const KindCounts& counts,
+                       StatusReport (*status)(FileKind, const KindCount&));
+    Review ask_consent(std::vector<ReviewItem> items, std::optional<DownloadTotal> total);
     std::optional<fs::path> kept_folder() const;
     void prune_kept();
     net::DownloadOptions download_options(const FileEntry& entry,
@@ -84,48 +104,47 @@ void UpdateRun::announce_checking() {
     _state.ready = false;
     _force = _state._force_repair;
     _port.sync_action_buttons();
-    for (const char* key : {"patches", "addons", "client", "realmlist"}) {
-        _port.set_status(key, "Checking...", ui::WARN);
+    for (StatusLine line :
+         {StatusLine::patches, StatusLine::addons, StatusLine::client, StatusLine::realmlist}) {
+        _port.set_status(status(line, StatusState::checking));
     }
 }
 
 bool UpdateRun::check_executable() {
     const std::string exe = _state.settings.wow_exe();
     if (exe.empty() || !path_exists(path_from_utf8(exe))) {
-        _port.set_status("game", "Select Wow.exe", ui::WARN);
-        _port.set_status("client", "Select Wow.exe", ui::WARN);
-        _port.set_detail("Select your Wow.exe to install patches.", 0.0);
+        _port.set_status(status(StatusLine::game, StatusState::select_exe));
+        _port.set_status(status(StatusLine::client, StatusState::select_exe));
+        _port.set_detail(detail(DetailKind::select_exe_to_install), 0.0);
         return false;
     }
     _root = game::game_root_from_exe(path_from_utf8(exe));
     _port.set_path_line(exe);
-    _port.set_status("game", path_to_utf8(_root.filename()), ui::OK);
-    _port.set_detail("Comparing local files with the server...", 0.08);
+    _port.set_status(
+        {StatusLine::game, StatusState::game_folder, 0, path_to_utf8(_root.filename())});
+    _port.set_detail(detail(DetailKind::comparing), 0.08);
     return true;
 }
 
-void UpdateRun::post_statuses(const KindCounts& counts, StatusText (*status)(const KindCount&)) {
+void UpdateRun::post_statuses(const KindCounts& counts,
+                              StatusReport (*status)(FileKind, const KindCount&)) {
     for (FileKind kind : KINDS) {
-        const StatusText shown = status(counts[static_cast<std::size_t>(kind)]);
-        _port.set_status(std::string(status_key(kind)), shown.text, shown.color);
+        _port.set_status(status(kind, counts[static_cast<std::size_t>(kind)]));
     }
 }
 
-UpdateRun::Review UpdateRun::ask_consent(const std::vector<ui::ReviewSection>& sections,
-                                         const std::string& summary) {
-    _port.set_detail("Waiting for your confirmation...", 0.15);
+UpdateRun::Review UpdateRun::ask_consent(std::vector<ReviewItem> items,
+                                         std::optional<DownloadTotal> total) {
+    _port.set_detail(detail(DetailKind::waiting_for_confirmation), 0.15);
     ConfirmRequest request;
-    request.title = "Review changes";
-    request.subtitle = std::string(_force ? "Repair will replace these files."
-                                          : "These files will be installed, modified, or moved.") +
-                       " Nothing is applied until you confirm.";
-    request.sections = sections;
-    request.summary = summary;
+    request.kind = _force ? ReviewKind::repair : ReviewKind::updates;
+    request.items = std::move(items);
+    request.total = total;
     request.checkbox_value = _state._auto_enabled();
     const ConfirmResult answer = _port.confirm(request, _context.limits.review);
     _set_auto_update(_state, _port, answer.checked);
     if (!answer.ok) {
-        _port.set_detail("Updates were skipped. Confirm them or Repair to play.", 0.0);
+        _port.set_detail(detail(DetailKind::updates_skipped), 0.0);
         _port.set_ready(false);
         return Review::stop;
     }
@@ -136,19 +155,16 @@ UpdateRun::Review UpdateRun::make_room_for_changes() {
     if (!_context.game.is_wow_running()) {
         return Review::go_on;
     }
-    const bool close =
-        _port.ask_yes_no("World of Warcraft is running. Close it now so files can be updated?",
-                         _context.limits.game_question);
+    const bool close = _port.ask_yes_no(Question::close_game, _context.limits.game_question);
     if (!close) {
-        _port.set_detail("Close Wow.exe, then press Repair to finish updates.", 0.0);
-        _port.set_status("patches", "Waiting for Wow.exe", ui::WARN);
+        _port.set_detail(detail(DetailKind::close_wow_to_finish), 0.0);
+        _port.set_status(status(StatusLine::patches, StatusState::waiting_for_wow));
         return Review::stop;
     }
     _context.game.close_wow();
     std::this_thread::sleep_for(_context.limits.close_settle);
     if (_context.game.is_wow_running()) {
-        _port.show_error(std::string(MESSAGE_CAPTION),
-                         "Wow.exe is still running. Close it and try again.");
+        _port.show_error({.kind = MessageKind::game_still_running});
         return Review::stop;
     }
     return Review::go_on;
@@ -231,9 +247,9 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
     const double before = static_cast<double>(index - 1);
     const double whole = static_cast<double>(count);
     const std::optional<std::string> expected = published_md5(entry, *_hashes);
-    _port.set_detail("Downloading " + entry.archive + " (" + std::to_string(index) + "/" +
-                         std::to_string(count) + ")...",
-                     before / whole);
+    _port.set_detail(
+        {.kind = DetailKind::downloading, .name = entry.archive, .index = index, .count = count},
+        before / whole);
 
     fs::path target;
     try {
@@ -245,28 +261,33 @@ void UpdateRun::install(const FileEntry& entry, std::size_t index, std::size_t c
         TransferRateDisplay rate(port);
         options.progress = [&port, &rate, archive, before, whole](
                                std::uint64_t done, std::uint64_t total, const std::string& host) {
-            std::string text = archive + "  from " + host + "  " + format_bytes(done);
             double progress = before / whole;
             if (total > 0) {
-                text += " / " + format_bytes(total);
                 progress =
                     (before + static_cast<double>(done) / static_cast<double>(total)) / whole;
             }
-            port.set_detail(text, progress);
+            port.set_detail({.kind = DetailKind::download_progress,
+                             .name = archive,
+                             .host = host,
+                             .done = done,
+                             .total = total},
+                            progress);
             rate.update(done, total);
         };
         net::download_file(addresses, target, options);
     } catch (const std::exception& error) {
         if (!entry.optional) {
-            throw std::runtime_error("Failed to download " + entry.archive + ": " + error.what());
+            throw DownloadFailed(entry.archive, error.what());
         }
-        _port.set_detail("Skipped optional " + entry.archive + ": " + error.what());
+        _port.set_detail(
+            {.kind = DetailKind::skipped_optional, .name = entry.archive, .reason = error.what()});
         KindCount& kind = count_of(_plan.counts, entry.kind);
         kind.needed = std::max(0, kind.needed - 1);
         return;
     }
 
-    _port.set_detail("Installing " + entry.archive + "...", (before + 0.8) / whole);
+    _port.set_detail({.kind = DetailKind::installing, .name = entry.archive},
+                     (before + 0.8) / whole);
     // The exit waits for the file being written, not for the whole archive.
     game::extract_archive(
         target, _root, entry.destination,
@@ -300,12 +321,11 @@ void UpdateRun::finish(bool planned_anything) {
             game::clean_data_folder(_root, data_keep_files(*_config));
         }
         const auto written = game::write_realmlist(_root, _realmlist);
-        _port.set_status("realmlist", std::to_string(written.size()) + " locale(s)", ui::OK);
+        _port.set_status(
+            {StatusLine::realmlist, StatusState::locales, static_cast<int>(written.size()), {}});
     }
     post_statuses(_plan.counts, final_status);
-    _port.set_detail(planned_anything ? "Ready to play."
-                                      : "Ready to play. Patches and addons already match the "
-                                        "server.",
+    _port.set_detail(detail(planned_anything ? DetailKind::ready : DetailKind::ready_already_match),
                      1.0);
     _port.set_ready(true);
 }
@@ -333,15 +353,14 @@ void UpdateRun::run() {
     const std::vector<fs::path> pending = game::pending_realmlists(_root, _realmlist);
     const bool has_actions = !_plan.fetch.empty() || !foreign.empty() || !pending.empty();
     if (has_actions && !_state._auto_enabled()) {
-        const auto sections = _change_sections(_root, _plan.fetch, foreign, pending, _realmlist);
-        const std::string summary =
-            download_total_line(planned_download_total(_plan.fetch, *_hashes, kept_folder()));
-        if (ask_consent(sections, summary) == Review::stop) {
+        if (ask_consent(_change_items(_root, _plan.fetch, foreign, pending, _realmlist),
+                        review_total(planned_download_total(_plan.fetch, *_hashes,
+                                                            kept_folder()))) == Review::stop) {
             return;
         }
     }
     if (!has_actions) {
-        _port.set_detail("Patches and addons already match the server.", 0.7);
+        _port.set_detail(detail(DetailKind::already_match), 0.7);
     } else if (make_room_for_changes() == Review::stop) {
         return;
     }
@@ -357,16 +376,24 @@ void _run_updates(const WorkerContext& context) {
     UiPort& port = *context.port;
     try {
         UpdateRun(context).run();
+    } catch (const DownloadFailed& error) {
+        state.ready = false;
+        port.set_detail(
+            {.kind = DetailKind::download_failed, .name = error.archive, .reason = error.reason},
+            0.0);
+        port.sync_action_buttons();
+        port.show_error(
+            {.kind = MessageKind::download_failed, .name = error.archive, .reason = error.reason});
     } catch (const std::exception& error) {
         state.ready = false;
-        port.set_detail(error.what(), 0.0);
+        port.set_detail({.kind = DetailKind::update_failed, .reason = error.what()}, 0.0);
         port.sync_action_buttons();
-        port.show_error("Update failed", error.what());
+        port.show_error({.kind = MessageKind::update_failed, .reason = error.what()});
     } catch (...) {
         state.ready = false;
-        port.set_detail("The update stopped for an unknown reason.", 0.0);
+        port.set_detail(detail(DetailKind::update_stopped), 0.0);
         port.sync_action_buttons();
-        port.show_error("Update failed", "The update stopped for an unknown reason.");
+        port.show_error({.kind = MessageKind::update_stopped});
     }
     state.busy = false;
     state._force_repair = false;
@@ -382,12 +409,11 @@ bool start_update_worker(const WorkerContext& context) {
         // Change stay usable, and tell the player what happened.
         LauncherState& state = *context.state;
         UiPort& port = *context.port;
-        const std::string text = std::string("The update could not be started: ") + error.what();
         state.busy = false;
         state._force_repair = false;
-        port.set_detail(text, 0.0);
+        port.set_detail({.kind = DetailKind::update_not_started, .reason = error.what()}, 0.0);
         port.sync_action_buttons();
-        port.show_error("Update failed", text);
+        port.show_error({.kind = MessageKind::update_not_started, .reason = error.what()});
         return false;
     }
 }
@@ -406,12 +432,11 @@ void choose_wow(const WorkerContext& context, const fs::path& wow_exe) {
     } catch (const std::exception& error) {
         // The choice holds for this session; the player learns why it will
         // not be remembered.
-        port.show_error(std::string(MESSAGE_CAPTION),
-                        std::string("Your settings could not be saved: ") + error.what());
+        port.show_error({.kind = MessageKind::settings_not_saved, .reason = error.what()});
     }
     port.set_path_line(stored);
     state.ready = false;
-    port.set_detail("Checking game files...", 0.0);
+    port.set_detail(detail(DetailKind::checking_game_files), 0.0);
     if (state.claim_busy()) {
         start_update_worker(context);
     }
@@ -426,7 +451,7 @@ bool _repair(const WorkerContext& context) {
     state.ready = false;
     state._force_repair = true;
     context.port->sync_action_buttons();
-    context.port->set_detail("Repairing game files...", 0.0);
+    context.port->set_detail(detail(DetailKind::repairing), 0.0);
     return start_update_worker(context);
 }
 

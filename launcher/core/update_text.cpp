@@ -2,7 +2,6 @@
 
 #include "shared/platform/encoding.h"
 #include "shared/text.h"
-#include "shared/ui/palette.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,28 +23,16 @@ FileKind _file_kind(std::string_view destination) {
     return FileKind::client;
 }
 
-std::string_view status_key(FileKind kind) {
+StatusLine status_line(FileKind kind) {
     switch (kind) {
     case FileKind::patches:
-        return "patches";
+        return StatusLine::patches;
     case FileKind::addons:
-        return "addons";
+        return StatusLine::addons;
     case FileKind::client:
         break;
     }
-    return "client";
-}
-
-std::string_view review_label(FileKind kind) {
-    switch (kind) {
-    case FileKind::patches:
-        return "Patch";
-    case FileKind::addons:
-        return "Addon";
-    case FileKind::client:
-        break;
-    }
-    return "Client";
+    return StatusLine::client;
 }
 
 std::string _rel(const std::filesystem::path& root, const std::filesystem::path& path) {
@@ -60,8 +47,6 @@ std::string _rel(const std::filesystem::path& root, const std::filesystem::path&
 
 namespace {
 
-constexpr std::string_view ARROW = "  \xE2\x86\x92  "; // "  →  "
-
 bool exists_now(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -69,36 +54,28 @@ bool exists_now(const std::filesystem::path& path) {
 
 } // namespace
 
-std::vector<ui::ReviewSection>
-review_sections(const std::filesystem::path& root, const std::vector<PlannedOutput>& plan,
-                const std::vector<std::filesystem::path>& moved,
-                const std::vector<std::filesystem::path>& realm_files,
-                std::string_view realmlist_line) {
-    ui::ReviewSection install{"INSTALL", std::string(ui::OK), {}};
-    ui::ReviewSection modify{"MODIFY", std::string(ui::WARN), {}};
-    ui::ReviewSection move_out{"DELETE / MOVE OUT OF DATA", std::string(ui::ERR), {}};
-    ui::ReviewSection realmlist{"REALMLIST", std::string(ui::GOLD), {}};
-
+std::vector<ReviewItem> review_items(const std::filesystem::path& root,
+                                     const std::vector<PlannedOutput>& plan,
+                                     const std::vector<std::filesystem::path>& moved,
+                                     const std::vector<std::filesystem::path>& realm_files,
+                                     std::string_view realmlist_line) {
+    std::vector<ReviewItem> items;
     for (const PlannedOutput& entry : plan) {
-        const std::string label(review_label(entry.kind));
         for (const auto& output : entry.outputs) {
-            const std::string line = entry.archive + std::string(ARROW) + _rel(root, output);
-            if (exists_now(output)) {
-                modify.items.push_back(line + "  (" + label + ", existing file)");
-            } else {
-                install.items.push_back(line + "  (" + label + ", new)");
-            }
+            items.push_back({exists_now(output) ? ReviewChange::modify : ReviewChange::install,
+                             entry.archive, _rel(root, output), entry.kind});
         }
     }
     for (const auto& file : moved) {
-        move_out.items.push_back(_rel(root, file) + std::string(ARROW) + "Data/_brenmoor_backup/" +
-                                 platform::path_to_utf8(file.filename()));
+        items.push_back({ReviewChange::move_out, _rel(root, file),
+                         "Data/_brenmoor_backup/" + platform::path_to_utf8(file.filename()),
+                         FileKind::client});
     }
     for (const auto& file : realm_files) {
-        realmlist.items.push_back(_rel(root, file) + std::string(ARROW) +
-                                  std::string(realmlist_line));
+        items.push_back({ReviewChange::realmlist, _rel(root, file), std::string(realmlist_line),
+                         FileKind::client});
     }
-    return {std::move(install), std::move(modify), std::move(move_out), std::move(realmlist)};
+    return items;
 }
 
 } // namespace brenmoor::launcher

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "launcher/core/reports.h"
 #include "shared/text.h"
-#include "shared/ui/review_section.h"
 #include "shared/version.h"
 
 #include <array>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-// The texts of the update run and the launcher update that need no window:
-// byte counts, version numbers, file kinds and the review's lines.
+// The values of the update run and the launcher update that need no window:
+// byte counts, version numbers, file kinds and the review's items.
 namespace brenmoor::launcher {
 
 // The byte count as the launcher shows it (text::format_bytes).
@@ -22,18 +22,13 @@ using text::format_bytes;
 using version::version_tuple;
 using version::VersionTriple;
 
-// What a FileEntry destination installs, for counting and review labels.
-enum class FileKind { patches, addons, client };
-
 // "Data" (any case, "\" or "/", trailing separator allowed) is patches;
 // anything mentioning "addon" is addons; everything else, "." and "" too, is
 // the client.
 FileKind _file_kind(std::string_view destination);
 
-// The status key ("patches", "addons", "client") and review label ("Patch",
-// "Addon", "Client") of a kind.
-std::string_view status_key(FileKind kind);
-std::string_view review_label(FileKind kind);
+// The status line that counts a kind.
+StatusLine status_line(FileKind kind);
 
 // `path` relative to `root` in the platform's separators, or the whole path
 // when it does not lie inside `root`.
@@ -47,13 +42,14 @@ struct PlannedOutput {
     std::vector<std::filesystem::path> outputs;
 };
 
-// The four review sections in order: INSTALL (outputs that do not exist yet),
-// MODIFY (outputs that exist now), DELETE / MOVE OUT OF DATA (foreign patch
-// files) and REALMLIST (pending realmlist files with the line they get).
-std::vector<ui::ReviewSection>
-review_sections(const std::filesystem::path& root, const std::vector<PlannedOutput>& plan,
-                const std::vector<std::filesystem::path>& moved,
-                const std::vector<std::filesystem::path>& realm_files,
-                std::string_view realmlist_line);
+// The review's items: each planned output, as an install when it does not
+// exist yet and as a modification when it does; each foreign patch file with
+// its backup path; each pending realmlist file with the line it gets. Paths
+// are relative to `root` where they lie inside it.
+std::vector<ReviewItem> review_items(const std::filesystem::path& root,
+                                     const std::vector<PlannedOutput>& plan,
+                                     const std::vector<std::filesystem::path>& moved,
+                                     const std::vector<std::filesystem::path>& realm_files,
+                                     std::string_view realmlist_line);
 
 } // namespace brenmoor::launcher

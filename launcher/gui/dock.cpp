@@ -4,6 +4,7 @@
 
 #include "launcher/core/display.h"
 #include "launcher/gui/language_menu.h"
+#include "launcher/gui/report_text.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -190,13 +191,13 @@ QWidget* Dock::build_title_row(QWidget* parent) {
 QWidget* Dock::build_chip_row(QWidget* parent) {
     auto* row_widget = new QWidget(parent);
     QHBoxLayout* row = tight_row(row_widget);
-    for (const auto& status : STATUS_KEYS) {
-        const std::string key(status.key);
-        if (status.title.empty()) {
+    for (const StatusLine line : STATUS_LINES) {
+        const std::string key(status_key(line));
+        if (!status_has_chip(line)) {
             status_vars[key] = StatusVar{};
             continue;
         }
-        const QString text = QString::fromStdString(*status_text(status.key, "Checking"));
+        const QString text = initial_status_text(line);
         auto* chip = ui::text_label(row_widget, text, ui::ui_font(11), ui::MUTED,
                                     QStringLiteral("status_%1").arg(QString::fromStdString(key)));
         row->addWidget(chip);
@@ -207,13 +208,12 @@ QWidget* Dock::build_chip_row(QWidget* parent) {
     return row_widget;
 }
 
-void Dock::_set_status(std::string_view key, std::string_view text, std::string_view color) {
+void Dock::_set_status(std::string_view key, const QString& text, std::string_view color) {
     const auto found = status_vars.find(key);
-    const auto shown = status_text(key, text);
-    if (found == status_vars.end() || !shown) {
+    if (found == status_vars.end()) {
         return;
     }
-    found->second.text = QString::fromStdString(*shown);
+    found->second.text = text;
     if (QLabel* chip = found->second.chip) {
         chip->setText(found->second.text);
         chip->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(qss(color)));

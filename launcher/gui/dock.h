@@ -35,9 +35,9 @@ public:
 
     Dock(QWidget* parent, const QString& path_text, bool auto_update);
 
-    // Stores a status and shows it on its chip in `color`; unknown keys do
-    // nothing.
-    void _set_status(std::string_view key, std::string_view text, std::string_view color);
+    // Stores a status's text and shows it on its chip in `color`; unknown
+    // keys do nothing.
+    void _set_status(std::string_view key, const QString& text, std::string_view color);
 
     // Shows `text`; when given, sets the bar to the fraction clamped to 0..1.
     void _set_detail(const QString& text, std::optional<double> progress);

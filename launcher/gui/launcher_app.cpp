@@ -7,6 +7,7 @@
 #include "launcher/gui/language_menu.h"
 #include "launcher/gui/launcher_port.h"
 #include "launcher/gui/nav_bar.h"
+#include "launcher/gui/report_text.h"
 #include "launcher/gui/translation.h"
 #include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
@@ -101,7 +102,7 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     _sync_action_buttons();
     // 6. The detail line.
     if (_state->_wow_selected()) {
-        _set_detail(tr("Checking game files...").toStdString());
+        _show_detail({.kind = DetailKind::checking_game_files});
     }
     // 7. The pump; it re-arms itself after each pass. Then the start-up check
     // and the realm monitor, once the window has had time to appear.
@@ -161,9 +162,7 @@ void LauncherApp::_set_auto_update(bool enabled) {
     try {
         launcher::_set_auto_update(*_state, *_port, enabled);
     } catch (const std::exception& error) {
-        report_error(tr("Your settings could not be saved: %1")
-                         .arg(QString::fromStdString(error.what()))
-                         .toStdString());
+        report_error({.kind = MessageKind::settings_not_saved, .reason = error.what()});
     }
 }
 
@@ -175,8 +174,8 @@ void LauncherApp::_set_auto_update_box(bool enabled) {
     dock->show_auto_update(enabled);
 }
 
-void LauncherApp::report_error(const std::string& text) {
-    _port->show_error(std::string(MESSAGE_CAPTION), text);
+void LauncherApp::report_error(const MessageReport& message) {
+    _port->show_error(message);
 }
 
 // --- closing --------------------------------------------------------------------
@@ -187,9 +186,9 @@ void LauncherApp::_on_close() {
         _state->settings.save();
     } catch (const std::exception& error) {
         // The window closes all the same; the player learns what was not kept.
-        ui::show_message(
-            this, QMessageBox::Warning, QString::fromUtf8(MESSAGE_CAPTION.data()),
-            tr("Your settings could not be saved: %1").arg(QString::fromStdString(error.what())));
+        const MessageTexts texts =
+            message_texts({.kind = MessageKind::settings_not_saved, .reason = error.what()});
+        ui::show_message(this, QMessageBox::Warning, texts.caption, texts.text);
     }
 }
 
@@ -205,9 +204,7 @@ void LauncherApp::_set_language(const std::string& code) {
     try {
         _state->settings.save();
     } catch (const std::exception& error) {
-        report_error(tr("Your settings could not be saved: %1")
-                         .arg(QString::fromStdString(error.what()))
-                         .toStdString());
+        report_error({.kind = MessageKind::settings_not_saved, .reason = error.what()});
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,16 +100,15 @@ public:
 
     // --- frame (launcher_app_frame.cpp) ---
     void _build(PendingArtwork& artwork);
-    void _set_status(std::string_view key, std::string_view text,
-                     std::string_view color = ui::MUTED);
-    void _set_detail(const std::string& text, std::optional<double> progress = std::nullopt);
-    void _set_transfer_rate(const std::string& text);
-    void _set_realm_chip(const std::string& state, const std::string& label);
+    void _set_status(const StatusReport& status);
+    void _set_detail(const QString& text, std::optional<double> progress = std::nullopt);
+    // The detail line for a report, kept so a change of language words it
+    // again.
+    void _show_detail(const DetailReport& detail, std::optional<double> progress = std::nullopt);
+    void _set_transfer_rate(const QString& text);
+    void _set_realm_chip(RealmChip chip);
     bool _set_nav_logo(const std::filesystem::path& path);
     void _set_path_line(const std::string& text);
-    // The path line for a stored game path: the path, or the prompt to
-    // select one.
-    static QString path_line(const std::string& wow_exe);
     void _apply_remote_branding();
 
     // --- actions (launcher_app_actions.cpp) ---
@@ -175,13 +175,16 @@ private:
     void retranslate();
     void connect_signals();
     void _apply_accent(const std::string& accent);
-    void report_error(const std::string& text);
+    void report_error(const MessageReport& message);
 
     std::shared_ptr<LauncherState> _state;
     LauncherServices _services;
     std::shared_ptr<UiPort> _port;
     WorkerContext _workers;
     QTimer _pump_timer;
+    // The reports on screen, worded again when the language changes.
+    std::map<StatusLine, StatusReport> _shown_statuses;
+    std::optional<DetailReport> _shown_detail;
     bool _closing_without_steps = false;
     bool _closed = false;
 };

@@ -1,6 +1,7 @@
 // LauncherApp's actions: the navigation bar's links and PLAY.
 #include "launcher/core/display.h"
 #include "launcher/gui/launcher_app.h"
+#include "launcher/gui/report_text.h"
 #include "shared/net/net.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/message_box.h"
@@ -32,7 +33,7 @@ void LauncherApp::_play() {
             return;
         }
         _services.game.launch_wow(platform::path_from_utf8(_state->settings.wow_exe()));
-        _set_detail(tr("Launching World of Warcraft...").toStdString(), 1.0);
+        _show_detail({.kind = DetailKind::launching_game}, 1.0);
     } catch (const std::exception& error) {
         ui::show_message(this, QMessageBox::Critical, caption,
                          QString::fromStdString(error.what()));

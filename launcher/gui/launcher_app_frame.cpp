@@ -6,6 +6,7 @@
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
+#include "launcher/gui/report_text.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -50,7 +51,7 @@ void LauncherApp::_build(PendingArtwork& artwork) {
         QStringLiteral("background-color: %1; border: none;").arg(qss(ui::GOLD)));
     column->addWidget(gold_rule);
 
-    dock = new Dock(this, path_line(_state->settings.wow_exe()), _state->_auto_enabled());
+    dock = new Dock(this, path_line_text(_state->settings.wow_exe()), _state->_auto_enabled());
     // The hero is made after the dock but lies between the rule and the dock,
     // taking all the height they leave.
     hero = new HeroArea(this, _state);
@@ -75,35 +76,53 @@ void LauncherApp::_build(PendingArtwork& artwork) {
     _build_news();
 }
 
-void LauncherApp::_set_status(std::string_view key, std::string_view text, std::string_view color) {
-    dock->_set_status(key, text, color);
+void LauncherApp::_set_status(const StatusReport& status) {
+    _shown_statuses[status.line] = status;
+    dock->_set_status(status_key(status.line), status_text(status), status_color(status.state));
 }
 
-void LauncherApp::_set_detail(const std::string& text, std::optional<double> progress) {
-    dock->_set_detail(QString::fromStdString(text), progress);
+void LauncherApp::_set_detail(const QString& text, std::optional<double> progress) {
+    _shown_detail.reset();
+    dock->_set_detail(text, progress);
 }
 
-void LauncherApp::_set_transfer_rate(const std::string& text) {
-    dock->_set_transfer_rate(QString::fromStdString(text));
+void LauncherApp::_show_detail(const DetailReport& detail, std::optional<double> progress) {
+    dock->_set_detail(detail_text(detail), progress);
+    _shown_detail = detail;
 }
 
-void LauncherApp::_set_realm_chip(const std::string& state, const std::string& label) {
-    nav->_set_realm_chip(state, label);
+void LauncherApp::_set_transfer_rate(const QString& text) {
+    dock->_set_transfer_rate(text);
+}
+
+void LauncherApp::_set_realm_chip(RealmChip chip) {
+    nav->_set_realm_chip(chip);
 }
 
 bool LauncherApp::_set_nav_logo(const std::filesystem::path& path) {
     return nav->_set_nav_logo(path);
 }
 
-QString LauncherApp::path_line(const std::string& wow_exe) {
-    return wow_exe.empty() ? tr("Select Wow.exe to continue") : QString::fromStdString(wow_exe);
-}
-
-void LauncherApp::_set_path_line(const std::string& text) {
-    dock->path_var->setText(path_line(text));
+void LauncherApp::_set_path_line(const std::string& wow_exe) {
+    dock->path_var->setText(path_line_text(wow_exe));
 }
 
 void LauncherApp::retranslate() {
+    // What the workers reported, worded again; the chips nobody reported on
+    // yet still say they are checking.
+    for (const StatusLine line : STATUS_LINES) {
+        const auto shown = _shown_statuses.find(line);
+        if (shown != _shown_statuses.end()) {
+            _set_status(shown->second);
+        } else if (const auto var = dock->status_vars.find(status_key(line));
+                   var != dock->status_vars.end() && var->second.chip != nullptr) {
+            var->second.text = initial_status_text(line);
+            var->second.chip->setText(var->second.text);
+        }
+    }
+    if (_shown_detail) {
+        _show_detail(*_shown_detail);
+    }
     if (_state->settings.wow_exe().empty()) {
         _set_path_line("");
     }
@@ -133,7 +152,7 @@ void LauncherApp::_apply_remote_branding() {
         hero->_layout_hero_chrome(); // the panel's natural size follows its texts
     }
     if (!_state->_realm_seen) {
-        _set_realm_chip("checking", tr("Checking realm...").toStdString());
+        _set_realm_chip(RealmChip::checking);
     }
 
     std::string accent = config_text(branding, "accentColor");

@@ -5,6 +5,7 @@
 #include "launcher/core/startup_worker.h"
 #include "launcher/core/update_run.h"
 #include "launcher/gui/launcher_app.h"
+#include "launcher/gui/report_text.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/message_box.h"
 
@@ -50,11 +51,11 @@ void LauncherApp::_boot() {
     } catch (const std::exception& error) {
         // Without a thread there is no check: say so and let the player
         // use Change or Repair, which start their own.
-        _set_detail(tr("Failed to start updater. See details in a moment.").toStdString(), 0.0);
+        _show_detail({.kind = DetailKind::startup_failed}, 0.0);
         _sync_action_buttons();
-        ui::show_message(this, QMessageBox::Critical,
-                         QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
-                         QString::fromStdString(error.what()));
+        const MessageTexts texts =
+            message_texts({.kind = MessageKind::updater_not_started, .reason = error.what()});
+        ui::show_message(this, QMessageBox::Critical, texts.caption, texts.text);
     }
 }
 

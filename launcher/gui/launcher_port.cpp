@@ -6,6 +6,7 @@
 #include "launcher/gui/hero_area.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
+#include "launcher/gui/report_text.h"
 #include "shared/ui/confirm_dialog.h"
 #include "shared/ui/message_box.h"
 
@@ -67,19 +68,16 @@ void LauncherPort::refuse_ui_thread(const char* what) const {
     }
 }
 
-void LauncherPort::set_status(const std::string& key, const std::string& text,
-                              std::string_view color) {
-    with_window([key, text, color = std::string(color)](LauncherApp& app) {
-        app._set_status(key, text, color);
-    });
+void LauncherPort::set_status(const StatusReport& status) {
+    with_window([status](LauncherApp& app) { app._set_status(status); });
 }
 
-void LauncherPort::set_detail(const std::string& text, std::optional<double> progress) {
-    with_window([text, progress](LauncherApp& app) { app._set_detail(text, progress); });
+void LauncherPort::set_detail(const DetailReport& detail, std::optional<double> progress) {
+    with_window([detail, progress](LauncherApp& app) { app._show_detail(detail, progress); });
 }
 
-void LauncherPort::set_transfer_rate(const std::string& text) {
-    with_window([text](LauncherApp& app) { app._set_transfer_rate(text); });
+void LauncherPort::set_transfer_rate(const std::optional<TransferRate>& rate) {
+    with_window([rate](LauncherApp& app) { app._set_transfer_rate(transfer_rate_text(rate)); });
 }
 
 void LauncherPort::set_ready(bool ready) {
@@ -90,12 +88,12 @@ void LauncherPort::sync_action_buttons() {
     with_window([](LauncherApp& app) { app._sync_action_buttons(); });
 }
 
-void LauncherPort::set_path_line(const std::string& text) {
-    with_window([text](LauncherApp& app) { app._set_path_line(text); });
+void LauncherPort::set_path_line(const std::string& wow_exe) {
+    with_window([wow_exe](LauncherApp& app) { app._set_path_line(wow_exe); });
 }
 
-void LauncherPort::set_realm_chip(const std::string& state, const std::string& label) {
-    with_window([state, label](LauncherApp& app) { app._set_realm_chip(state, label); });
+void LauncherPort::set_realm_chip(RealmChip chip) {
+    with_window([chip](LauncherApp& app) { app._set_realm_chip(chip); });
 }
 
 void LauncherPort::apply_branding() {
@@ -137,10 +135,10 @@ ConfirmResult LauncherPort::confirm(const ConfirmRequest& request,
     with_window([slot, request](LauncherApp& app) {
         // Runs the dialog's nested event loop inside this task: later tasks
         // wait in the queue until the player has answered.
-        ui::ConfirmDialog dialog(&app, qtext(request.title), qtext(request.subtitle),
-                                 request.sections, qtext(request.confirm_text),
-                                 qtext(request.cancel_text), qtext(request.checkbox_text),
-                                 request.checkbox_value, qtext(request.summary));
+        const ReviewTexts texts = review_texts(request);
+        ui::ConfirmDialog dialog(&app, texts.title, texts.subtitle, texts.sections, texts.confirm,
+                                 texts.cancel, texts.checkbox, request.checkbox_value,
+                                 texts.summary);
         dialog.exec();
         slot->give({dialog.ok(), dialog.checked()});
     });
@@ -148,24 +146,20 @@ ConfirmResult LauncherPort::confirm(const ConfirmRequest& request,
     return slot->wait(limit).value_or(ConfirmResult{false, request.checkbox_value});
 }
 
-bool LauncherPort::ask_yes_no(const std::string& text, std::chrono::milliseconds limit) {
+bool LauncherPort::ask_yes_no(Question question, std::chrono::milliseconds limit) {
     refuse_ui_thread("UiPort::ask_yes_no");
     auto slot = std::make_shared<AnswerSlot<bool>>();
-    with_window([slot, text](LauncherApp& app) {
-        slot->give(ui::ask_yes_no(&app, qtext(std::string(MESSAGE_CAPTION)), qtext(text)));
+    with_window([slot, question](LauncherApp& app) {
+        slot->give(
+            ui::ask_yes_no(&app, qtext(std::string(MESSAGE_CAPTION)), question_text(question)));
     });
     return slot->wait(limit).value_or(false);
 }
 
-void LauncherPort::show_error(const std::string& caption, const std::string& text) {
-    with_window([caption, text](LauncherApp& app) {
-        ui::show_message(&app, QMessageBox::Critical, qtext(caption), qtext(text));
-    });
-}
-
-void LauncherPort::show_info(const std::string& caption, const std::string& text) {
-    with_window([caption, text](LauncherApp& app) {
-        ui::show_message(&app, QMessageBox::Information, qtext(caption), qtext(text));
+void LauncherPort::show_error(const MessageReport& message) {
+    with_window([message](LauncherApp& app) {
+        const MessageTexts texts = message_texts(message);
+        ui::show_message(&app, QMessageBox::Critical, texts.caption, texts.text);
     });
 }
 

@@ -22,21 +22,19 @@ public:
     LauncherPort(LauncherApp* window, std::shared_ptr<UiTaskQueue> queue);
 
     void post(std::function<void()> task) override;
-    void set_status(const std::string& key, const std::string& text,
-                    std::string_view color = ui::MUTED) override;
-    void set_detail(const std::string& text, std::optional<double> progress = {}) override;
-    void set_transfer_rate(const std::string& text) override;
+    void set_status(const StatusReport& status) override;
+    void set_detail(const DetailReport& detail, std::optional<double> progress = {}) override;
+    void set_transfer_rate(const std::optional<TransferRate>& rate) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
-    void set_path_line(const std::string& text) override;
-    void set_realm_chip(const std::string& state, const std::string& label) override;
+    void set_path_line(const std::string& wow_exe) override;
+    void set_realm_chip(RealmChip chip) override;
     void apply_branding() override;
     bool show_branding_image(BrandingImage which, const std::string& bytes) override;
     void show_auto_update(bool enabled) override;
     ConfirmResult confirm(const ConfirmRequest& request, std::chrono::milliseconds limit) override;
-    bool ask_yes_no(const std::string& text, std::chrono::milliseconds limit) override;
-    void show_error(const std::string& caption, const std::string& text) override;
-    void show_info(const std::string& caption, const std::string& text) override;
+    bool ask_yes_no(Question question, std::chrono::milliseconds limit) override;
+    void show_error(const MessageReport& message) override;
     void destroy_window() override;
 
 private:

@@ -1,7 +1,7 @@
 // The navigation bar: brand, realm chip, version, link buttons, Register.
 #include "launcher/gui/nav_bar.h"
 
-#include "launcher/core/display.h"
+#include "launcher/gui/report_text.h"
 #include "shared/defaults.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/buttons.h"
@@ -74,7 +74,7 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     status_chip->setFont(ui::ui_font(12));
     status_chip->setCursor(Qt::ArrowCursor);
     status_chip->setTextFormat(Qt::PlainText);
-    _set_realm_chip("checking", tr("Connecting...").toStdString());
+    _set_realm_chip(RealmChip::connecting);
     row->addWidget(status_chip);
     row->addSpacing(12);
 
@@ -117,6 +117,7 @@ void NavBar::retranslate() {
     }
     register_btn->setText(tr("Register"));
     ui::fit_fixed_size(register_btn, REGISTER_SIZE);
+    status_chip->setText(realm_chip_text(_realm_chip));
 }
 
 void NavBar::connect_signals() {
@@ -158,13 +159,14 @@ bool NavBar::_show_nav_logo(QImage picture) {
     return true;
 }
 
-void NavBar::_set_realm_chip(const std::string& state, const std::string& label) {
-    const RealmChipStyle style = realm_chip_style(state);
+void NavBar::_set_realm_chip(RealmChip chip) {
+    _realm_chip = chip;
+    const RealmChipStyle style = realm_chip_style(chip);
     status_chip->setStyleSheet(
         QStringLiteral("QLabel#status_chip { background-color: %1; color: %2; "
                        "border: 1px solid %3; border-radius: 14px; }")
             .arg(qss(style.fill), qss(style.text), qss(style.border)));
-    status_chip->setText(QString::fromStdString(realm_chip_text(label)));
+    status_chip->setText(realm_chip_text(chip));
 }
 
 } // namespace brenmoor::launcher

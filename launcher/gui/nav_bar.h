@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launcher/core/reports.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 #include <QImage>
@@ -32,8 +34,8 @@ public:
     // The decoded picture scaled to 28 x 28 (any thread); null for a null one.
     static QImage _nav_logo_picture(const QImage& decoded);
 
-    // Restyles the realm chip for a state and shows the label after the circle.
-    void _set_realm_chip(const std::string& state, const std::string& label);
+    // Restyles and relabels the realm chip.
+    void _set_realm_chip(RealmChip chip);
 
     // Called with the link key ("website" ... "register") of a pressed button.
     std::function<void(const std::string& key)> on_link;
@@ -58,7 +60,8 @@ private:
     void connect_signals();
     void open(const std::string& key);
 
-    QImage _nav_logo_image; // held while shown
+    QImage _nav_logo_image;                        // held while shown
+    RealmChip _realm_chip = RealmChip::connecting; // worded again on a language change
 };
 
 } // namespace brenmoor::launcher

@@ -50,6 +50,8 @@ std::unique_ptr<QTranslator> load_toolkit(const QString& code) {
     return nullptr;
 }
 
+// The language's own way with numbers and dates, whatever the system's
+// locale says: the words and the figures on screen agree.
 QLocale locale_of(const std::string& code) {
     // English keeps the figures the launcher has always shown ("1.5 MB").
     return code == "en" ? QLocale(QLocale::English, QLocale::UnitedStates)
@@ -145,7 +147,7 @@ QString news_title_text(const documents::Json& item) {
 
 QString format_size(std::uint64_t bytes) {
     const text::ScaledBytes scaled = text::scale_bytes(bytes);
-    const QLocale locale;
+    const QLocale locale = locale_of(current_language());
     switch (scaled.unit) {
     case 0:
         return WindowTexts::tr("%1 B", "bytes").arg(bytes);
@@ -166,7 +168,9 @@ QString format_news_day(std::string_view text) {
     }
     //: The news date; a QDate format (d, dd, MMM, MMMM, yyyy). Shown in capitals.
     const QString pattern = WindowTexts::tr("MMM dd, yyyy");
-    return QLocale().toString(QDate(day->year, day->month, day->day), pattern).toUpper();
+    return locale_of(current_language())
+        .toString(QDate(day->year, day->month, day->day), pattern)
+        .toUpper();
 }
 
 } // namespace brenmoor::launcher

@@ -58,7 +58,12 @@ QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std:
 }
 
 void fit_fixed_size(QWidget* widget, QSize size) {
-    widget->setFixedSize(std::max(size.width(), widget->sizeHint().width()), size.height());
+    // A grown widget gets a little air on both sides, as the drawn sizes
+    // give their English texts.
+    constexpr int GROWN_PADDING = 12;
+    const int needed = widget->sizeHint().width();
+    widget->setFixedSize(needed > size.width() ? needed + GROWN_PADDING : size.width(),
+                         size.height());
 }
 
 QString checkbox_style_sheet(std::string_view text_color) {

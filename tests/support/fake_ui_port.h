@@ -16,7 +16,7 @@ namespace brenmoor::testing {
 
 struct PortCall {
     std::string method;            // the UiPort method's name, e.g. "set_detail"
-    std::vector<std::string> args; // its arguments as text
+    std::vector<std::string> args; // its arguments as text (see describe below)
     bool operator==(const PortCall&) const = default;
 };
 
@@ -45,23 +45,30 @@ public:
 
     // --- UiPort ---
     void post(std::function<void()> task) override;
-    void set_status(const std::string& key, const std::string& text,
-                    std::string_view color = ui::MUTED) override;
-    void set_detail(const std::string& text, std::optional<double> progress = {}) override;
-    void set_transfer_rate(const std::string& text) override;
+    // Recorded as {line, state}, then the count when not 0 and the name when
+    // not empty: {"patches", "pending", "2"}, {"game", "game_folder", "WoW"}.
+    void set_status(const launcher::StatusReport& status) override;
+    // Recorded as {describe(detail), progress_text(progress)}.
+    void set_detail(const launcher::DetailReport& detail,
+                    std::optional<double> progress = {}) override;
+    // Recorded as {describe(rate)}.
+    void set_transfer_rate(const std::optional<launcher::TransferRate>& rate) override;
     void set_ready(bool ready) override;
     void sync_action_buttons() override;
-    void set_path_line(const std::string& text) override;
-    void set_realm_chip(const std::string& state, const std::string& label) override;
+    void set_path_line(const std::string& wow_exe) override;
+    // Recorded as {"online"} and so on.
+    void set_realm_chip(launcher::RealmChip chip) override;
     void apply_branding() override;
     // Recorded as {"logo" or "banner", the SHA-256 of the bytes}.
     bool show_branding_image(launcher::BrandingImage which, const std::string& bytes) override;
     void show_auto_update(bool enabled) override;
+    // Recorded as {kind, version}; the request itself in confirm_requests().
     launcher::ConfirmResult confirm(const launcher::ConfirmRequest& request,
                                     std::chrono::milliseconds limit) override;
-    bool ask_yes_no(const std::string& text, std::chrono::milliseconds limit) override;
-    void show_error(const std::string& caption, const std::string& text) override;
-    void show_info(const std::string& caption, const std::string& text) override;
+    // Recorded as {"close_game"}.
+    bool ask_yes_no(launcher::Question question, std::chrono::milliseconds limit) override;
+    // Recorded as {describe(message)}.
+    void show_error(const launcher::MessageReport& message) override;
     void destroy_window() override;
 
 private:
@@ -79,5 +86,31 @@ private:
 // "0.25" style text of a progress value, "none" when absent; how the fake
 // records set_detail's second argument.
 std::string progress_text(std::optional<double> progress);
+
+// The enumerators' names as the source spells them.
+std::string name_of(launcher::StatusLine line);
+std::string name_of(launcher::StatusState state);
+std::string name_of(launcher::DetailKind kind);
+std::string name_of(launcher::RealmChip chip);
+std::string name_of(launcher::ReviewKind kind);
+std::string name_of(launcher::ReviewChange change);
+std::string name_of(launcher::FileKind kind);
+std::string name_of(launcher::Question question);
+std::string name_of(launcher::MessageKind kind);
+std::string name_of(launcher::StartupStep step);
+
+// A report as one line: the kind's name, then its data that is set in
+// brackets, in the order the struct declares them, byte pairs and counts as
+// "done/total": "downloading(Client.zip, 1/2)", "ready",
+// "download_progress(a.zip, 127.0.0.1:80, 10/100)".
+std::string describe(const launcher::DetailReport& detail);
+// "startup_failed(std::runtime_error, reason, fetching_documents)"; the step
+// only for a start-up failure.
+std::string describe(const launcher::MessageReport& message);
+// "1000 B/s, 45 s" or "1000 B/s, 2 min"; "none" for nothing.
+std::string describe(const std::optional<launcher::TransferRate>& rate);
+// "install(Patch-Z.zip, Data/patch-Z.MPQ, patches)"; the kind only for an
+// install or a modification.
+std::string describe(const launcher::ReviewItem& item);
 
 } // namespace brenmoor::testing

@@ -122,7 +122,7 @@ TEST(EndToEnd, PublishedArchivesLandInTheGameFolderWithEverythingRecorded) {
     // What the player saw last.
     const auto details = port->calls_of("set_detail");
     ASSERT_FALSE(details.empty());
-    EXPECT_EQ(details.back().args, (std::vector<std::string>{"Ready to play.", "1"}));
+    EXPECT_EQ(details.back().args, (std::vector<std::string>{"ready", "1"}));
     EXPECT_EQ(port->calls_of("set_ready").back().args, std::vector<std::string>{"true"});
     EXPECT_TRUE(port->calls_of("show_error").empty());
     EXPECT_FALSE(state->busy);

@@ -75,22 +75,11 @@ TEST(KeptDownloads, AFinishedDownloadIsTakenUpAsPartialAndCounted) {
     EXPECT_EQ(testing::read_file(partial_path(download)), "12345");
 }
 
-TEST(DownloadTotal, LineForKnownPartlyKnownAndUnknownSizes) {
-    struct Case {
-        DownloadTotal total;
-        const char* line;
-    };
-    const Case cases[] = {
-        {{0, 0, 0}, ""},
-        {{2, 1288490189, 0}, "Download: 1.2 GB"},
-        {{1, 0, 0}, "Download: 0 B"},
-        {{3, 1536, 1}, "Download: 1.5 KB, plus 1 archive of unknown size"},
-        {{3, 1536, 2}, "Download: 1.5 KB, plus 2 archives of unknown size"},
-        {{2, 0, 2}, "Download: size unknown"},
-    };
-    for (const Case& check : cases) {
-        EXPECT_EQ(download_total_line(check.total), check.line);
-    }
+TEST(DownloadTotal, TheReviewTellsATotalOnlyWhenSomethingIsDownloaded) {
+    EXPECT_EQ(review_total({0, 0, 0}), std::nullopt);
+    EXPECT_EQ(review_total({1, 0, 0}), (DownloadTotal{1, 0, 0}));
+    EXPECT_EQ(review_total({3, 1536, 1}), (DownloadTotal{3, 1536, 1}));
+    EXPECT_EQ(review_total({2, 0, 2}), (DownloadTotal{2, 0, 2}));
 }
 
 TEST(DownloadTotal, PublishedSizesLessWhatIsKept) {

@@ -90,15 +90,18 @@ struct MonitorFixture : ::testing::Test {
     testing::FakeUiPort port;
 };
 
-TEST_F(MonitorFixture, ResultShownFallbacksForEmptyFields) {
+TEST_F(MonitorFixture, ResultShownUnknownOrEmptyStatesAreOffline) {
     _apply_realm_state(state, port, {"restarting", "Server is restarting", false, true});
     _apply_realm_state(state, port, {"", "", std::nullopt, std::nullopt});
+    _apply_realm_state(state, port, net::realm_state(true, true));
+    _apply_realm_state(state, port, {"maintenance", "Down", false, false});
     EXPECT_TRUE(state._realm_seen);
-    EXPECT_EQ(port.calls_of("set_realm_chip"),
-              (std::vector<testing::PortCall>{
-                  {"set_realm_chip", {"restarting", "Server is restarting"}},
-                  {"set_realm_chip", {"offline", "Realm is offline"}},
-              }));
+    EXPECT_EQ(port.calls_of("set_realm_chip"), (std::vector<testing::PortCall>{
+                                                   {"set_realm_chip", {"restarting"}},
+                                                   {"set_realm_chip", {"offline"}},
+                                                   {"set_realm_chip", {"online"}},
+                                                   {"set_realm_chip", {"offline"}},
+                                               }));
 }
 
 TEST_F(MonitorFixture, StopDuringPauseEndsAtOnceWithoutAnotherProbe) {
@@ -120,7 +123,7 @@ TEST_F(MonitorFixture, StopDuringPauseEndsAtOnceWithoutAnotherProbe) {
     EXPECT_EQ(probes, 1);
     port.run_posted();
     EXPECT_EQ(port.calls_of("set_realm_chip"),
-              (std::vector<testing::PortCall>{{"set_realm_chip", {"online", "Realm is online"}}}));
+              (std::vector<testing::PortCall>{{"set_realm_chip", {"online"}}}));
 }
 
 TEST_F(MonitorFixture, FailedProbeShowsOfflineStopDuringProbeShowsNothing) {
@@ -134,9 +137,8 @@ TEST_F(MonitorFixture, FailedProbeShowsOfflineStopDuringProbeShowsNothing) {
     state._realm_stop.set();
     monitor.join();
     port.run_posted();
-    EXPECT_EQ(
-        port.calls_of("set_realm_chip"),
-        (std::vector<testing::PortCall>{{"set_realm_chip", {"offline", "Realm is offline"}}}));
+    EXPECT_EQ(port.calls_of("set_realm_chip"),
+              (std::vector<testing::PortCall>{{"set_realm_chip", {"offline"}}}));
 
     testing::FakeUiPort quiet;
     LauncherState closing{folder / "other.json"};

@@ -211,24 +211,17 @@ TEST_F(SelfUpdateTest, DeclinedWithTheBoxTickedSavesAutomaticUpdating) {
     const auto requests = port->confirm_requests();
     ASSERT_EQ(requests.size(), 1u);
     const ConfirmRequest& review = requests[0];
-    EXPECT_EQ(review.title, "Launcher update");
-    EXPECT_EQ(review.subtitle,
-              "A new launcher (2.0.0) is available. Install it now? The app will restart.");
-    ASSERT_EQ(review.sections.size(), 1u);
-    EXPECT_EQ(review.sections[0].title, "INSTALL");
-    EXPECT_EQ(review.sections[0].color, ui::OK);
-    EXPECT_EQ(review.sections[0].items,
-              std::vector<std::string>{"Brenmoor-Vantor.exe  \xE2\x86\x92  v2.0.0"});
-    EXPECT_EQ(review.confirm_text, "Update launcher");
-    EXPECT_EQ(review.cancel_text, "Not now");
-    EXPECT_EQ(review.checkbox_text, "Automatically Update");
+    EXPECT_EQ(review.kind, ReviewKind::launcher_update);
+    EXPECT_EQ(review.version, "2.0.0");
+    EXPECT_EQ(review.items, (std::vector<ReviewItem>{{ReviewChange::launcher, "Brenmoor-Vantor.exe",
+                                                      "2.0.0", FileKind::client}}));
+    EXPECT_EQ(review.total, std::nullopt);
     EXPECT_FALSE(review.checkbox_value);
 
     EXPECT_TRUE(saved_auto_update());
     EXPECT_EQ(port->calls_of("show_auto_update"),
               (std::vector<PortCall>{{"show_auto_update", {"true"}}}));
-    EXPECT_EQ(details(),
-              (std::vector<PortCall>{{"set_detail", {"Launcher update skipped.", "0"}}}));
+    EXPECT_EQ(details(), (std::vector<PortCall>{{"set_detail", {"self_update_declined", "0"}}}));
     EXPECT_EQ(server.request_count("/Launcher-2.exe"), 0u);
     EXPECT_TRUE(started_scripts.empty());
 }
@@ -284,12 +277,13 @@ TEST_F(SelfUpdateTest, AcceptedTheNewLauncherTakesTheRunningOnesPlaceAndStarts) 
     EXPECT_FALSE(saved_auto_update());
     const auto shown = details();
     ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown.front(), (PortCall{"set_detail", {"Updating launcher to 2.0.0...", "0.2"}}));
+    const std::string size = std::to_string(RELEASE.size());
+    EXPECT_EQ(shown.front(), (PortCall{"set_detail", {"updating_launcher(2.0.0)", "0.2"}}));
     EXPECT_EQ(shown[shown.size() - 2], (PortCall{"set_detail",
-                                                 {"Downloading launcher update from " +
-                                                      server.host() + "... 4.9 KB / 4.9 KB",
+                                                 {"launcher_download_progress(" + server.host() +
+                                                      ", " + size + "/" + size + ")",
                                                   "1"}}));
-    EXPECT_EQ(shown.back(), (PortCall{"set_detail", {"Installing launcher 2.0.0...", "0.9"}}));
+    EXPECT_EQ(shown.back(), (PortCall{"set_detail", {"installing_launcher(2.0.0)", "0.9"}}));
 
     // Downloaded beside the running launcher, never into a shared folder.
     const fs::path download = self_update_download(context.self_update);
@@ -324,10 +318,10 @@ TEST_F(SelfUpdateTest, AutomaticUpdatingSkipsTheReviewAndShowsProgressWithoutATo
     EXPECT_TRUE(port->confirm_requests().empty());
     const auto shown = details();
     ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(
-        shown[shown.size() - 2],
-        (PortCall{"set_detail",
-                  {"Downloading launcher update from " + server.host() + "... 4.9 KB", "0.3"}}));
+    EXPECT_EQ(shown[shown.size() - 2], (PortCall{"set_detail",
+                                                 {"launcher_download_progress(" + server.host() +
+                                                      ", " + std::to_string(RELEASE.size()) + "/0)",
+                                                  "0.3"}}));
     EXPECT_EQ(started_programs.size(), 1u);
 }
 
@@ -392,10 +386,8 @@ TEST_F(SelfUpdateTest, AScriptThatCouldNotCopyIsToldOnceAtTheNextStartAndNotRepe
     EXPECT_EQ(port->calls_of("show_error"),
               (std::vector<PortCall>{
                   {"show_error",
-                   {"Brenmoor-Vantor",
-                    "The launcher could not update itself to 2.0.0: the new launcher could not be "
-                    "copied over the old one.\n\nIt will try again when a newer launcher is "
-                    "released."}}}));
+                   {"self_update_failed(2.0.0, the new launcher could not be copied over the old "
+                    "one)"}}}));
     EXPECT_EQ(saved("self_update_failed"), "2.0.0");
     EXPECT_EQ(saved("self_update_pending"), "");
     EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), downloads);
@@ -432,11 +424,11 @@ TEST_F(SelfUpdateTest, AFailedSwapPutsTheOldLauncherBackIsToldOnceAndWaitsForANe
     EXPECT_TRUE(port->calls_of("destroy_window").empty());
     const auto errors = port->calls_of("show_error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].args[1].starts_with(
-        "The launcher could not update itself to 2.0.0: Cannot move " +
-        path_to_utf8(self_update_download(context.self_update))))
-        << errors[0].args[1];
-    EXPECT_TRUE(details().back().args[0].starts_with("Launcher self-update failed: Cannot move "));
+    EXPECT_TRUE(
+        errors[0].args[0].starts_with("self_update_failed(2.0.0, Cannot move " +
+                                      path_to_utf8(self_update_download(context.self_update))))
+        << errors[0].args[0];
+    EXPECT_TRUE(details().back().args[0].starts_with("self_update_failed(Cannot move "));
     EXPECT_EQ(saved("self_update_failed"), "2.0.0");
     const std::size_t downloads = server.request_count("/Brenmoor-Vantor.exe");
 
@@ -500,9 +492,9 @@ TEST_F(SelfUpdateTest, AScriptThatWillNotStartIsReportedAndNotTakenForAFailedCop
 class ChangingPort : public FakeUiPort {
 public:
     explicit ChangingPort(fs::path download) : _download(std::move(download)) {}
-    void set_detail(const std::string& text, std::optional<double> progress) override {
-        FakeUiPort::set_detail(text, progress);
-        if (text.starts_with("Installing launcher")) {
+    void set_detail(const DetailReport& detail, std::optional<double> progress) override {
+        FakeUiPort::set_detail(detail, progress);
+        if (detail.kind == DetailKind::installing_launcher) {
             std::string bytes = read_file(_download);
             bytes.back() ^= 0x01;
             write_file(_download, bytes);
@@ -521,10 +513,8 @@ TEST_F(SelfUpdateTest, ADownloadThatChangedBeforeTheSwapIsNeverInstalled) {
 
     EXPECT_FALSE(_maybe_self_update(context));
 
-    EXPECT_EQ(details().back(), (PortCall{"set_detail",
-                                          {"Launcher self-update skipped: Brenmoor-Vantor.exe "
-                                           "changed after its download",
-                                           "0"}}));
+    EXPECT_EQ(details().back(),
+              (PortCall{"set_detail", {"self_update_changed(Brenmoor-Vantor.exe)", "0"}}));
     expect_old_launcher_alone();
     EXPECT_TRUE(started_programs.empty());
     EXPECT_TRUE(started_scripts.empty());
@@ -545,8 +535,9 @@ TEST_F(SelfUpdateTest, AFolderThatTakesNoNewFileIsToldOnceBeforeAnyDownload) {
     EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), 0u);
     const auto errors = port->calls_of("show_error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].args[1].find(path_to_utf8(dir / "blocked")), std::string::npos)
-        << errors[0].args[1];
+    EXPECT_TRUE(errors[0].args[0].starts_with("self_update_failed(2.0.0, ")) << errors[0].args[0];
+    EXPECT_NE(errors[0].args[0].find(path_to_utf8(dir / "blocked")), std::string::npos)
+        << errors[0].args[0];
     EXPECT_EQ(saved("self_update_failed"), "2.0.0");
 
     restart("1.1.0");
@@ -567,8 +558,8 @@ TEST_F(SelfUpdateTest, ADownloadBeyondTheCapIsRefusedAndLeavesNothing) {
     EXPECT_FALSE(_maybe_self_update(context));
 
     EXPECT_EQ(details().back(), (PortCall{"set_detail",
-                                          {"Launcher self-update skipped: The download from " +
-                                               server.host() + " is larger than 4 KiB",
+                                          {"self_update_skipped(The download from " +
+                                               server.host() + " is larger than 4 KiB)",
                                            "0"}}));
     expect_old_launcher_alone();
     EXPECT_TRUE(started_scripts.empty());
@@ -589,8 +580,8 @@ TEST_F(SelfUpdateTest, AnMd5MismatchSkipsTheUpdateAndLeavesNothing) {
     EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), 1u);
     EXPECT_EQ(details().back(),
               (PortCall{"set_detail",
-                        {"Launcher self-update skipped: MD5 mismatch from " + server.host() +
-                             ": expected " + wrong + ", got " + md5_of(RELEASE),
+                        {"self_update_skipped(MD5 mismatch from " + server.host() + ": expected " +
+                             wrong + ", got " + md5_of(RELEASE) + ")",
                          "0"}}));
     expect_old_launcher_alone();
     EXPECT_TRUE(started_scripts.empty());
@@ -608,8 +599,8 @@ TEST_F(SelfUpdateTest, AReleaseThatIsNotAProgramHereNeverReplacesTheLauncher) {
     EXPECT_FALSE(_maybe_self_update(context));
 
     EXPECT_EQ(details().back(), (PortCall{"set_detail",
-                                          {"Launcher self-update skipped: Brenmoor-Vantor.exe is "
-                                           "not a program for this system",
+                                          {"self_update_bad_file(Brenmoor-Vantor.exe, is "
+                                           "not a program for this system)",
                                            "0"}}));
     expect_old_launcher_alone();
     EXPECT_TRUE(started_scripts.empty());
@@ -631,9 +622,9 @@ TEST_F(SelfUpdateTest, ACutProgramNeverReplacesTheLauncher) {
 
     EXPECT_EQ(details().back(),
               (PortCall{"set_detail",
-                        {"Launcher self-update skipped: Brenmoor-Vantor.exe is not a complete "
+                        {"self_update_bad_file(Brenmoor-Vantor.exe, is not a complete "
                          "Windows program (section 2 (.rdata) ends at byte 12288, past the "
-                         "file's end at byte 4096)",
+                         "file's end at byte 4096))",
                          "0"}}));
     EXPECT_TRUE(fs::is_empty(temporary_folder()));
     EXPECT_TRUE(started_scripts.empty());
@@ -736,7 +727,7 @@ TEST_F(SelfUpdateTest, WithTrustedKeysOnlyTheSignedExecutableReplacesTheLauncher
         EXPECT_FALSE(fs::exists(self_update_download(context.self_update)));
         ASSERT_FALSE(details().empty());
         const std::string last = details().back().args[0];
-        EXPECT_TRUE(last.starts_with("Launcher self-update skipped: ")) << last;
+        EXPECT_TRUE(last.starts_with("self_update_skipped(")) << last;
         EXPECT_NE(last.find(row.why), std::string::npos) << last;
         if (!row.listed) {
             EXPECT_EQ(server.request_count("/Brenmoor-Vantor.exe"), requests) << "not even fetched";

@@ -93,16 +93,12 @@ public:
     std::vector<std::string> errors_shown() const {
         std::vector<std::string> texts;
         for (const auto& call : port->calls_of("show_error")) {
-            texts.push_back(call.args.at(1));
+            texts.push_back(call.args.at(0));
         }
         return texts;
     }
 
-    static std::string refused(const std::string& why) {
-        return "The server's files could not be verified: " + why +
-               ". The launcher keeps using the files it verified before, and you can still "
-               "play with what is installed.";
-    }
+    static std::string refused(const std::string& why) { return "release_refused(" + why + ")"; }
 
     fs::path cached_release(const char* name) const { return dir / "cache" / "release" / name; }
 
@@ -296,9 +292,7 @@ TEST_F(SignedStartupTest, EveryFailedCheckKeepsTheReleaseVerifiedBefore) {
         EXPECT_EQ(read_file(dir / "cache" / "launcher.json"), cached_config);
         const auto errors = errors_shown();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("could not be verified: " + row.why), std::string::npos)
-            << errors[0];
-        EXPECT_EQ(port->calls_of("show_error")[0].args[0], "Brenmoor-Vantor");
+        EXPECT_NE(errors[0].find("release_refused(" + row.why), std::string::npos) << errors[0];
     }
 }
 

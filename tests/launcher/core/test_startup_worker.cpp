@@ -32,15 +32,15 @@ const std::string CACHED_MD5 = "Patch-Z.zip fedcba9876543210fedcba9876543210\n";
 PortCall detail(std::string text, std::string progress) {
     return {"set_detail", {std::move(text), std::move(progress)}};
 }
-PortCall status(std::string key, std::string text, std::string_view color) {
-    return {"set_status", {std::move(key), std::move(text), std::string(color)}};
+PortCall status(std::string line, std::string state) {
+    return {"set_status", {std::move(line), std::move(state)}};
 }
 const PortCall SYNC{"sync_action_buttons", {}};
 const PortCall BRANDING{"apply_branding", {}};
-const PortCall FETCHING = detail("Fetching server configuration...", "none");
-const PortCall CHECKING = detail("Checking game files...", "0");
-const PortCall RUNNING = detail("Checking game files...", "0.05");
-const PortCall FAILED = detail("Failed to start updater. See details in a moment.", "0");
+const PortCall FETCHING = detail("fetching_config", "none");
+const PortCall CHECKING = detail("checking_game_files", "0");
+const PortCall RUNNING = detail("checking_game_files", "0.05");
+const PortCall FAILED = detail("startup_failed", "0");
 
 // What the player sees, in order: posts and branding images are left out
 // (the branding thread runs on its own schedule).
@@ -199,13 +199,11 @@ TEST_F(StartupWorkerTest, WithoutAGameTheWorkerAsksForOneAndStillChecksItsOwnUpd
 
     run_worker();
 
-    EXPECT_EQ(screen(*port),
-              (std::vector{FETCHING, BRANDING, status("game", "Select Wow.exe", ui::WARN),
-                           status("patches", "Waiting", ui::MUTED),
-                           status("addons", "Waiting", ui::MUTED),
-                           status("client", "Select Wow.exe", ui::WARN),
-                           status("realmlist", "Waiting", ui::MUTED),
-                           detail("Select your Wow.exe to continue.", "0"), SYNC}));
+    EXPECT_EQ(
+        screen(*port),
+        (std::vector{FETCHING, BRANDING, status("game", "select_exe"), status("patches", "waiting"),
+                     status("addons", "waiting"), status("client", "select_exe"),
+                     status("realmlist", "waiting"), detail("select_exe_to_continue", "0"), SYNC}));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(self_update_checks, 1);
     EXPECT_FALSE(state->busy);
@@ -408,23 +406,21 @@ TEST_F(StartupWorkerTest, FailuresEndInTheReportWithKindMessageAndPlace) {
          false,
          true,
          {FETCHING, SYNC, FAILED},
-         {"Kind: std::system_error", "Where: while reading the cached hash list"}},
+         {"(std::system_error, ", ", reading_cached_hashes)"}},
         {"the update run throws",
          true,
          "the update run is not built yet",
          false,
          false,
          {SYNC, CHECKING, FETCHING, BRANDING, RUNNING, SYNC, FAILED},
-         {"Kind: std::runtime_error", "Message: the update run is not built yet",
-          "Where: while checking the game files"}},
+         {"(std::runtime_error, the update run is not built yet, checking_game_files)"}},
         {"the hand-over script cannot start",
          true,
          nullptr,
          true,
          false,
          {SYNC, CHECKING, FETCHING, BRANDING, RUNNING, SYNC, FAILED},
-         {"ScriptWouldNotStart", "Message: sh is missing",
-          "Where: while checking for a launcher update"}},
+         {"ScriptWouldNotStart, sh is missing, checking_launcher_update)"}},
     };
     for (const Case& c : cases) {
         state->settings.update([](Json& settings) { settings["wow_exe"] = ""; });
@@ -451,10 +447,10 @@ TEST_F(StartupWorkerTest, FailuresEndInTheReportWithKindMessageAndPlace) {
         EXPECT_EQ(screen(*port), c.shown) << c.name;
         const auto errors = port->calls_of("show_error");
         ASSERT_EQ(errors.size(), 1u) << c.name;
-        EXPECT_EQ(errors[0].args[0], "Brenmoor-Vantor") << c.name;
+        EXPECT_TRUE(errors[0].args[0].starts_with("startup_failed(")) << c.name;
         for (const std::string& part : c.report_holds) {
-            EXPECT_NE(errors[0].args[1].find(part), std::string::npos)
-                << c.name << ": " << errors[0].args[1];
+            EXPECT_NE(errors[0].args[0].find(part), std::string::npos)
+                << c.name << ": " << errors[0].args[0];
         }
         EXPECT_FALSE(state->busy) << c.name;
         // The failure path leaves `ready` alone; only a game check resets it.

@@ -24,50 +24,48 @@ TEST_F(UpdateRunTest, InstallsEveryKindAfterConsentAndRecordsIt) {
     run();
 
     EXPECT_EQ(details(), (std::vector<std::string>{
-                             "Comparing local files with the server... @0.08",
-                             "Waiting for your confirmation... @0.15",
-                             "Downloading patch-A.zip (1/3)... @0",
-                             "Installing patch-A.zip... @" + testing::progress_text(0.8 / 3),
-                             "Downloading Atlas.zip (2/3)... @" + testing::progress_text(1.0 / 3),
-                             "Installing Atlas.zip... @" + testing::progress_text(1.8 / 3),
-                             "Downloading Tools.zip (3/3)... @" + testing::progress_text(2.0 / 3),
-                             "Installing Tools.zip... @" + testing::progress_text(2.8 / 3),
-                             "Ready to play. @1",
+                             "comparing @0.08",
+                             "waiting_for_confirmation @0.15",
+                             "downloading(patch-A.zip, 1/3) @0",
+                             "installing(patch-A.zip) @" + testing::progress_text(0.8 / 3),
+                             "downloading(Atlas.zip, 2/3) @" + testing::progress_text(1.0 / 3),
+                             "installing(Atlas.zip) @" + testing::progress_text(1.8 / 3),
+                             "downloading(Tools.zip, 3/3) @" + testing::progress_text(2.0 / 3),
+                             "installing(Tools.zip) @" + testing::progress_text(2.8 / 3),
+                             "ready @1",
                          }));
     EXPECT_EQ(statuses(), (std::vector<std::string>{
-                              "patches: Checking...",
-                              "addons: Checking...",
-                              "client: Checking...",
-                              "realmlist: Checking...",
-                              "game: Game",
-                              "patches: 1 pending",
-                              "addons: 1 pending",
-                              "client: 1 pending",
-                              "realmlist: 2 locale(s)",
-                              "patches: Up to date",
-                              "addons: Up to date",
-                              "client: Up to date",
+                              "patches: checking",
+                              "addons: checking",
+                              "client: checking",
+                              "realmlist: checking",
+                              "game: game_folder Game",
+                              "patches: pending 1",
+                              "addons: pending 1",
+                              "client: pending 1",
+                              "realmlist: locales 2",
+                              "patches: up_to_date",
+                              "addons: up_to_date",
+                              "client: up_to_date",
                           }));
 
     const auto requests = port->confirm_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].title, "Review changes");
-    EXPECT_EQ(requests[0].subtitle, "These files will be installed, modified, or moved. Nothing "
-                                    "is applied until you confirm.");
-    EXPECT_EQ(requests[0].confirm_text, "Apply updates");
-    EXPECT_EQ(requests[0].sections[0].items,
+    EXPECT_EQ(requests[0].kind, ReviewKind::updates);
+    EXPECT_EQ(items_of(requests[0], ReviewChange::install),
               (std::vector<std::string>{
-                  "patch-A.zip" + ARROW + native("Data/patch-A.mpq") + "  (Patch, new)",
-                  "Atlas.zip" + ARROW + native("Interface/AddOns/Atlas") + "  (Addon, new)",
-                  "Tools.zip" + ARROW + "Tools  (Client, new)",
+                  "install(patch-A.zip, " + native("Data/patch-A.mpq") + ", patches)",
+                  "install(Atlas.zip, " + native("Interface/AddOns/Atlas") + ", addons)",
+                  "install(Tools.zip, Tools, client)",
               }));
-    EXPECT_EQ(requests[0].sections[2].items,
-              (std::vector<std::string>{native("Data/patch-Z.MPQ") + ARROW +
-                                        "Data/_brenmoor_backup/patch-Z.MPQ"}));
-    EXPECT_EQ(requests[0].sections[3].items,
+    EXPECT_TRUE(items_of(requests[0], ReviewChange::modify).empty());
+    EXPECT_EQ(items_of(requests[0], ReviewChange::move_out),
+              (std::vector<std::string>{"move_out(" + native("Data/patch-Z.MPQ") +
+                                        ", Data/_brenmoor_backup/patch-Z.MPQ)"}));
+    EXPECT_EQ(items_of(requests[0], ReviewChange::realmlist),
               (std::vector<std::string>{
-                  native("Data/enUS/realmlist.wtf") + ARROW + REALMLIST,
-                  native("Data/enGB/realmlist.wtf") + ARROW + REALMLIST,
+                  "realmlist(" + native("Data/enUS/realmlist.wtf") + ", " + REALMLIST + ")",
+                  "realmlist(" + native("Data/enGB/realmlist.wtf") + ", " + REALMLIST + ")",
               }));
 
     EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "mpq");
@@ -100,12 +98,12 @@ TEST_F(UpdateRunTest, EverythingInPlaceAdoptsPublishedHashesWithoutReview) {
     run();
 
     EXPECT_EQ(details(), (std::vector<std::string>{
-                             "Comparing local files with the server... @0.08",
-                             "Patches and addons already match the server. @0.7",
-                             "Ready to play. Patches and addons already match the server. @1",
+                             "comparing @0.08",
+                             "already_match @0.7",
+                             "ready_already_match @1",
                          }));
-    EXPECT_EQ(last_status("client"), "None");
-    EXPECT_EQ(last_status("realmlist"), "1 locale(s)");
+    EXPECT_EQ(last_status("client"), "none");
+    EXPECT_EQ(last_status("realmlist"), "locales 1");
     EXPECT_TRUE(port->confirm_requests().empty());
     EXPECT_TRUE(port->calls_of("ask_yes_no").empty());
     EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
@@ -128,10 +126,10 @@ TEST_F(UpdateRunTest, ChangedPublishedHashReplacesTheRecordedVersion) {
 
     const auto requests = port->confirm_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_TRUE(requests[0].sections[0].items.empty());
-    EXPECT_EQ(requests[0].sections[1].items,
-              (std::vector<std::string>{"patch-A.zip" + ARROW + native("Data/patch-A.MPQ") +
-                                        "  (Patch, existing file)"}));
+    EXPECT_TRUE(items_of(requests[0], ReviewChange::install).empty());
+    EXPECT_EQ(items_of(requests[0], ReviewChange::modify),
+              (std::vector<std::string>{"modify(patch-A.zip, " + native("Data/patch-A.MPQ") +
+                                        ", patches)"}));
     EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "new");
     EXPECT_EQ(stored_settings()["installed"]["patch-A.zip"], hashes[0].second.md5);
 }
@@ -160,14 +158,14 @@ TEST_F(UpdateRunTest, NoExecutableAsksForOne) {
 
     run();
 
-    EXPECT_EQ(details(), (std::vector<std::string>{"Select your Wow.exe to install patches. @0"}));
+    EXPECT_EQ(details(), (std::vector<std::string>{"select_exe_to_install @0"}));
     EXPECT_EQ(statuses(), (std::vector<std::string>{
-                              "patches: Checking...",
-                              "addons: Checking...",
-                              "client: Checking...",
-                              "realmlist: Checking...",
-                              "game: Select Wow.exe",
-                              "client: Select Wow.exe",
+                              "patches: checking",
+                              "addons: checking",
+                              "client: checking",
+                              "realmlist: checking",
+                              "game: select_exe",
+                              "client: select_exe",
                           }));
     EXPECT_FALSE(state->ready);
     EXPECT_FALSE(state->busy);
@@ -197,9 +195,9 @@ TEST_F(UpdateRunTest, ReviewDeclinedOrUnansweredAppliesNothing) {
 
         run();
 
-        EXPECT_EQ(details().back(), "Updates were skipped. Confirm them or Repair to play. @0");
-        EXPECT_EQ(last_status("patches"), "1 pending");
-        EXPECT_EQ(last_status("realmlist"), "Checking...");
+        EXPECT_EQ(details().back(), "updates_skipped @0");
+        EXPECT_EQ(last_status("patches"), "pending 1");
+        EXPECT_EQ(last_status("realmlist"), "checking");
         EXPECT_EQ(port->calls_of("set_ready"), (std::vector<PortCall>{{"set_ready", {"false"}}}));
         EXPECT_EQ(stored_settings()["auto_update"], c.auto_update_after);
         EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
@@ -219,12 +217,10 @@ TEST_F(UpdateRunTest, GameKeptRunningStopsBeforeAnyChange) {
     run();
 
     EXPECT_EQ(port->calls_of("ask_yes_no"),
-              (std::vector<PortCall>{
-                  {"ask_yes_no",
-                   {"World of Warcraft is running. Close it now so files can be updated?"}}}));
-    EXPECT_EQ(details().back(), "Close Wow.exe, then press Repair to finish updates. @0");
-    EXPECT_EQ(last_status("patches"), "Waiting for Wow.exe");
-    EXPECT_EQ(last_status("client"), "None");
+              (std::vector<PortCall>{{"ask_yes_no", {"close_game"}}}));
+    EXPECT_EQ(details().back(), "close_wow_to_finish @0");
+    EXPECT_EQ(last_status("patches"), "waiting_for_wow");
+    EXPECT_EQ(last_status("client"), "none");
     EXPECT_EQ(close_calls, 0);
     EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
     EXPECT_FALSE(state->ready);
@@ -242,10 +238,8 @@ TEST_F(UpdateRunTest, GameStillRunningAfterClosingIsReported) {
 
     EXPECT_EQ(close_calls, 1);
     EXPECT_EQ(port->calls_of("show_error"),
-              (std::vector<PortCall>{
-                  {"show_error",
-                   {"Brenmoor-Vantor", "Wow.exe is still running. Close it and try again."}}}));
-    EXPECT_EQ(details().back(), "Waiting for your confirmation... @0.15");
+              (std::vector<PortCall>{{"show_error", {"game_still_running"}}}));
+    EXPECT_EQ(details().back(), "waiting_for_confirmation @0.15");
     EXPECT_EQ(server.request_count("/patch-A.zip"), 0u);
     EXPECT_FALSE(state->ready);
 }
@@ -260,10 +254,11 @@ TEST_F(UpdateRunTest, OnlyARealmlistChangeStillAsksAboutTheGame) {
 
     const auto requests = port->confirm_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_TRUE(requests[0].sections[0].items.empty());
-    EXPECT_EQ(requests[0].sections[3].items.size(), 2u);
+    EXPECT_TRUE(items_of(requests[0], ReviewChange::install).empty());
+    EXPECT_EQ(items_of(requests[0], ReviewChange::realmlist).size(), 2u);
+    EXPECT_EQ(requests[0].total, std::nullopt) << "nothing is downloaded";
     EXPECT_EQ(close_calls, 1);
-    EXPECT_EQ(details().back(), "Ready to play. Patches and addons already match the server. @1");
+    EXPECT_EQ(details().back(), "ready_already_match @1");
 }
 
 // --- failures ----------------------------------------------------------------------
@@ -280,10 +275,8 @@ TEST_F(UpdateRunTest, FailedDownloadKeepsEarlierInstallsAndChangesNothingElse) {
 
     const auto errors = port->calls_of("show_error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].args[0], "Update failed");
-    EXPECT_EQ(errors[0].args[1].rfind("Failed to download patch-B.zip: ", 0), 0u)
-        << errors[0].args[1];
-    EXPECT_EQ(details().back(), errors[0].args[1] + " @0");
+    EXPECT_EQ(errors[0].args[0].rfind("download_failed(patch-B.zip, ", 0), 0u) << errors[0].args[0];
+    EXPECT_EQ(details().back(), errors[0].args[0] + " @0");
     EXPECT_TRUE(fs::exists(root / "Data" / "patch-A.MPQ"));
     // Recorded in the settings document; the next save writes it.
     EXPECT_EQ(state->settings.snapshot()["installed"]["patch-A.zip"], first_md5);
@@ -304,14 +297,14 @@ TEST_F(UpdateRunTest, OptionalDownloadFailureIsSkippedAndTheRunSucceeds) {
 
     std::vector<std::string> skipped;
     for (const auto& detail : details()) {
-        if (detail.rfind("Skipped optional Extras.zip: ", 0) == 0) {
+        if (detail.rfind("skipped_optional(Extras.zip, ", 0) == 0) {
             skipped.push_back(detail);
         }
     }
     ASSERT_EQ(skipped.size(), 1u);
     EXPECT_NE(skipped[0].find("@none"), std::string::npos) << "the bar is left as it was";
-    EXPECT_EQ(last_status("client"), "Up to date");
-    EXPECT_EQ(details().back(), "Ready to play. @1");
+    EXPECT_EQ(last_status("client"), "up_to_date");
+    EXPECT_EQ(details().back(), "ready @1");
     EXPECT_FALSE(stored_settings()["installed"].contains("Extras.zip"));
     EXPECT_TRUE(ready_posted());
 }
@@ -324,7 +317,7 @@ TEST_F(UpdateRunTest, OptionalArchiveThatCannotBeUnpackedFailsTheRun) {
     run();
 
     ASSERT_EQ(port->calls_of("show_error").size(), 1u);
-    EXPECT_EQ(port->calls_of("show_error")[0].args[0], "Update failed");
+    EXPECT_EQ(port->calls_of("show_error")[0].args[0].rfind("update_failed(", 0), 0u);
     EXPECT_FALSE(state->ready);
     // The archive that failed stays for the next run to replace.
     EXPECT_TRUE(fs::exists(root / UPDATE_TEMP_FOLDER / "Broken.zip"));
@@ -342,8 +335,8 @@ TEST_F(UpdateRunTest, ArchiveNamesThatAreNotPlainFileNamesNeverLeaveTheTemporary
 
         run();
 
-        EXPECT_EQ(details()[1].rfind("Downloading ", 0), 0u);
-        EXPECT_EQ(details()[2].rfind(std::string("Skipped optional ") + name + ": ", 0), 0u)
+        EXPECT_EQ(details()[1].rfind("downloading(", 0), 0u);
+        EXPECT_EQ(details()[2].rfind(std::string("skipped_optional(") + name + ", ", 0), 0u)
             << details()[2];
         EXPECT_FALSE(fs::exists(root / "evil.zip"));
         EXPECT_FALSE(fs::exists(temp / "evil.zip"));
@@ -353,7 +346,7 @@ TEST_F(UpdateRunTest, ArchiveNamesThatAreNotPlainFileNamesNeverLeaveTheTemporary
     configure({entry("../evil.zip", "Extras")});
     run();
     ASSERT_EQ(port->calls_of("show_error").size(), 1u);
-    EXPECT_EQ(port->calls_of("show_error")[0].args[1].rfind("Failed to download ../evil.zip: ", 0),
+    EXPECT_EQ(port->calls_of("show_error")[0].args[0].rfind("download_failed(../evil.zip, ", 0),
               0u);
     EXPECT_FALSE(fs::exists(root / "evil.zip"));
 }
@@ -367,7 +360,7 @@ TEST_F(UpdateRunTest, EntryThatIsNotAnObjectFailsTheRunWithAReadableText) {
         port->calls_of("show_error"),
         (std::vector<PortCall>{
             {"show_error",
-             {"Update failed", "File entry 2 of the server's configuration is not an object."}}}));
+             {"update_failed(File entry 2 of the server's configuration is not an object.)"}}}));
     EXPECT_FALSE(state->busy);
 }
 
@@ -391,9 +384,8 @@ TEST_F(UpdateRunTest, RepairFetchesEverythingAgainWithTheRepairSubtitle) {
 
     const auto requests = port->confirm_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].subtitle,
-              "Repair will replace these files. Nothing is applied until you confirm.");
-    EXPECT_EQ(requests[0].sections[1].items.size(), 2u);
+    EXPECT_EQ(requests[0].kind, ReviewKind::repair);
+    EXPECT_EQ(items_of(requests[0], ReviewChange::modify).size(), 2u);
     EXPECT_EQ(server.request_count("/patch-A.zip"), 1u);
     EXPECT_EQ(server.request_count("/Client.zip"), 1u);
     EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "mpq");
@@ -427,7 +419,7 @@ TEST_F(UpdateRunTest, ASecondRunIsRefusedWhileOneIsActive) {
     EXPECT_TRUE(state->busy);
     EXPECT_EQ(stored_settings()["wow_exe"], platform::path_to_utf8(root / "Wow.exe"));
     EXPECT_EQ(port->calls_of("set_detail"),
-              (std::vector<PortCall>{{"set_detail", {"Checking game files...", "0"}}}));
+              (std::vector<PortCall>{{"set_detail", {"checking_game_files", "0"}}}));
 }
 
 // A system out of threads: Repair and Change start no run, hand `busy` back
@@ -439,15 +431,15 @@ TEST_F(UpdateRunTest, AThreadThatCannotStartLeavesRepairUsable) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     };
     const std::string why =
-        std::string("The update could not be started: ") +
-        std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what();
+        std::string("update_not_started(") +
+        std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what() +
+        ")";
 
     EXPECT_FALSE(_repair(no_threads));
     EXPECT_FALSE(state->busy);
     EXPECT_FALSE(state->_force_repair);
     EXPECT_TRUE(state->_wow_selected()); // with busy false: Repair is enabled
-    EXPECT_EQ(port->calls_of("show_error"),
-              (std::vector<PortCall>{{"show_error", {"Update failed", why}}}));
+    EXPECT_EQ(port->calls_of("show_error"), (std::vector<PortCall>{{"show_error", {why}}}));
 
     choose_wow(no_threads, root / "Wow.exe");
     EXPECT_FALSE(state->busy);

@@ -39,9 +39,8 @@ protected:
         server.route("/Client.zip", Reply::ok(archive).drop_after_bytes(cut));
         run();
         ASSERT_EQ(port->calls_of("show_error").size(), 1u);
-        EXPECT_EQ(
-            port->calls_of("show_error")[0].args[1].rfind("Failed to download Client.zip: ", 0),
-            0u);
+        EXPECT_EQ(port->calls_of("show_error")[0].args[0].rfind("download_failed(Client.zip, ", 0),
+                  0u);
         port = std::make_shared<FakeUiPort>();
     }
 
@@ -63,8 +62,7 @@ TEST_F(KeptDownloadTest, RunEndedMidDownloadIsContinuedByTheNextRun) {
     state->_set_auto_update(false);
     run();
     ASSERT_EQ(port->confirm_requests().size(), 1u);
-    EXPECT_EQ(port->confirm_requests()[0].summary,
-              "Download: " + format_bytes(archive.size() - cut));
+    EXPECT_EQ(port->confirm_requests()[0].total, (DownloadTotal{1, archive.size() - cut, 0}));
     EXPECT_TRUE(fs::exists(kept_partial())) << "declining keeps it";
 
     port = std::make_shared<FakeUiPort>();
@@ -125,19 +123,19 @@ TEST_F(KeptDownloadTest, ReviewTellsTheDownloadTotalOrThatItIsUnknown) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        std::string summary;
+        DownloadTotal total;
     };
     const Case cases[] = {
-        {"every size published", [] {}, "Download: " + format_bytes(both)},
-        {"one size missing", [&] { hashes[1].second.size.reset(); },
-         "Download: " + format_bytes(fs::file_size(public_dir / "patch-A.zip")) +
-             ", plus 1 archive of unknown size"},
+        {"every size published", [] {}, {2, both, 0}},
+        {"one size missing",
+         [&] { hashes[1].second.size.reset(); },
+         {2, fs::file_size(public_dir / "patch-A.zip"), 1}},
         {"no size published",
          [&] {
              hashes[0].second.size.reset();
              hashes[1].second.size.reset();
          },
-         "Download: size unknown"},
+         {2, 0, 2}},
     };
     for (const Case& check : cases) {
         SCOPED_TRACE(check.name);
@@ -146,7 +144,7 @@ TEST_F(KeptDownloadTest, ReviewTellsTheDownloadTotalOrThatItIsUnknown) {
         configure({entry("patch-A.zip", "Data"), entry("patch-B.zip", "Data")});
         run();
         ASSERT_EQ(port->confirm_requests().size(), 1u);
-        EXPECT_EQ(port->confirm_requests()[0].summary, check.summary);
+        EXPECT_EQ(port->confirm_requests()[0].total, check.total);
     }
 }
 
@@ -162,15 +160,15 @@ TEST_F(KeptDownloadTest, RepairTellsTheTotalToo) {
     state->_force_repair = true;
     run();
     ASSERT_EQ(port->confirm_requests().size(), 1u);
-    EXPECT_EQ(port->confirm_requests()[0].summary,
-              "Download: " + format_bytes(fs::file_size(public_dir / "patch-A.zip")));
+    EXPECT_EQ(port->confirm_requests()[0].total,
+              (DownloadTotal{1, fs::file_size(public_dir / "patch-A.zip"), 0}));
 
     // Nothing to download, nothing to tell: only a realmlist to write.
     port = std::make_shared<FakeUiPort>();
     fs::remove(root / "Data" / "enUS" / "realmlist.wtf");
     run();
     ASSERT_EQ(port->confirm_requests().size(), 1u);
-    EXPECT_EQ(port->confirm_requests()[0].summary, "");
+    EXPECT_EQ(port->confirm_requests()[0].total, std::nullopt);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
     std::vector<std::string> errors() const {
         std::vector<std::string> texts;
         for (const PortCall& call : port->calls_of("show_error")) {
-            texts.push_back(call.args.at(1));
+            texts.push_back(call.args.at(0));
         }
         return texts;
     }
@@ -117,7 +117,7 @@ TEST_F(SignedUpdateRunTest, AnArchiveThatIsNotTheSignedOneIsRefusedAndTheGameKee
         EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "read until the time-out";
         const auto shown = errors();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(shown[0].starts_with("Failed to download patch-A.zip: ")) << shown[0];
+        EXPECT_TRUE(shown[0].starts_with("download_failed(patch-A.zip, ")) << shown[0];
         EXPECT_NE(shown[0].find(row.why), std::string::npos) << shown[0];
         EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), "first release");
         EXPECT_EQ(stored_settings()["installed"], installed);

@@ -1,6 +1,5 @@
 #include "launcher/core/archive_target.h"
 #include "launcher/core/update_text.h"
-#include "shared/ui/palette.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ TEST(FormatBytes, UnitsAndOneDecimal) {
     }
 }
 
-TEST(FileKind, DestinationsByKindLabelAndKey) {
+TEST(FileKind, DestinationsByKindAndTheirStatusLine) {
     const std::pair<const char*, FileKind> cases[] = {
         {"Data", FileKind::patches},
         {"data/", FileKind::patches},
@@ -43,12 +42,9 @@ TEST(FileKind, DestinationsByKindLabelAndKey) {
     for (const auto& [destination, kind] : cases) {
         EXPECT_EQ(_file_kind(destination), kind) << destination;
     }
-    EXPECT_EQ(status_key(FileKind::patches), "patches");
-    EXPECT_EQ(status_key(FileKind::addons), "addons");
-    EXPECT_EQ(status_key(FileKind::client), "client");
-    EXPECT_EQ(review_label(FileKind::patches), "Patch");
-    EXPECT_EQ(review_label(FileKind::addons), "Addon");
-    EXPECT_EQ(review_label(FileKind::client), "Client");
+    EXPECT_EQ(status_line(FileKind::patches), StatusLine::patches);
+    EXPECT_EQ(status_line(FileKind::addons), StatusLine::addons);
+    EXPECT_EQ(status_line(FileKind::client), StatusLine::client);
 }
 
 std::string native(const char* generic) {
@@ -67,7 +63,7 @@ TEST(Rel, InsideRootRelativeOutsideWhole) {
     EXPECT_EQ(_rel(root, elsewhere), elsewhere.string());
 }
 
-TEST(ReviewSections, LinesByteExactWithArrowsAndLabels) {
+TEST(ReviewItems, OutputsByExistenceThenForeignPatchesThenRealmlists) {
     testing::TempDir game;
     const fs::path root = game.path();
     fs::create_directories(root / "Data" / "enUS");
@@ -81,45 +77,29 @@ TEST(ReviewSections, LinesByteExactWithArrowsAndLabels) {
          {root / "Interface" / "AddOns" / "Alpha", root / "Interface" / "AddOns" / "Beta"}},
         {"client.zip", FileKind::client, {root / "Fonts"}},
     };
-    const auto sections =
-        review_sections(root, plan, {root / "Data" / "patch-Z.MPQ"},
-                        {root / "Data" / "enUS" / "realmlist.wtf"}, "set realmlist 127.0.0.1");
+    const auto items =
+        review_items(root, plan, {root / "Data" / "patch-Z.MPQ"},
+                     {root / "Data" / "enUS" / "realmlist.wtf"}, "set realmlist 127.0.0.1");
 
-    ASSERT_EQ(sections.size(), 4u);
-    EXPECT_EQ(sections[0].title, "INSTALL");
-    EXPECT_EQ(sections[0].color, ui::OK);
-    EXPECT_EQ(
-        sections[0].items,
-        (std::vector<std::string>{
-            "addons.zip  \xE2\x86\x92  " + native("Interface/AddOns/Alpha") + "  (Addon, new)",
-            "addons.zip  \xE2\x86\x92  " + native("Interface/AddOns/Beta") + "  (Addon, new)",
-            "client.zip  \xE2\x86\x92  Fonts  (Client, new)",
-        }));
-    EXPECT_EQ(sections[1].title, "MODIFY");
-    EXPECT_EQ(sections[1].color, ui::WARN);
-    EXPECT_EQ(sections[1].items,
-              (std::vector<std::string>{"patch-4.zip  \xE2\x86\x92  " + native("Data/patch-4.MPQ") +
-                                        "  (Patch, existing file)"}));
-    EXPECT_EQ(sections[2].title, "DELETE / MOVE OUT OF DATA");
-    EXPECT_EQ(sections[2].color, ui::ERR);
-    // The backup target keeps "/" on every platform.
-    EXPECT_EQ(sections[2].items,
-              (std::vector<std::string>{native("Data/patch-Z.MPQ") +
-                                        "  \xE2\x86\x92  Data/_brenmoor_backup/patch-Z.MPQ"}));
-    EXPECT_EQ(sections[3].title, "REALMLIST");
-    EXPECT_EQ(sections[3].color, ui::GOLD);
-    EXPECT_EQ(sections[3].items,
-              (std::vector<std::string>{native("Data/enUS/realmlist.wtf") +
-                                        "  \xE2\x86\x92  set realmlist 127.0.0.1"}));
+    EXPECT_EQ(items, (std::vector<ReviewItem>{
+                         {ReviewChange::modify, "patch-4.zip", native("Data/patch-4.MPQ"),
+                          FileKind::patches},
+                         {ReviewChange::install, "addons.zip", native("Interface/AddOns/Alpha"),
+                          FileKind::addons},
+                         {ReviewChange::install, "addons.zip", native("Interface/AddOns/Beta"),
+                          FileKind::addons},
+                         {ReviewChange::install, "client.zip", "Fonts", FileKind::client},
+                         // The backup target keeps "/" on every platform.
+                         {ReviewChange::move_out, native("Data/patch-Z.MPQ"),
+                          "Data/_brenmoor_backup/patch-Z.MPQ", FileKind::client},
+                         {ReviewChange::realmlist, native("Data/enUS/realmlist.wtf"),
+                          "set realmlist 127.0.0.1", FileKind::client},
+                     }));
 }
 
-TEST(ReviewSections, NothingToDoGivesFourEmptySections) {
+TEST(ReviewItems, NothingToDoGivesNone) {
     testing::TempDir game;
-    const auto sections = review_sections(game.path(), {}, {}, {}, "x");
-    ASSERT_EQ(sections.size(), 4u);
-    for (const auto& section : sections) {
-        EXPECT_TRUE(section.items.empty()) << section.title;
-    }
+    EXPECT_TRUE(review_items(game.path(), {}, {}, {}, "x").empty());
 }
 
 TEST(ArchiveTarget, PlainNamesLandInTheTemporaryFolderOthersAreRefused) {

@@ -21,7 +21,6 @@ using testing::PortCall;
 using namespace std::chrono_literals;
 
 inline constexpr const char* REALMLIST = "set realmlist 127.0.0.1";
-inline const std::string ARROW = "  \xE2\x86\x92  ";
 // The patches the test server publishes belong in Data; any other MPQ there
 // is foreign.
 inline const Json KEEP_FILES = {"patch-A.MPQ", "patch-B.MPQ", "patch-C.MPQ"};
@@ -29,6 +28,17 @@ inline const Json KEEP_FILES = {"patch-A.MPQ", "patch-B.MPQ", "patch-C.MPQ"};
 // A path as the review writes it: relative, in the platform's separators.
 inline std::string native(const char* relative) {
     return fs::path(relative).make_preferred().string();
+}
+
+// The review's items of one change, as the fake describes them.
+inline std::vector<std::string> items_of(const ConfirmRequest& request, ReviewChange change) {
+    std::vector<std::string> items;
+    for (const ReviewItem& item : request.items) {
+        if (item.change == change) {
+            items.push_back(testing::describe(item));
+        }
+    }
+    return items;
 }
 
 // A game folder, a served public folder and a launcher state around them.
@@ -107,7 +117,7 @@ protected:
         std::vector<std::string> texts;
         for (const PortCall& call : port->calls_of("set_detail")) {
             // Download progress depends on chunking; the steps around it do not.
-            if (call.args[0].find("  from 127.0.0.1:") == std::string::npos) {
+            if (!call.args[0].starts_with("download_progress(")) {
                 texts.push_back(call.args[0] + " @" + call.args[1]);
             }
         }
@@ -117,17 +127,27 @@ protected:
     std::vector<std::string> statuses() const {
         std::vector<std::string> texts;
         for (const PortCall& call : port->calls_of("set_status")) {
-            texts.push_back(call.args[0] + ": " + call.args[1]);
+            texts.push_back(call.args[0] + ": " + status_value(call));
         }
         return texts;
     }
 
-    std::string last_status(const std::string& key) const {
+    // The last status of a line: its state and its count or name, as
+    // "pending 1" or "up_to_date".
+    std::string last_status(const std::string& line) const {
         std::string text;
         for (const PortCall& call : port->calls_of("set_status")) {
-            if (call.args[0] == key) {
-                text = call.args[1];
+            if (call.args[0] == line) {
+                text = status_value(call);
             }
+        }
+        return text;
+    }
+
+    static std::string status_value(const PortCall& call) {
+        std::string text = call.args[1];
+        for (std::size_t at = 2; at < call.args.size(); ++at) {
+            text += " " + call.args[at];
         }
         return text;
     }

@@ -68,7 +68,8 @@ void start_worker(LauncherApp& window) {
             out << "second half";
         }
         for (int i = 0;; ++i) {
-            port->set_detail("working " + std::to_string(i));
+            port->set_detail(
+                {.kind = DetailKind::installing, .name = "working-" + std::to_string(i)});
             std::this_thread::sleep_for(100ms);
         }
     }).detach();

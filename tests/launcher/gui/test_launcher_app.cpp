@@ -13,6 +13,9 @@ namespace brenmoor::testing {
 namespace {
 
 using launcher::LauncherApp;
+using launcher::RealmChip;
+using launcher::StatusLine;
+using launcher::StatusState;
 
 QString label_text(LauncherApp& app, const char* name) {
     auto* label = app.findChild<QLabel*>(QString::fromLatin1(name));
@@ -96,19 +99,19 @@ TEST_F(LauncherWindowTest, InitialTextsWithASelectedGame) {
     EXPECT_TRUE(app.dock->auto_update_var->isChecked());
 }
 
-TEST_F(LauncherWindowTest, SetStatusShowsChipKeysStoresGameIgnoresUnknown) {
+TEST_F(LauncherWindowTest, SetStatusShowsChipLinesStoresGameIgnoresUnknownKeys) {
     LauncherApp& app = open_window();
-    app._set_status("patches", "2 pending", ui::WARN);
+    app._set_status({StatusLine::patches, StatusState::pending, 2, {}});
     EXPECT_EQ(label_text(app, "status_patches"), "Patches: 2 pending");
     EXPECT_TRUE(app.findChild<QLabel*>("status_patches")->styleSheet().contains(ui::qss(ui::WARN)));
 
-    app._set_status("game", "World of Warcraft", ui::OK);
+    app._set_status({StatusLine::game, StatusState::game_folder, 0, "World of Warcraft"});
     EXPECT_EQ(app.dock->status_vars.at("game").text, "World of Warcraft");
     EXPECT_EQ(app.dock->status_vars.at("game").chip, nullptr);
 
     const auto before = app.dock->status_vars;
-    app._set_status("news", "anything", ui::ERR);
-    app._set_status("Patches", "anything", ui::ERR);
+    app.dock->_set_status("news", "anything", ui::ERR);
+    app.dock->_set_status("Patches", "anything", ui::ERR);
     EXPECT_EQ(app.dock->status_vars.size(), before.size());
     EXPECT_EQ(label_text(app, "status_patches"), "Patches: 2 pending");
     for (const char* name : {"status_addons", "status_client", "status_realmlist"}) {
@@ -136,7 +139,7 @@ TEST_F(LauncherWindowTest, TransferRateShowsBesideTheDetailLineAndGoes) {
     EXPECT_FALSE(rate->isVisible());
 
     app._set_detail("Patch-J.zip  from host  1.0 MB / 2.0 MB", 0.5);
-    app._set_transfer_rate("1.0 MB/s \xC2\xB7 5 s left");
+    app._set_transfer_rate(QString::fromUtf8("1.0 MB/s \xC2\xB7 5 s left"));
     EXPECT_TRUE(rate->isVisible());
     EXPECT_EQ(rate->text(), QString::fromUtf8("1.0 MB/s \xC2\xB7 5 s left"));
     // Its own label: the detail text and the bar are left as they were.
@@ -146,34 +149,34 @@ TEST_F(LauncherWindowTest, TransferRateShowsBesideTheDetailLineAndGoes) {
     EXPECT_EQ(rate->mapTo(&app, QPoint(0, 0)).y(), detail->mapTo(&app, QPoint(0, 0)).y());
     EXPECT_GT(rate->mapTo(&app, QPoint(0, 0)).x(), detail->mapTo(&app, QPoint(0, 0)).x());
 
-    app._set_transfer_rate("");
+    app._set_transfer_rate({});
     EXPECT_FALSE(rate->isVisible());
 }
 
-TEST_F(LauncherWindowTest, RealmChipStylesAndTheCircleRule) {
+TEST_F(LauncherWindowTest, RealmChipStylesAndLabels) {
     LauncherApp& app = open_window();
     auto* chip = app.findChild<QLabel*>("status_chip");
+    EXPECT_EQ(chip->text(), CIRCLE + "  Connecting...");
     struct Case {
-        const char* state;
-        const char* label;
+        RealmChip state;
         QString text;
         const char* fill;
         std::string_view border;
     };
     const Case cases[] = {
-        {"online", "Realm is online", CIRCLE + "  Realm is online", "#10261A", ui::OK},
-        {"offline", "\xE2\x97\x8F Offline", CIRCLE + " Offline", "#2A1612", ui::ERR},
-        {"restarting", "Restarting", CIRCLE + "  Restarting", "#2A2210", ui::WARN},
-        {"mystery", "Checking realm...", CIRCLE + "  Checking realm...", "#1C1A12", ui::WARN},
+        {RealmChip::online, CIRCLE + "  Realm is online", "#10261A", ui::OK},
+        {RealmChip::offline, CIRCLE + "  Realm is offline", "#2A1612", ui::ERR},
+        {RealmChip::restarting, CIRCLE + "  Server is restarting", "#2A2210", ui::WARN},
+        {RealmChip::checking, CIRCLE + "  Checking realm...", "#1C1A12", ui::WARN},
     };
     for (const auto& c : cases) {
-        app._set_realm_chip(c.state, c.label);
-        EXPECT_EQ(chip->text(), c.text) << c.state;
-        EXPECT_TRUE(chip->styleSheet().contains(QString::fromLatin1(c.fill))) << c.state;
+        app._set_realm_chip(c.state);
+        EXPECT_EQ(chip->text(), c.text) << c.fill;
+        EXPECT_TRUE(chip->styleSheet().contains(QString::fromLatin1(c.fill))) << c.fill;
         EXPECT_TRUE(
             chip->styleSheet().contains(QStringLiteral("1px solid %1").arg(ui::qss(c.border))))
-            << c.state;
-        EXPECT_TRUE(chip->styleSheet().contains("border-radius: 14px")) << c.state;
+            << c.fill;
+        EXPECT_TRUE(chip->styleSheet().contains("border-radius: 14px")) << c.fill;
     }
     EXPECT_EQ(chip->size(), QSize(186, 28));
 }
@@ -391,7 +394,7 @@ TEST_F(LauncherWindowTest, BrandingOfTheConfigurationInForce) {
     config["branding"]["accentColor"] = "not-a-colour";
     _state->set_remote(config);
     _state->_realm_seen = true;
-    app._set_realm_chip("online", "Realm is online");
+    app._set_realm_chip(RealmChip::online);
     app._apply_remote_branding();
     EXPECT_TRUE(app.dock->play_btn->styleSheet().contains("#3366CC"));
     EXPECT_EQ(label_text(app, "status_chip"), CIRCLE + "  Realm is online");

@@ -16,15 +16,18 @@ namespace {
 
 using launcher::ConfirmRequest;
 using launcher::ConfirmResult;
+using launcher::DetailKind;
 using launcher::LauncherApp;
+using launcher::MessageKind;
+using launcher::StatusLine;
+using launcher::StatusState;
 using namespace std::chrono_literals;
 
 ConfirmRequest review_request(bool checkbox_value = false) {
     ConfirmRequest request;
-    request.title = "Review changes";
-    request.subtitle = "These files will be installed, modified, or moved. Nothing is applied "
-                       "until you confirm.";
-    request.sections = {{"INSTALL", std::string(ui::OK), {"Data/Patch-J.MPQ"}}};
+    request.kind = launcher::ReviewKind::updates;
+    request.items = {{launcher::ReviewChange::install, "Patch-J.zip", "Data/Patch-J.MPQ",
+                      launcher::FileKind::patches}};
     request.checkbox_value = checkbox_value;
     return request;
 }
@@ -64,7 +67,7 @@ TEST_F(PortTest, TasksPostedWhileTheReviewIsOpenRunAfterItInPostingOrder) {
             return;
         }
         if (++ticks_open == 1) {
-            port->set_detail("posted while open", 0.5);
+            port->set_detail({.kind = DetailKind::installing, .name = "Patch-J.zip"}, 0.5);
             app.ui([&] { note("first task posted while open"); });
             app.ui([&] { note("second task posted while open"); });
             return;
@@ -74,7 +77,7 @@ TEST_F(PortTest, TasksPostedWhileTheReviewIsOpenRunAfterItInPostingOrder) {
             return;
         }
         EXPECT_TRUE(order().empty());
-        EXPECT_NE(app.dock->detail_var->text(), "posted while open");
+        EXPECT_NE(app.dock->detail_var->text(), "Installing Patch-J.zip...");
         dialog->findChild<QCheckBox*>("review_checkbox")->setChecked(true);
         note("review confirmed");
         dialog->findChild<QPushButton*>("review_confirm")->click();
@@ -87,7 +90,7 @@ TEST_F(PortTest, TasksPostedWhileTheReviewIsOpenRunAfterItInPostingOrder) {
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->ok);
     EXPECT_TRUE(result->checked);
-    EXPECT_EQ(app.dock->detail_var->text(), "posted while open");
+    EXPECT_EQ(app.dock->detail_var->text(), "Installing Patch-J.zip...");
 }
 
 TEST_F(PortTest, UnansweredReviewTimesOutAsDeclinedAndALaterAnswerIsIgnored) {
@@ -118,24 +121,22 @@ TEST_F(PortTest, YesNoQuestionAnsweredOrTimedOut) {
     ModalAnswerer answerer(click_box_button(seen, QMessageBox::Yes));
 
     std::atomic<int> answer{-1};
-    std::thread worker([&] {
-        answer = port->ask_yes_no(
-                     "World of Warcraft is running. Close it now so files can be updated?", 30s)
-                     ? 1
-                     : 0;
-    });
+    std::thread worker(
+        [&] { answer = port->ask_yes_no(launcher::Question::close_game, 30s) ? 1 : 0; });
     ASSERT_TRUE(process_events_until([&] { return answer != -1; }, 20000));
     worker.join();
     EXPECT_EQ(answer, 1);
     ASSERT_EQ(seen.size(), 1U);
     EXPECT_EQ(seen[0].caption, "Brenmoor-Vantor");
+    EXPECT_EQ(seen[0].text, "World of Warcraft is running. Close it now so files can be updated?");
 }
 
 TEST_F(PortTest, YesNoQuestionLeftOpenCountsAsNo) {
     LauncherApp& app = open_window();
     auto port = app.port();
     std::atomic<int> answer{-1};
-    std::thread worker([&] { answer = port->ask_yes_no("Close it?", 100ms) ? 1 : 0; });
+    std::thread worker(
+        [&] { answer = port->ask_yes_no(launcher::Question::close_game, 100ms) ? 1 : 0; });
     std::vector<SeenBox> seen;
     ModalAnswerer answerer([&](QWidget& modal) {
         if (answer != -1) {
@@ -150,18 +151,18 @@ TEST_F(PortTest, YesNoQuestionLeftOpenCountsAsNo) {
 TEST_F(PortTest, BlockingQuestionsRefuseTheUiThread) {
     LauncherApp& app = open_window();
     EXPECT_THROW(app.port()->confirm(review_request(), 1s), std::logic_error);
-    EXPECT_THROW(app.port()->ask_yes_no("?", 1s), std::logic_error);
+    EXPECT_THROW(app.port()->ask_yes_no(launcher::Question::close_game, 1s), std::logic_error);
 }
 
 TEST_F(PortTest, ChangesFromAnyThreadArriveInCallingOrder) {
     LauncherApp& app = open_window();
     auto port = app.port();
     std::thread worker([port] {
-        port->set_status("patches", "Checking...", ui::WARN);
-        port->set_detail("Comparing local files with the server...", 0.08);
+        port->set_status({StatusLine::patches, StatusState::checking, 0, {}});
+        port->set_detail({.kind = DetailKind::comparing}, 0.08);
         port->set_path_line("C:/Games/WoW/Wow.exe");
-        port->set_realm_chip("online", "Realm is online");
-        port->set_status("patches", "Up to date", ui::OK);
+        port->set_realm_chip(launcher::RealmChip::online);
+        port->set_status({StatusLine::patches, StatusState::up_to_date, 0, {}});
     });
     worker.join();
     ASSERT_TRUE(process_events_until(
@@ -175,12 +176,12 @@ TEST_F(PortTest, ChangesFromAnyThreadArriveInCallingOrder) {
 TEST_F(PortTest, AFailingTaskIsDroppedAndThePumpGoesOn) {
     LauncherApp& app = open_window();
     app.ui([] { throw std::runtime_error("label no longer exists"); });
-    app.port()->set_detail("after the failure");
+    app.port()->set_detail({.kind = DetailKind::repairing});
     ASSERT_TRUE(process_events_until(
-        [&] { return app.dock->detail_var->text() == "after the failure"; }, 5000));
-    app.port()->set_detail("next pass");
-    ASSERT_TRUE(
-        process_events_until([&] { return app.dock->detail_var->text() == "next pass"; }, 5000));
+        [&] { return app.dock->detail_var->text() == "Repairing game files..."; }, 5000));
+    app.port()->set_detail({.kind = DetailKind::installing, .name = "Patch-J.zip"});
+    ASSERT_TRUE(process_events_until(
+        [&] { return app.dock->detail_var->text() == "Installing Patch-J.zip..."; }, 5000));
 }
 
 TEST_F(PortTest, ReadyAndButtonsThroughThePort) {
@@ -197,15 +198,17 @@ TEST_F(PortTest, ReadyAndButtonsThroughThePort) {
 TEST_F(PortTest, BoxesShowAServersWordsAsPlainText) {
     LauncherApp& app = open_window();
     auto port = app.port();
-    const std::string hostile = "Failed to download <a href=\"file:///C:/\">Patch-J.zip</a>: 404";
+    const std::string link = "<a href=\"file:///C:/\">Patch-J.zip</a>";
+    const std::string hostile = "Failed to download " + link + ": 404";
     std::vector<SeenBox> seen;
     ModalAnswerer answerer(click_box_button(seen, QMessageBox::Ok));
-    port->show_error("Update failed", hostile);
-    port->show_info("Brenmoor-Vantor", "<b>bold</b>");
+    port->show_error({.kind = MessageKind::download_failed, .name = link, .reason = "404"});
+    port->show_error({.kind = MessageKind::update_failed, .reason = "<b>bold</b>"});
     ASSERT_TRUE(process_events_until([&] { return seen.size() == 2; }, 10000));
     for (const SeenBox& box : seen) {
         EXPECT_EQ(box.format, Qt::PlainText) << box.text.toStdString();
     }
+    EXPECT_EQ(seen[0].caption, "Update failed");
     EXPECT_EQ(seen[0].text.toStdString(), hostile);
 }
 
@@ -261,9 +264,9 @@ TEST_F(PortTest, DestroyingTheWindowSkipsTheCloseSteps) {
     EXPECT_FALSE(_state->_realm_stop.is_set());
     EXPECT_FALSE(std::filesystem::exists(settings_path()));
     // Whatever a worker posts afterwards is never run against the window.
-    app.port()->set_detail("too late");
+    app.port()->set_detail({.kind = DetailKind::self_update_declined});
     settle(100);
-    EXPECT_NE(app.dock->detail_var->text(), "too late");
+    EXPECT_NE(app.dock->detail_var->text(), "Launcher update skipped.");
 }
 
 } // namespace

@@ -41,6 +41,7 @@ std::vector<TsMessage> read_ts(const QString& path, QString& language) {
     QXmlStreamReader xml(&file);
     std::vector<TsMessage> messages;
     QString context;
+    bool plural = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) {
@@ -52,13 +53,14 @@ std::vector<TsMessage> read_ts(const QString& path, QString& language) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
             messages.push_back({context, {}, {}, {}});
+            plural = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
         } else if (xml.name() == QLatin1String("source")) {
             messages.back().source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             messages.back().type = xml.attributes().value(QLatin1String("type")).toString();
-            if (xml.attributes().value(QLatin1String("numerus")) != QLatin1String("yes")) {
-                messages.back().translations.push_back(
-                    xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            // A plural's forms follow as numerusform elements.
+            if (!plural) {
+                messages.back().translations.push_back(xml.readElementText());
             }
         } else if (xml.name() == QLatin1String("numerusform")) {
             messages.back().translations.push_back(xml.readElementText());
@@ -167,6 +169,33 @@ TEST_F(TranslationTest, TheMenuSwitchesTheWindowLiveAndKeepsTheChoice) {
     EXPECT_EQ(app.dock->repair_btn->text(), QStringLiteral("Repair"));
     EXPECT_EQ(app.dock->path_var->text(), QStringLiteral("Select Wow.exe to continue"));
     EXPECT_EQ(documents::load_json(settings_path(), documents::Json::object())["language"], "en");
+}
+
+TEST_F(TranslationTest, WhatTheWorkersReportedIsWordedAgainInTheNewLanguage) {
+    LauncherApp& app = open_window();
+    app._set_status({.line = StatusLine::patches, .state = StatusState::pending, .count = 2});
+    app._set_realm_chip(RealmChip::online);
+    app._show_detail(
+        {.kind = DetailKind::downloading, .name = "Patch-J.zip", .index = 1, .count = 2});
+
+    app._set_language("de");
+    settle();
+    EXPECT_EQ(app.dock->status_vars.at("patches").chip->text(),
+              QStringLiteral("Patches: 2 ausstehend"));
+    EXPECT_EQ(app.dock->status_vars.at("addons").chip->text(), QStringLiteral("Addons: Prüfung"))
+        << "a chip nobody reported on yet";
+    EXPECT_TRUE(app.nav->status_chip->text().endsWith(QStringLiteral("Realm ist online")))
+        << app.nav->status_chip->text().toStdString();
+    EXPECT_EQ(app.dock->detail_var->text(),
+              QStringLiteral("Patch-J.zip wird heruntergeladen (1/2)..."));
+
+    // A text set afterwards is not overwritten by an older report.
+    app._set_detail(QStringLiteral("Something else"));
+    app._set_language("fr");
+    settle();
+    EXPECT_EQ(app.dock->detail_var->text(), QStringLiteral("Something else"));
+    EXPECT_EQ(app.dock->status_vars.at("patches").chip->text(),
+              QStringLiteral("Patchs : 2 en attente"));
 }
 
 TEST_F(TranslationTest, TheStartLanguageComesFromTheSettingElseTheSystem) {
