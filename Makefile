@@ -3,7 +3,7 @@
 #   make test  build everything with sanitizers and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test test-windows build-ci package package-test dev run screenshot assets bench fuzz clean format windows
+.PHONY: deps test test-windows build-ci package package-test dev run screenshot translations assets bench fuzz clean format windows
 
 deps:
 	scripts/install-deps
@@ -102,9 +102,10 @@ run: dev
 	scripts/demo --port $(DEMO_PORT)
 
 # PNGs of the window at 1280x800, 1100x700, fitted into a 1280x720 and a
-# 1366x768-at-125% screen, and of the review dialog, rendered with Qt's
-# offscreen platform into build/screenshots/; the same again at scale 2.0
-# (a 4K screen at 200 %) into build/screenshots/scale-2.0/.
+# 1366x768-at-125% screen, and of the review dialog, in each language,
+# rendered with Qt's offscreen platform into build/screenshots/<language>/;
+# the same again at scale 2.0 (a 4K screen at 200 %) into
+# build/screenshots/scale-2.0/.
 screenshot: dev
 	cmake --build --preset dev --target brenmoor-screenshot -j $(JOBS)
 	rm -rf build/screenshots && mkdir -p build/screenshots/appdata build/screenshots/scale-2.0
@@ -112,6 +113,13 @@ screenshot: dev
 	  build/dev/launcher/brenmoor-screenshot build/screenshots
 	APPDATA=$(CURDIR)/build/screenshots/appdata QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 \
 	  build/dev/launcher/brenmoor-screenshot build/screenshots/scale-2.0
+
+# Refreshes the translation files (launcher/gui/translations/*.ts) from the
+# sources with lupdate: new texts appear there unfinished, ready for Qt
+# Linguist, and texts the sources no longer have are dropped.
+translations: deps
+	cmake --preset dev
+	cmake --build --preset dev --target update_translations
 
 # Redraws the packaged artwork (banner, logo, icons) into assets/.
 assets: dev

@@ -1,12 +1,16 @@
 // brenmoor-screenshot: renders the launcher window at its default and its
 // minimum size, fitted into the work areas of small screens, and the review
-// dialog with all four kinds of section, into
-// PNG files, using whatever Qt platform is active (offscreen under
+// dialog with all four kinds of section, into PNG files, once in each
+// language (one folder each, switched live as the language menu does), using
+// whatever Qt platform is active (offscreen under
 // `make screenshot`). Settings come from APPDATA, which the make target
 // points at a throw-away folder.
+#include "launcher/core/language.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/news_card.h"
 #include "launcher/gui/report_text.h"
+#include "launcher/gui/translation.h"
+#include "launcher/gui/window_fit.h"
 #include "shared/paths.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/artwork.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
@@ -87,25 +92,11 @@ bool save(QWidget& widget, const QString& path) {
     return ok;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: brenmoor-screenshot OUTPUT_FOLDER\n", stderr);
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    ui::install_font_substitutes();
-    ui::apply_dark_appearance(app, ui::artwork_theme());
-
-    auto state = std::make_shared<launcher::LauncherState>(paths::client_settings_path());
-    launcher::LauncherServices services = launcher::default_services();
-    // A desktop with room for the default size, whatever the platform's
-    // own screen is (the offscreen one is 800 x 600).
-    services.work_area = [](const QWidget&) { return QRect(0, 0, 1920, 1032); };
-    launcher::LauncherApp window(state, std::move(services));
-    window.show();
+// The window without news at both sizes, with news, with a story open, and
+// the review dialog, into `folder`.
+bool render(launcher::LauncherApp& window, const documents::Json& news, const QString& folder) {
+    window.resize(1280, 800);
+    window._render_news(documents::Json::array());
     settle(600);
     bool ok = save(window, folder + "/window-1280x800.png");
 
@@ -126,7 +117,7 @@ int main(int argc, char** argv) {
     window.setMinimumSize(launcher::MINIMUM_WINDOW_SIZE);
 
     window.resize(1280, 800);
-    window._render_news(seed_news_pictures());
+    window._render_news(news);
     // The thumbnails are made on their own threads: wait for all of them.
     QDeadlineTimer pictures_deadline(15000);
     while (!pictures_deadline.hasExpired() && !all_news_pictures_shown(window)) {
@@ -139,8 +130,9 @@ int main(int argc, char** argv) {
     }
     settle(600);
     ok = save(window, folder + "/window-news-reader.png") && ok;
+    window._close_news();
 
-    // The review the update run asks for, worded by the window as it is.
+    // The review the update run asks for, worded by the window as it would be.
     launcher::ConfirmRequest request;
     request.items = {
         {launcher::ReviewChange::install, "Patch-J.zip", "Data/Patch-J.MPQ",
@@ -149,20 +141,49 @@ int main(int argc, char** argv) {
          launcher::FileKind::addons},
         {launcher::ReviewChange::modify, "Patch-W.zip", "Data/Patch-W.MPQ",
          launcher::FileKind::patches},
-        {launcher::ReviewChange::modify, "Client.zip", "Wow.exe", launcher::FileKind::client},
-        {launcher::ReviewChange::move_out, "Data/patch-z.mpq", "Data/_brenmoor_backup/patch-z.mpq",
+        {launcher::ReviewChange::modify, "Brenmoor-Client.zip", "Wow.exe",
          launcher::FileKind::client},
-        {launcher::ReviewChange::realmlist, "Data/enUS/realmlist.wtf", "set realmlist 127.0.0.1",
-         launcher::FileKind::client},
-        {launcher::ReviewChange::realmlist, "Data/deDE/realmlist.wtf", "set realmlist 127.0.0.1",
-         launcher::FileKind::client},
+        {launcher::ReviewChange::move_out, "Data/patch-z.mpq", "Data/_brenmoor_backup/patch-z.mpq"},
+        {launcher::ReviewChange::realmlist, "Data/enUS/realmlist.wtf", "set realmlist 127.0.0.1"},
+        {launcher::ReviewChange::realmlist, "Data/deDE/realmlist.wtf", "set realmlist 127.0.0.1"},
     };
-    request.total = launcher::DownloadTotal{4, 1288490189, 0};
+    request.total = launcher::DownloadTotal{3, 1572864, 1};
     const launcher::ReviewTexts texts = launcher::review_texts(request);
     ui::ConfirmDialog dialog(&window, texts.title, texts.subtitle, texts.sections, texts.confirm,
-                             texts.cancel, texts.checkbox, request.checkbox_value, texts.summary);
+                             texts.cancel, texts.checkbox, false, texts.summary);
     dialog.show();
     settle(300);
-    ok = save(dialog, folder + "/review-dialog.png") && ok;
+    return save(dialog, folder + "/review-dialog.png") && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: brenmoor-screenshot OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    ui::install_font_substitutes();
+    ui::apply_dark_appearance(app, ui::artwork_theme());
+
+    auto state = std::make_shared<launcher::LauncherState>(paths::client_settings_path());
+    launcher::LauncherServices services = launcher::default_services();
+    // A desktop with room for the default size, whatever the platform's
+    // own screen is (the offscreen one is 800 x 600).
+    services.work_area = [](const QWidget&) { return QRect(0, 0, 1920, 1032); };
+    launcher::LauncherApp window(state, std::move(services));
+    window.show();
+    const documents::Json news = seed_news_pictures();
+    bool ok = true;
+    for (const std::string_view code : launcher::LANGUAGES) {
+        launcher::apply_language(std::string(code));
+        const QString language_folder =
+            folder + QLatin1Char('/') +
+            QString::fromUtf8(code.data(), static_cast<int>(code.size()));
+        QDir().mkpath(language_folder);
+        ok = render(window, news, language_folder) && ok;
+    }
     return ok ? 0 : 1;
 }

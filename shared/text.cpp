@@ -115,21 +115,26 @@ bool has_control_character(std::string_view text) {
     return std::any_of(text.begin(), text.end(), is_control_character);
 }
 
+ScaledBytes scale_bytes(std::uint64_t num) {
+    // Doubles hold every byte count a player meets exactly enough for one
+    // decimal; the division chain mirrors the display rule.
+    double value = static_cast<double>(num);
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < 4) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return {value, unit};
+}
+
 std::string format_bytes(std::uint64_t num) {
     static constexpr std::array<const char*, 4> UNITS = {"B", "KB", "MB", "GB"};
     if (num < 1024) {
         return std::to_string(num) + " B";
     }
-    // Doubles hold every byte count a player meets exactly enough for one
-    // decimal; the division chain mirrors the display rule.
-    double value = static_cast<double>(num);
-    std::size_t unit = 0;
-    while (value >= 1024.0 && unit + 1 < UNITS.size()) {
-        value /= 1024.0;
-        ++unit;
-    }
+    const ScaledBytes scaled = scale_bytes(num);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f %s", value, UNITS[unit]);
+    std::snprintf(buffer, sizeof buffer, "%.1f %s", scaled.value, UNITS[scaled.unit]);
     return buffer;
 }
 

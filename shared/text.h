@@ -40,6 +40,14 @@ std::string drop_invalid_utf8(std::string_view bytes);
 // shown to the player, in progress lines and in messages alike.
 std::string format_bytes(std::uint64_t num);
 
+// A byte count as format_bytes scales it: `value` in `unit` (0 B, 1 KB, 2 MB,
+// 3 GB), so that a window can write the number in the player's language.
+struct ScaledBytes {
+    double value;
+    std::size_t unit;
+};
+ScaledBytes scale_bytes(std::uint64_t num);
+
 // Whether the text is "#" followed by exactly six hexadecimal digits: the
 // colours the launcher's theme and the server's branding accept.
 bool is_hex_color(std::string_view text);

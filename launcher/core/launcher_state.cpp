@@ -47,6 +47,12 @@ std::string SettingsStore::wow_exe() const {
     return found != _document.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
+std::string SettingsStore::language() const {
+    std::lock_guard lock(_mutex);
+    const auto found = _document.find("language");
+    return found != _document.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
 bool SettingsStore::auto_update() const {
     std::lock_guard lock(_mutex);
     const auto found = _document.find("auto_update");

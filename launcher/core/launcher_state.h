@@ -54,6 +54,10 @@ public:
     // not a whole number from 0 to MAX_DOWNLOAD_LIMIT_KIB.
     std::uint64_t download_limit_kib() const;
 
+    // The stored language code ("de", "en" ...) as text; "" when absent or
+    // not text (the system's language then).
+    std::string language() const;
+
 private:
     std::filesystem::path _path;
     mutable std::mutex _mutex;

@@ -12,11 +12,7 @@ namespace {
 constexpr std::array<const char*, 12> MONTHS = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-struct Date {
-    int year;
-    int month;
-    int day;
-};
+using Date = NewsDate;
 
 bool is_utf8_continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -146,11 +142,8 @@ std::string news_title(const Json& item) {
     return title.empty() ? "Announcement" : title;
 }
 
-std::string format_news_date(std::string_view text) {
+std::optional<NewsDate> read_news_date(std::string_view text) {
     const std::string_view trimmed = text::trim(text);
-    if (trimmed.empty()) {
-        return {};
-    }
     const std::string_view head = trimmed.substr(0, prefix_bytes(trimmed, 10));
     struct Pattern {
         char separator;
@@ -159,11 +152,22 @@ std::string format_news_date(std::string_view text) {
     for (const Pattern pattern :
          {Pattern{'-', true}, Pattern{'/', true}, Pattern{'-', false}, Pattern{'/', false}}) {
         if (auto date = read_date(head, pattern.separator, pattern.year_first)) {
-            char buffer[24];
-            std::snprintf(buffer, sizeof buffer, "%s %02d, %04d", MONTHS[date->month - 1],
-                          date->day, date->year);
-            return buffer;
+            return date;
         }
+    }
+    return std::nullopt;
+}
+
+std::string format_news_date(std::string_view text) {
+    const std::string_view trimmed = text::trim(text);
+    if (trimmed.empty()) {
+        return {};
+    }
+    if (const auto date = read_news_date(trimmed)) {
+        char buffer[24];
+        std::snprintf(buffer, sizeof buffer, "%s %02d, %04d", MONTHS[date->month - 1], date->day,
+                      date->year);
+        return buffer;
     }
     return text::to_upper_utf8(trimmed);
 }

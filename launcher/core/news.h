@@ -2,6 +2,7 @@
 
 #include "shared/documents.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,17 @@ std::string news_page(const Json& item);
 // The title a card or the reader shows: the item's title, or "Announcement".
 std::string news_title(const Json& item);
 
-// The date as shown: "SEP 21, 2026" when its first ten characters read as
+struct NewsDate {
+    int year;
+    int month; // 1-12
+    int day;
+};
+
+// The calendar day the text's first ten characters (trimmed) read as:
+// year-month-day or day-month-year, with "-" or "/", a day that exists.
+std::optional<NewsDate> read_news_date(std::string_view text);
+
+// The date as shown in English: "SEP 21, 2026" when its first ten characters read as
 // year-month-day or day-month-year (with "-" or "/"), else the whole trimmed
 // text upper-cased; "" for an empty date.
 std::string format_news_date(std::string_view text);

@@ -3,6 +3,7 @@
 #include "launcher/gui/dock.h"
 
 #include "launcher/core/display.h"
+#include "launcher/gui/language_menu.h"
 #include "launcher/gui/report_text.h"
 #include "launcher/gui/transfer_controls.h"
 #include "shared/ui/buttons.h"
@@ -11,6 +12,7 @@
 #include "shared/ui/style.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,9 @@ namespace brenmoor::launcher {
 namespace {
 
 using ui::qss;
+
+constexpr QSize SMALL_BUTTON_SIZE(64, 24);
+constexpr QSize PLAY_SIZE(220, 64);
 
 // A row layout without margins or spacing; the callers space its items.
 QHBoxLayout* tight_row(QWidget* owner) {
@@ -39,7 +44,7 @@ QPushButton* dock_text_button(QWidget* parent, const QString& text, std::string_
                               const QString& name) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setFixedSize(64, 24);
+    button->setFixedSize(SMALL_BUTTON_SIZE);
     button->setFont(ui::ui_font(12));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
@@ -71,12 +76,12 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update,
     grid->addWidget(left, 1, 0, Qt::AlignTop);
 
     ui::ButtonOptions play_options;
-    play_options.height = 64;
-    play_options.width = 220;
+    play_options.height = PLAY_SIZE.height();
+    play_options.width = PLAY_SIZE.width();
     play_options.font = ui::ui_font(24, true);
     play_options.radius = 6;
     play_options.hand_cursor = true;
-    play_btn = ui::_btn(this, QStringLiteral("PLAY"), ui::ButtonKind::solid, play_options);
+    play_btn = ui::_btn(this, QString(), ui::ButtonKind::solid, play_options);
     play_btn->setObjectName(QStringLiteral("play_btn"));
     play_btn->setEnabled(false);
     auto* play_box = new QVBoxLayout();
@@ -112,6 +117,24 @@ Dock::Dock(QWidget* parent, const QString& path_text, bool auto_update,
 
     path_var->setText(path_text);
     auto_update_var->setChecked(auto_update);
+    retranslate();
+}
+
+void Dock::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QFrame::changeEvent(event);
+}
+
+void Dock::retranslate() {
+    change_btn->setText(tr("Change"));
+    ui::fit_fixed_size(change_btn, SMALL_BUTTON_SIZE);
+    repair_btn->setText(tr("Repair"));
+    ui::fit_fixed_size(repair_btn, SMALL_BUTTON_SIZE);
+    auto_update_var->setText(tr("Automatically Update"));
+    play_btn->setText(tr("PLAY"));
+    ui::fit_fixed_size(play_btn, PLAY_SIZE);
 }
 
 QWidget* Dock::build_left_column(std::uint64_t download_limit_kib) {
@@ -131,9 +154,8 @@ QWidget* Dock::build_left_column(std::uint64_t download_limit_kib) {
 
     auto* detail_row = new QWidget(column);
     QHBoxLayout* detail_layout = tight_row(detail_row);
-    detail_var =
-        ui::text_label(detail_row, QStringLiteral("Checking for updates..."), ui::ui_font(13),
-                       ui::default_theme().text, QStringLiteral("detail_var"));
+    detail_var = ui::text_label(detail_row, tr("Checking for updates..."), ui::ui_font(13),
+                                ui::default_theme().text, QStringLiteral("detail_var"));
     detail_var->setFixedHeight(22);
     detail_layout->addWidget(detail_var, 1);
     transfer_rate = ui::text_label(detail_row, QString(), ui::ui_font(12), ui::MUTED,
@@ -153,15 +175,14 @@ QWidget* Dock::build_title_row(QWidget* parent, std::uint64_t download_limit_kib
                                  ui::ui_font(18, true), ui::TEXT, QStringLiteral("game_title"));
     row->addWidget(title_label);
     row->addSpacing(14);
-    change_btn = dock_text_button(row_widget, QStringLiteral("Change"), ui::GOLD,
-                                  QStringLiteral("change_btn"));
+    // Their texts come from retranslate(), in the language in force.
+    change_btn = dock_text_button(row_widget, QString(), ui::GOLD, QStringLiteral("change_btn"));
     row->addWidget(change_btn);
-    repair_btn = dock_text_button(row_widget, QStringLiteral("Repair"), ui::MUTED,
-                                  QStringLiteral("repair_btn"));
+    repair_btn = dock_text_button(row_widget, QString(), ui::MUTED, QStringLiteral("repair_btn"));
     row->addWidget(repair_btn);
     row->addSpacing(16);
 
-    auto_update_var = new QCheckBox(QStringLiteral("Automatically Update"), row_widget);
+    auto_update_var = new QCheckBox(row_widget);
     auto_update_var->setObjectName(QStringLiteral("auto_update_var"));
     auto_update_var->setFont(ui::ui_font(12));
     auto_update_var->setCursor(Qt::PointingHandCursor);
@@ -170,6 +191,10 @@ QWidget* Dock::build_title_row(QWidget* parent, std::uint64_t download_limit_kib
     download_limit = new DownloadLimitField(row_widget, download_limit_kib);
     row->addWidget(download_limit);
     row->addStretch(1);
+    // In the room the row leaves beside PLAY: the navigation bar has none
+    // to spare at the window's smallest width.
+    language_btn = new LanguageMenu(row_widget);
+    row->addWidget(language_btn);
     return row_widget;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QString>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace brenmoor::launcher {
 
 class DownloadLimitField;
 class TransferButtons;
+class LanguageMenu;
 
 // The dock's small text buttons (Change, Repair, Pause, Cancel): 64 x 24,
 // transparent, in `color`, named `name`.
@@ -30,9 +32,11 @@ struct StatusVar {
 };
 
 // The strip across the bottom of the window: game title row with Change,
-// Repair and the automatic-update box; the game path; four status chips; the
-// detail line; the progress bar; and PLAY.
+// Repair, the automatic-update box and, at its end, the language button; the game path; four status
+// chips; the detail line; the progress bar; and PLAY.
 class Dock : public QFrame {
+    Q_DECLARE_TR_FUNCTIONS(Dock)
+
 public:
     // The progress bar counts in thousandths so fractions survive as ints.
     static constexpr int PROGRESS_STEPS = 1000;
@@ -67,6 +71,7 @@ public:
     QPushButton* repair_btn = nullptr;
     QCheckBox* auto_update_var = nullptr;
     DownloadLimitField* download_limit = nullptr; // beside auto_update_var
+    LanguageMenu* language_btn = nullptr;
     QLabel* path_var = nullptr;
     QLabel* detail_var = nullptr;
     QLabel* transfer_rate = nullptr; // beside the detail line while a download runs
@@ -74,7 +79,12 @@ public:
     TransferButtons* transfer_buttons = nullptr; // after the bar while a run downloads
     QPushButton* play_btn = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the buttons and the check box in the language in force.
+    void retranslate();
     QWidget* build_left_column(std::uint64_t download_limit_kib);
     QWidget* build_title_row(QWidget* parent, std::uint64_t download_limit_kib);
     QWidget* build_chip_row(QWidget* parent);

@@ -8,6 +8,7 @@
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,8 @@ QImage decode(const std::filesystem::path& path) {
 }
 
 // Floor division: an odd extra pixel overhangs on the left or top.
+constexpr QSize COPY_SIZE(58, 24);
+
 int floor_div2(int value) {
     return static_cast<int>(std::floor(value / 2.0));
 }
@@ -51,10 +54,10 @@ HeroArea::HeroArea(QWidget* parent, std::shared_ptr<const LauncherState> state)
     setMinimumSize(0, 0);
 
     build_title_panel();
-    news_head_label = ui::text_label(this, QStringLiteral("NEWS"), ui::ui_font(12, true), ui::GOLD,
+    news_head_label = ui::text_label(this, QString(), ui::ui_font(12, true), ui::GOLD,
                                      QStringLiteral("news_head_label"));
-    news_head_label->adjustSize();
     news_head_label->hide(); // not placed until the chrome is ready
+    retranslate();
 
     _hero_fit_job = new QTimer(this);
     _hero_fit_job->setSingleShot(true);
@@ -70,9 +73,9 @@ void HeroArea::build_title_panel() {
     column->setContentsMargins(18, 14, 18, 14);
     column->setSpacing(0);
 
-    column->addWidget(ui::text_label(hero_titles, QStringLiteral("WELCOME"), ui::ui_font(11, true),
-                                     ui::GOLD, QStringLiteral("welcome_label")),
-                      0, Qt::AlignLeft);
+    welcome_label = ui::text_label(hero_titles, QString(), ui::ui_font(11, true), ui::GOLD,
+                                   QStringLiteral("welcome_label"));
+    column->addWidget(welcome_label, 0, Qt::AlignLeft);
     column->addSpacing(4);
     tagline_label =
         ui::text_label(hero_titles, QStringLiteral("Begin Your Epic Adventure"),
@@ -98,9 +101,9 @@ void HeroArea::build_title_panel() {
         QStringLiteral("color: %1; background: transparent; border: none;").arg(qss(ui::MUTED)));
     realm_row->addWidget(realm_label);
     realm_row->addSpacing(12);
-    copy_btn = new QPushButton(QStringLiteral("Copy"), hero_titles);
+    copy_btn = new QPushButton(hero_titles);
     copy_btn->setObjectName(QStringLiteral("copy_btn"));
-    copy_btn->setFixedSize(58, 24);
+    copy_btn->setFixedSize(COPY_SIZE);
     copy_btn->setFont(ui::ui_font(12, true));
     copy_btn->setCursor(Qt::PointingHandCursor);
     copy_btn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
@@ -113,6 +116,28 @@ void HeroArea::build_title_panel() {
 
     hero_titles->adjustSize();
     hero_titles->hide(); // not placed until the chrome is ready
+}
+
+void HeroArea::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void HeroArea::retranslate() {
+    welcome_label->setText(tr("WELCOME"));
+    news_head_label->setText(tr("NEWS"));
+    news_head_label->adjustSize();
+    show_copy_text(false);
+    if (_hero_chrome_ready) {
+        _layout_hero_chrome(); // the panel's natural size follows its texts
+    }
+}
+
+void HeroArea::show_copy_text(bool copied) {
+    copy_btn->setText(copied ? tr("Copied") : tr("Copy"));
+    ui::fit_fixed_size(copy_btn, COPY_SIZE);
 }
 
 // --- banner -----------------------------------------------------------------

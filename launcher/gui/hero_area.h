@@ -2,6 +2,7 @@
 
 #include "launcher/core/launcher_state.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -36,6 +37,8 @@ struct NewsCardSlot {
 // at the top left. Above them lie its widgets: the title panel, the "NEWS"
 // heading, the news cards and the news reader, placed by the layout pass.
 class HeroArea : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(HeroArea)
+
 public:
     HeroArea(QWidget* parent, std::shared_ptr<const LauncherState> state);
 
@@ -101,6 +104,7 @@ public:
     QLabel* realm_label = nullptr;
     QPushButton* copy_btn = nullptr;
     QLabel* news_head_label = nullptr;
+    QLabel* welcome_label = nullptr;
 
     // --- image state ---
     std::optional<QImage> _banner_src;
@@ -138,8 +142,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The panel's and the heading's own texts in the language in force (the
+    // tagline and the realm are the server's); the layout follows them.
+    void retranslate();
+    // "Copy", or "Copied" while a press is recent.
+    void show_copy_text(bool copied);
     enum class Anchor { top_left, bottom_left };
     // Where a placed widget sits, as fractions of the surface, so that it
     // moves proportionally while the window is resized.

@@ -236,13 +236,13 @@ void HeroArea::_copy_realmlist() {
     }
     clipboard->clear();
     clipboard->setText(QString::fromStdString(text));
-    copy_btn->setText(QStringLiteral("Copied"));
+    show_copy_text(true);
     const int token = ++_copy_token;
     // Only the restore step of the latest press puts "Copy" back, so two
     // quick presses keep "Copied" until the full time after the second.
     QTimer::singleShot(_copy_restore_ms, this, [this, token] {
         if (token == _copy_token) {
-            copy_btn->setText(QStringLiteral("Copy"));
+            show_copy_text(false);
         }
     });
 }

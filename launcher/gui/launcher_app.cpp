@@ -4,9 +4,12 @@
 
 #include "launcher/core/auto_update.h"
 #include "launcher/gui/dock.h"
+#include "launcher/gui/language_menu.h"
 #include "launcher/gui/launcher_port.h"
+#include "launcher/gui/nav_bar.h"
 #include "launcher/gui/report_text.h"
 #include "launcher/gui/transfer_controls.h"
+#include "launcher/gui/translation.h"
 #include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -16,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdio>
@@ -101,7 +105,7 @@ LauncherApp::LauncherApp(std::shared_ptr<LauncherState> state, LauncherServices 
     _sync_action_buttons();
     // 6. The detail line.
     if (_state->_wow_selected()) {
-        _set_detail(detail_text({.kind = DetailKind::checking_game_files}));
+        _show_detail({.kind = DetailKind::checking_game_files});
     }
     // 7. The pump; it re-arms itself after each pass. Then the start-up check
     // and the realm monitor, once the window has had time to appear.
@@ -125,6 +129,7 @@ void LauncherApp::connect_signals() {
     connect(dock->change_btn, &QPushButton::clicked, this, &LauncherApp::_pick_wow);
     connect(dock->repair_btn, &QPushButton::clicked, this, &LauncherApp::_repair);
     dock->download_limit->on_change([this](std::uint64_t kib) { _set_download_limit(kib); });
+    dock->language_btn->on_choose = [this](const std::string& code) { _set_language(code); };
 }
 
 // --- UI task queue ------------------------------------------------------------
@@ -193,10 +198,33 @@ void LauncherApp::_on_close() {
         _state->settings.save();
     } catch (const std::exception& error) {
         // The window closes all the same; the player learns what was not kept.
-        ui::show_message(this, QMessageBox::Warning, QString::fromUtf8(MESSAGE_CAPTION.data()),
-                         QStringLiteral("Your settings could not be saved: %1")
-                             .arg(QString::fromStdString(error.what())));
+        const MessageTexts texts =
+            message_texts({.kind = MessageKind::settings_not_saved, .reason = error.what()});
+        ui::show_message(this, QMessageBox::Warning, texts.caption, texts.text);
     }
+}
+
+// --- language -------------------------------------------------------------------
+
+void LauncherApp::_set_language(const std::string& code) {
+    if (code == current_language()) {
+        return;
+    }
+    // Every widget follows through its LanguageChange event.
+    apply_language(code);
+    _state->settings.update([&code](Json& document) { document["language"] = code; });
+    try {
+        _state->settings.save();
+    } catch (const std::exception& error) {
+        report_error({.kind = MessageKind::settings_not_saved, .reason = error.what()});
+    }
+}
+
+void LauncherApp::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void LauncherApp::_destroy() {

@@ -8,12 +8,14 @@
 #include "launcher/gui/startup_artwork.h"
 #include "launcher/gui/window_fit.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +76,8 @@ LauncherServices default_services();
 // never hold the window: they hold the shared state and the UiPort, which
 // reaches the window only through the UI task queue.
 class LauncherApp : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(LauncherApp)
+
 public:
     // `artwork` is the packaged pictures of the first frame, being decoded
     // since before the window (the launcher starts that as early as it can).
@@ -98,6 +102,9 @@ public:
     // running download; tells the player when it cannot be saved.
     void _set_download_limit(std::uint64_t kib);
     void _on_close();
+    // Shows the window in the language (a code of LANGUAGES) at once and
+    // keeps the choice in settings.json for the next start.
+    void _set_language(const std::string& code);
     // Ends the window without the close steps (the self-update hand-over).
     void _destroy();
 
@@ -105,6 +112,9 @@ public:
     void _build(PendingArtwork& artwork);
     void _set_status(const StatusReport& status);
     void _set_detail(const QString& text, std::optional<double> progress = std::nullopt);
+    // The detail line for a report, kept so a change of language words it
+    // again.
+    void _show_detail(const DetailReport& detail, std::optional<double> progress = std::nullopt);
     void _set_transfer_rate(const QString& text);
     void _show_transfer_controls(bool shown);
     void _set_realm_chip(RealmChip chip);
@@ -138,6 +148,8 @@ public:
     void _on_news_pointer(QPoint global);
     void _open_news(const documents::Json& item);
     void _fill_news_reader(const documents::Json& item);
+    // The reader's date, title and text that are the launcher's own words.
+    void _translate_news_reader(const documents::Json& item);
     void _place_news_reader();
     void _sync_news_reader_size();
     void _bind_article_image(const std::string& url, std::optional<QSize> size = std::nullopt);
@@ -168,8 +180,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The window's own texts that no widget class keeps up to date.
+    void retranslate();
     void connect_signals();
     void _apply_accent(const std::string& accent);
     void report_error(const MessageReport& message);
@@ -179,6 +194,9 @@ private:
     std::shared_ptr<UiPort> _port;
     WorkerContext _workers;
     QTimer _pump_timer;
+    // The reports on screen, worded again when the language changes.
+    std::map<StatusLine, StatusReport> _shown_statuses;
+    std::optional<DetailReport> _shown_detail;
     bool _closing_without_steps = false;
     bool _closed = false;
 };

@@ -29,11 +29,11 @@ void LauncherApp::_play() {
     try {
         if (is_wow_running_within(_services.game, _services.limits.process_check)) {
             ui::show_message(this, QMessageBox::Information, caption,
-                             QStringLiteral("Wow.exe is already running."));
+                             tr("Wow.exe is already running."));
             return;
         }
         _services.game.launch_wow(platform::path_from_utf8(_state->settings.wow_exe()));
-        _set_detail(detail_text({.kind = DetailKind::launching_game}), 1.0);
+        _show_detail({.kind = DetailKind::launching_game}, 1.0);
     } catch (const std::exception& error) {
         ui::show_message(this, QMessageBox::Critical, caption,
                          QString::fromStdString(error.what()));

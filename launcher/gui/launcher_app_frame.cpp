@@ -84,11 +84,18 @@ void LauncherApp::_build(PendingArtwork& artwork) {
 }
 
 void LauncherApp::_set_status(const StatusReport& status) {
+    _shown_statuses[status.line] = status;
     dock->_set_status(status_key(status.line), status_text(status), status_color(status.state));
 }
 
 void LauncherApp::_set_detail(const QString& text, std::optional<double> progress) {
+    _shown_detail.reset();
     dock->_set_detail(text, progress);
+}
+
+void LauncherApp::_show_detail(const DetailReport& detail, std::optional<double> progress) {
+    dock->_set_detail(detail_text(detail), progress);
+    _shown_detail = detail;
 }
 
 void LauncherApp::_set_transfer_rate(const QString& text) {
@@ -109,6 +116,33 @@ bool LauncherApp::_set_nav_logo(const std::filesystem::path& path) {
 
 void LauncherApp::_set_path_line(const std::string& wow_exe) {
     dock->path_var->setText(path_line_text(wow_exe));
+}
+
+void LauncherApp::retranslate() {
+    // What the workers reported, worded again; the chips nobody reported on
+    // yet still say they are checking.
+    for (const StatusLine line : STATUS_LINES) {
+        const auto shown = _shown_statuses.find(line);
+        if (shown != _shown_statuses.end()) {
+            _set_status(shown->second);
+        } else if (const auto var = dock->status_vars.find(status_key(line));
+                   var != dock->status_vars.end() && var->second.chip != nullptr) {
+            var->second.text = initial_status_text(line);
+            var->second.chip->setText(var->second.text);
+        }
+    }
+    if (_shown_detail) {
+        _show_detail(*_shown_detail);
+    }
+    if (_state->settings.wow_exe().empty()) {
+        _set_path_line("");
+    }
+    if (_news_empty != nullptr) {
+        _news_empty->setText(tr("No announcements yet."));
+    }
+    if (_news_open_item) {
+        _translate_news_reader(*_news_open_item);
+    }
 }
 
 void LauncherApp::_apply_remote_branding() {

@@ -9,6 +9,7 @@
 #include "launcher/gui/news_card.h"
 #include "launcher/gui/news_pictures.h"
 #include "launcher/gui/news_reader.h"
+#include "launcher/gui/translation.h"
 #include "launcher/gui/window_access.h"
 #include "shared/net/net.h"
 #include "shared/paths.h"
@@ -135,7 +136,7 @@ void LauncherApp::_render_news(const Json& news) {
     _news_photos.clear();
 
     if (items.empty()) {
-        _news_empty = new QLabel(QStringLiteral("No announcements yet."), hero);
+        _news_empty = new QLabel(tr("No announcements yet."), hero);
         _news_empty->setObjectName(QStringLiteral("news_empty"));
         _news_empty->setFont(ui::ui_font(13));
         _news_empty->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -254,19 +255,7 @@ void LauncherApp::_open_news(const Json& item) {
 
 void LauncherApp::_fill_news_reader(const Json& item) {
     _news_open_item = item;
-    news_reader->news_article_date->setText(
-        QString::fromStdString(format_news_date(news_field(item, "date"))));
-    news_reader->news_article_title->setText(QString::fromStdString(news_title(item)));
-    std::string body(text::trim(news_field(item, "body")));
-    if (body.empty()) {
-        body = "No details were published for this announcement.";
-    }
-    // Replaced as a whole; the box stays read-only for the player.
-    QPlainTextEdit* box = news_reader->news_article_body;
-    box->setReadOnly(false);
-    box->clear();
-    box->setPlainText(QString::fromStdString(body));
-    box->setReadOnly(true);
+    _translate_news_reader(item);
     news_reader->news_web_btn->show();
 
     const std::string url = trimmed_image(item);
@@ -277,6 +266,19 @@ void LauncherApp::_fill_news_reader(const Json& item) {
         _news_article_photo.reset();
         _news_article_url.reset();
     }
+}
+
+void LauncherApp::_translate_news_reader(const Json& item) {
+    news_reader->news_article_date->setText(format_news_day(news_field(item, "date")));
+    news_reader->news_article_title->setText(news_title_text(item));
+    const std::string body(text::trim(news_field(item, "body")));
+    // Replaced as a whole; the box stays read-only for the player.
+    QPlainTextEdit* box = news_reader->news_article_body;
+    box->setReadOnly(false);
+    box->clear();
+    box->setPlainText(body.empty() ? tr("No details were published for this announcement.")
+                                   : QString::fromStdString(body));
+    box->setReadOnly(true);
 }
 
 void LauncherApp::_place_news_reader() {

@@ -15,8 +15,8 @@ namespace brenmoor::launcher {
 
 std::optional<std::filesystem::path> choose_game_file(QWidget* parent) {
     const QString chosen = QFileDialog::getOpenFileName(
-        parent, QStringLiteral("Select Wow.exe"), QString(),
-        QStringLiteral("World of Warcraft (Wow.exe wow.exe);;Executable (*.exe)"));
+        parent, LauncherApp::tr("Select Wow.exe"), QString(),
+        LauncherApp::tr("World of Warcraft (Wow.exe wow.exe);;Executable (*.exe)"));
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
@@ -33,7 +33,7 @@ void LauncherApp::_pick_wow() {
     }
     if (needs_not_wow_confirmation(*chosen)) {
         if (!ui::ask_yes_no(this, QString::fromUtf8(MESSAGE_CAPTION.data(), MESSAGE_CAPTION.size()),
-                            QStringLiteral("That file is not Wow.exe. Use it anyway?"))) {
+                            tr("That file is not Wow.exe. Use it anyway?"))) {
             return;
         }
     }
@@ -51,7 +51,7 @@ void LauncherApp::_boot() {
     } catch (const std::exception& error) {
         // Without a thread there is no check: say so and let the player
         // use Change or Repair, which start their own.
-        _set_detail(detail_text({.kind = DetailKind::startup_failed}), 0.0);
+        _show_detail({.kind = DetailKind::startup_failed}, 0.0);
         _sync_action_buttons();
         const MessageTexts texts =
             message_texts({.kind = MessageKind::updater_not_started, .reason = error.what()});

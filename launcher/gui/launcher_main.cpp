@@ -4,6 +4,7 @@
 
 #include "launcher/core/ui_port.h"
 #include "launcher/gui/launcher_app.h"
+#include "launcher/gui/translation.h"
 #include "shared/paths.h"
 #include "shared/platform/single_instance.h"
 #include "shared/ui/artwork.h"
@@ -19,17 +20,8 @@ namespace brenmoor::launcher {
 namespace {
 
 constexpr const char* INSTANCE_NAME = "BrenmoorVantorLauncherMutex";
-constexpr const char* ALREADY_RUNNING = "Brenmoor-Vantor is already running.";
-
-void tell_already_running(int argc, char** argv) {
-    const std::string caption(MESSAGE_CAPTION);
-    if (platform::show_native_information(caption, ALREADY_RUNNING)) {
-        return;
-    }
-    QApplication app(argc, argv);
-    ui::show_message(nullptr, QMessageBox::Information, QString::fromStdString(caption),
-                     QString::fromUtf8(ALREADY_RUNNING));
-}
+constexpr const char* ALREADY_RUNNING =
+    QT_TRANSLATE_NOOP("WindowTexts", "Brenmoor-Vantor is already running.");
 
 std::filesystem::path settings_location() {
     try {
@@ -39,6 +31,20 @@ std::filesystem::path settings_location() {
         // next save reports why it cannot write there.
         return paths::roaming_dir() / std::string(paths::APP_NAME) / "settings.json";
     }
+}
+
+void tell_already_running(int argc, char** argv) {
+    const std::string caption(MESSAGE_CAPTION);
+    // The other launcher holds the settings; reading them is harmless.
+    const std::string language = startup_language(SettingsStore(settings_location()).language());
+    const std::string text = translate_early(language, "WindowTexts", ALREADY_RUNNING);
+    if (platform::show_native_information(caption, text)) {
+        return;
+    }
+    QApplication app(argc, argv);
+    apply_language(language); // Qt's own OK button too
+    ui::show_message(nullptr, QMessageBox::Information, QString::fromStdString(caption),
+                     QString::fromStdString(text));
 }
 
 } // namespace
@@ -67,6 +73,9 @@ int run_launcher(int argc, char** argv, const LaunchHooks& hooks) {
     ui::apply_dark_appearance(app, ui::artwork_theme());
 
     auto state = std::make_shared<LauncherState>(settings_file);
+    // The player's choice, else the system's language, else English; before
+    // the window, so it is built in that language.
+    apply_language(startup_language(state->settings.language()));
     // Never deleted: the process ends below without tearing the window down.
     auto* window = new LauncherApp(state, default_services(), std::move(artwork));
     window->show();

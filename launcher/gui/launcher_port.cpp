@@ -73,8 +73,7 @@ void LauncherPort::set_status(const StatusReport& status) {
 }
 
 void LauncherPort::set_detail(const DetailReport& detail, std::optional<double> progress) {
-    with_window(
-        [detail, progress](LauncherApp& app) { app._set_detail(detail_text(detail), progress); });
+    with_window([detail, progress](LauncherApp& app) { app._show_detail(detail, progress); });
 }
 
 void LauncherPort::set_transfer_rate(const std::optional<TransferRate>& rate) {

@@ -10,9 +10,12 @@
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -21,12 +24,18 @@ namespace {
 
 using ui::qss;
 
-constexpr const char* LINK_TITLES[] = {"Website", "Store", "Donate", "Vote", "Discord"};
+constexpr const char* LINK_TITLES[] = {
+    QT_TRANSLATE_NOOP("NavBar", "Website"), QT_TRANSLATE_NOOP("NavBar", "Store"),
+    QT_TRANSLATE_NOOP("NavBar", "Donate"),  QT_TRANSLATE_NOOP("NavBar", "Vote"),
+    QT_TRANSLATE_NOOP("NavBar", "Discord"),
+};
+constexpr QSize LINK_SIZE(86, 32);
+constexpr QSize REGISTER_SIZE(118, 34);
 
 QPushButton* link_button(QWidget* parent, const QString& title, const char* key) {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QStringLiteral("link_%1").arg(QString::fromLatin1(key)));
-    button->setFixedSize(86, 32);
+    button->setFixedSize(LINK_SIZE);
     button->setFont(ui::ui_font(13));
     button->setCursor(Qt::PointingHandCursor);
     // The text turns GOLD while the pointer is over the button.
@@ -80,27 +89,52 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     row->addStretch(1);
 
     for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
-        link_buttons[i] = link_button(this, QString::fromLatin1(LINK_TITLES[i]), LINK_KEYS[i]);
+        link_buttons[i] = link_button(this, QString(), LINK_KEYS[i]);
         row->addSpacing(1);
         row->addWidget(link_buttons[i]);
         row->addSpacing(1);
     }
     // Where the window is too narrow for the five links, they fold into one
     // menu button in their place.
-    links_menu_btn = link_button(this, QCoreApplication::translate("NavBar", "Links"), "menu");
+    links_menu_btn = link_button(this, QString(), "menu");
     build_links_menu();
     row->addWidget(links_menu_btn);
     row->addSpacing(12);
     ui::ButtonOptions register_options;
-    register_options.height = 34;
-    register_options.width = 118;
+    register_options.height = REGISTER_SIZE.height();
+    register_options.width = REGISTER_SIZE.width();
     register_options.hand_cursor = true;
-    register_btn =
-        ui::_btn(this, QStringLiteral("Register"), ui::ButtonKind::solid, register_options);
+    register_btn = ui::_btn(this, QString(), ui::ButtonKind::solid, register_options);
     register_btn->setObjectName(QStringLiteral("register_btn"));
     row->addWidget(register_btn);
 
+    retranslate();
     connect_signals();
+}
+
+void NavBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QFrame::changeEvent(event);
+}
+
+void NavBar::retranslate() {
+    for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
+        link_buttons[i]->setText(tr(LINK_TITLES[i]));
+        ui::fit_fixed_size(link_buttons[i], LINK_SIZE);
+    }
+    // The folded menu reads as the bar does.
+    links_menu_btn->setText(tr("Links"));
+    ui::fit_fixed_size(links_menu_btn, LINK_SIZE);
+    const QList<QAction*> actions = links_menu_btn->menu()->actions();
+    for (std::size_t i = 0; i < LINK_KEYS.size() && i < static_cast<std::size_t>(actions.size());
+         ++i) {
+        actions[static_cast<qsizetype>(i)]->setText(link_buttons[i]->text());
+    }
+    register_btn->setText(tr("Register"));
+    ui::fit_fixed_size(register_btn, REGISTER_SIZE);
+    status_chip->setText(realm_chip_text(_realm_chip));
 }
 
 void NavBar::connect_signals() {
@@ -143,6 +177,7 @@ bool NavBar::_show_nav_logo(QImage picture) {
 }
 
 void NavBar::_set_realm_chip(RealmChip chip) {
+    _realm_chip = chip;
     const RealmChipStyle style = realm_chip_style(chip);
     status_chip->setStyleSheet(
         QStringLiteral("QLabel#status_chip { background-color: %1; color: %2; "

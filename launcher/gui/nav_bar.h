@@ -2,6 +2,7 @@
 
 #include "launcher/core/reports.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QImage>
 #include <array>
@@ -18,6 +19,8 @@ namespace brenmoor::launcher {
 // realm chip and version on the left; the link buttons and Register on the
 // right.
 class NavBar : public QFrame {
+    Q_DECLARE_TR_FUNCTIONS(NavBar)
+
 public:
     explicit NavBar(QWidget* parent);
 
@@ -58,12 +61,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the buttons in the language in force.
+    void retranslate();
     void connect_signals();
     void build_links_menu();
     void open(const std::string& key);
 
-    QImage _nav_logo_image; // held while shown
+    QImage _nav_logo_image;                        // held while shown
+    RealmChip _realm_chip = RealmChip::connecting; // worded again on a language change
 };
 
 } // namespace brenmoor::launcher

@@ -24,8 +24,8 @@ void NavBar::build_links_menu() {
                                  ui::qss(ui::GOLD)));
     for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
         const std::string key = LINK_KEYS[i];
-        // The buttons' own texts, so the menu reads as the bar does.
-        QAction* action = menu->addAction(link_buttons[i]->text());
+        // Worded with the buttons, in retranslate().
+        QAction* action = menu->addAction(QString());
         action->setObjectName(QStringLiteral("menu_%1").arg(QString::fromLatin1(LINK_KEYS[i])));
         connect(action, &QAction::triggered, this, [this, key] { open(key); });
     }

@@ -2,6 +2,7 @@
 #include "launcher/gui/news_card.h"
 
 #include "launcher/core/news.h"
+#include "launcher/gui/translation.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -23,6 +24,7 @@ constexpr std::string_view CARD_BG = "#141821";
 constexpr std::string_view CARD_BORDER = "#2A3140";
 constexpr std::string_view CARD_HOVER_BG = "#1C2433";
 constexpr int INITIAL_WRAP = 320;
+constexpr QSize BADGE_SIZE(58, 18);
 
 QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, const QString& color,
                    const char* name) {
@@ -79,9 +81,9 @@ NewsCard::NewsCard(QWidget* parent, const documents::Json& item, bool latest, bo
     column->addSpacing(10);
     QHBoxLayout* meta = inset_row(column, 14);
     if (latest) {
-        badge = new QLabel(QStringLiteral("LATEST"), this);
+        badge = new QLabel(this);
         badge->setObjectName(QStringLiteral("news_badge"));
-        badge->setFixedSize(58, 18);
+        badge->setFixedSize(BADGE_SIZE);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFont(ui::ui_font(10, true));
         badge->setStyleSheet(
@@ -91,15 +93,13 @@ NewsCard::NewsCard(QWidget* parent, const documents::Json& item, bool latest, bo
         meta->addWidget(badge);
         meta->addSpacing(8);
     }
-    date_label =
-        text_label(this, QString::fromStdString(format_news_date(news_field(item, "date"))),
-                   ui::ui_font(11, true), qss(ui::GOLD), "news_date");
+    date_label = text_label(this, QString(), ui::ui_font(11, true), qss(ui::GOLD), "news_date");
     meta->addWidget(date_label, 0, Qt::AlignVCenter);
     meta->addStretch(1);
 
     column->addSpacing(6);
-    _title_lbl = wrapping_label(this, QString::fromStdString(news_title(item)),
-                                ui::ui_font(16, true), qss(ui::default_theme().text), "news_title");
+    _title_lbl = wrapping_label(this, news_title_text(item), ui::ui_font(16, true),
+                                qss(ui::default_theme().text), "news_title");
     inset_row(column, 14)->addWidget(_title_lbl);
 
     column->addSpacing(6);
@@ -108,7 +108,7 @@ NewsCard::NewsCard(QWidget* parent, const documents::Json& item, bool latest, bo
     inset_row(column, 14)->addWidget(_body_lbl);
 
     column->addSpacing(4);
-    read_more = new QPushButton(QStringLiteral("Read more  \u2192"), this);
+    read_more = new QPushButton(this);
     read_more->setObjectName(QStringLiteral("news_read_more"));
     read_more->setFlat(true);
     read_more->setFixedHeight(24);
@@ -119,6 +119,27 @@ NewsCard::NewsCard(QWidget* parent, const documents::Json& item, bool latest, bo
                        "QPushButton:hover { background-color: %2; }")
             .arg(qss(ui::GOLD), qss(CARD_HOVER_BG)));
     inset_row(column, 8)->addWidget(read_more);
+    retranslate();
+}
+
+void NewsCard::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QFrame::changeEvent(event);
+}
+
+void NewsCard::retranslate() {
+    if (badge != nullptr) {
+        badge->setText(tr("LATEST"));
+        ui::fit_fixed_size(badge, BADGE_SIZE);
+    }
+    date_label->setText(format_news_day(news_field(_item, "date")));
+    if (news_field(_item, "title").empty()) {
+        _title_lbl->setText(news_title_text(_item));
+    }
+    // The arrow is no word: it stays out of the translation.
+    read_more->setText(tr("Read more") + QStringLiteral("  \u2192"));
 }
 
 void NewsCard::_bind_news_card(std::function<void()> open_story) {

@@ -2,6 +2,7 @@
 
 #include "shared/documents.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <functional>
 
@@ -14,6 +15,8 @@ namespace brenmoor::launcher {
 // the first card, the date), the title, the excerpt and "Read more  →". The
 // card only shows its item; opening the story is the owner's `open_story`.
 class NewsCard : public QFrame {
+    Q_DECLARE_TR_FUNCTIONS(NewsCard)
+
 public:
     NewsCard(QWidget* parent, const documents::Json& item, bool latest, bool with_picture);
 
@@ -39,8 +42,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The badge, the date and "Read more" in the language in force.
+    void retranslate();
     void set_highlight(bool on);
 
     documents::Json _item;

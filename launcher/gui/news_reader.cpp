@@ -17,9 +17,12 @@ namespace {
 
 using ui::qss;
 
-QPushButton* head_button(QWidget* parent, const QString& text, QSize size, const QFont& font,
-                         std::string_view color, bool border, const char* name) {
-    auto* button = new QPushButton(text, parent);
+constexpr QSize BACK_SIZE(110, 32);
+constexpr QSize WEB_SIZE(140, 32);
+
+QPushButton* head_button(QWidget* parent, QSize size, const QFont& font, std::string_view color,
+                         bool border, const char* name) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(size);
     button->setFont(font);
@@ -60,16 +63,14 @@ NewsReader::NewsReader(QWidget* hero) : QFrame(hero) {
     auto* head = new QHBoxLayout();
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(0);
-    news_back_btn = head_button(this, QStringLiteral("\u2190  News"), QSize(110, 32),
-                                ui::ui_font(13, true), ui::GOLD, true, "news_back_btn");
+    news_back_btn =
+        head_button(this, BACK_SIZE, ui::ui_font(13, true), ui::GOLD, true, "news_back_btn");
     head->addWidget(news_back_btn);
     head->addSpacing(10);
     hint = reader_label(this, ui::ui_font(11), ui::MUTED, "news_hint");
-    hint->setText(QStringLiteral("Esc"));
     head->addWidget(hint, 0, Qt::AlignVCenter);
     head->addStretch(1);
-    news_web_btn = head_button(this, QStringLiteral("Open in browser"), QSize(140, 32),
-                               ui::ui_font(12), ui::TEXT, false, "news_web_btn");
+    news_web_btn = head_button(this, WEB_SIZE, ui::ui_font(12), ui::TEXT, false, "news_web_btn");
     news_web_btn->hide(); // shown from the first story on
     head->addWidget(news_web_btn);
     column->addLayout(head);
@@ -117,8 +118,25 @@ NewsReader::NewsReader(QWidget* hero) : QFrame(hero) {
             .arg(qss(ui::TEXT)));
     column->addWidget(news_article_body, 1);
 
+    retranslate();
     hide(); // not placed until a story opens
     hero->installEventFilter(this);
+}
+
+void NewsReader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QFrame::changeEvent(event);
+}
+
+void NewsReader::retranslate() {
+    news_back_btn->setText(QStringLiteral("\u2190  ") + tr("News"));
+    ui::fit_fixed_size(news_back_btn, BACK_SIZE);
+    //: The key that closes the story, as printed on keyboards.
+    hint->setText(tr("Esc"));
+    news_web_btn->setText(tr("Open in browser"));
+    ui::fit_fixed_size(news_web_btn, WEB_SIZE);
 }
 
 void NewsReader::place_at(double fx, double fy, QSize size) {

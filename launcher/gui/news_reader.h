@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFrame>
 
 class QLabel;
@@ -12,6 +13,8 @@ namespace brenmoor::launcher {
 // "Esc" hint, "Open in browser"), picture strip, date, title, gold rule and
 // the full text. Only widgets; what it shows and when is LauncherApp's.
 class NewsReader : public QFrame {
+    Q_DECLARE_TR_FUNCTIONS(NewsReader)
+
 public:
     explicit NewsReader(QWidget* hero);
 
@@ -33,8 +36,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The head row's texts in the language in force.
+    void retranslate();
     void follow_hero();
 
     QWidget* _image_box = nullptr; // the strip with its margins

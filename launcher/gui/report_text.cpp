@@ -1,7 +1,7 @@
 #include "launcher/gui/report_text.h"
 
 #include "launcher/core/ui_port.h"
-#include "shared/text.h"
+#include "launcher/gui/translation.h"
 #include "shared/ui/palette.h"
 
 #include <QCoreApplication>
@@ -21,8 +21,9 @@ QString utf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// In the language in force: "1.5 MB", "1,5 Mo".
 QString bytes(std::uint64_t count) {
-    return utf8(text::format_bytes(count));
+    return format_size(count);
 }
 
 QString caption() {

@@ -4,6 +4,7 @@
 #include "shared/ui/style.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 namespace brenmoor::ui {
 
@@ -63,7 +64,9 @@ QPushButton* _btn(QWidget* parent, const QString& text, ButtonKind kind,
     button->setFont(options.font.value_or(ui_font(13, true)));
     button->setFixedHeight(options.height);
     if (options.width) {
-        button->setFixedWidth(*options.width);
+        // A text wider than the drawn width (a translation) widens the button
+        // rather than being cut off.
+        button->setFixedWidth(std::max(*options.width, button->sizeHint().width()));
     }
     if (options.hand_cursor) {
         button->setCursor(Qt::PointingHandCursor);

@@ -44,7 +44,8 @@ struct ButtonOptions {
 };
 
 // A new button with centred text in the kind's look; the options win over
-// the factory's values. The caller connects its action.
+// the factory's values, except that a text wider than `width` widens the
+// button. The caller connects its action.
 QPushButton* _btn(QWidget* parent, const QString& text, ButtonKind kind = ButtonKind::solid,
                   const ButtonOptions& options = {});
 

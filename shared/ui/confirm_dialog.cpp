@@ -106,9 +106,12 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
             continue;
         }
         shown_any = true;
-        auto* heading =
-            text_label(list, QString::fromStdString(section_title(section)), ui_font(13, true),
-                       section_color(section), QStringLiteral("review_section_title"));
+        // An untitled section gets the dialog's own heading, in the player's
+        // language; a title given is shown as it came.
+        const QString title =
+            section.title.empty() ? tr("Changes") : QString::fromStdString(section.title);
+        auto* heading = text_label(list, title, ui_font(13, true), section_color(section),
+                                   QStringLiteral("review_section_title"));
         heading->setContentsMargins(10, 10, 10, 2);
         rows->addWidget(heading);
         for (const auto& item : items) {
@@ -121,7 +124,7 @@ void ConfirmDialog::_build_body(QVBoxLayout* layout, const std::vector<ReviewSec
         }
     }
     if (!shown_any) {
-        auto* empty = text_label(list, QStringLiteral("No file changes detected."), QFont(), MUTED,
+        auto* empty = text_label(list, tr("No file changes detected."), QFont(), MUTED,
                                  QStringLiteral("review_empty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(10, 16, 10, 16);

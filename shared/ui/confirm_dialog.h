@@ -2,6 +2,7 @@
 
 #include "shared/ui/review_section.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <vector>
 
@@ -16,12 +17,14 @@ namespace brenmoor::ui {
 // and a cancel button and an optional check box. Modal over its parent; the
 // caller runs exec() and then reads ok() and checked().
 class ConfirmDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(ConfirmDialog)
+
 public:
     ConfirmDialog(QWidget* master, const QString& title, const QString& subtitle,
                   const std::vector<ReviewSection>& sections,
-                  const QString& confirm_text = QStringLiteral("Apply"),
-                  const QString& cancel_text = QStringLiteral("Not now"),
-                  const QString& checkbox_text = QStringLiteral("Automatically Update"),
+                  const QString& confirm_text = tr("Apply"),
+                  const QString& cancel_text = tr("Not now"),
+                  const QString& checkbox_text = tr("Automatically Update"),
                   bool checkbox_value = false, const QString& summary = QString());
 
     // True only when the confirm button closed the window.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
+#include <algorithm>
 
 namespace brenmoor::ui {
 namespace {
@@ -54,6 +55,15 @@ QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std:
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setStyleSheet(label_style_sheet(color));
     return label;
+}
+
+void fit_fixed_size(QWidget* widget, QSize size) {
+    // A grown widget gets a little air on both sides, as the drawn sizes
+    // give their English texts.
+    constexpr int GROWN_PADDING = 12;
+    const int needed = widget->sizeHint().width();
+    widget->setFixedSize(needed > size.width() ? needed + GROWN_PADDING : size.width(),
+                         size.height());
 }
 
 QString checkbox_style_sheet(std::string_view text_color) {

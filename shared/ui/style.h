@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <string_view>
 
@@ -34,6 +35,11 @@ QString label_style_sheet(std::string_view color);
 // through `name`.
 QLabel* text_label(QWidget* parent, const QString& text, const QFont& font, std::string_view color,
                    const QString& name);
+
+// Fixes the widget at `size`, made wider when its text needs more: the
+// English texts fit the sizes the window was drawn for, a translation may
+// not, and a cut-off word reads worse than a wider button.
+void fit_fixed_size(QWidget* widget, QSize size);
 
 // The style sheet of a check box in the theme's colours, with `text_color`
 // for its text.
