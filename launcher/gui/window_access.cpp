@@ -4,10 +4,12 @@
 
 #include "launcher/gui/dock.h"
 #include "launcher/gui/hero_area.h"
+#include "launcher/gui/language_menu.h"
 #include "launcher/gui/launcher_app.h"
 #include "launcher/gui/nav_bar.h"
 #include "launcher/gui/news_card.h"
 #include "launcher/gui/news_reader.h"
+#include "launcher/gui/transfer_controls.h"
 #include "shared/ui/keyboard.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QPushButton>
 #include <vector>
 
@@ -112,8 +115,10 @@ void apply_tab_order(LauncherApp& app) {
         order.push_back(app.news_reader->news_web_btn);
         order.push_back(app.news_reader->news_article_body);
     }
-    order.insert(order.end(), {app.dock->change_btn, app.dock->repair_btn,
-                               app.dock->auto_update_var, app.dock->play_btn});
+    order.insert(order.end(),
+                 std::initializer_list<QWidget*>{
+                     app.dock->change_btn, app.dock->repair_btn, app.dock->auto_update_var,
+                     app.dock->download_limit->spin, app.dock->language_btn, app.dock->play_btn});
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }

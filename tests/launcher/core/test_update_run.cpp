@@ -144,8 +144,7 @@ TEST_F(UpdateRunTest, SecondStartDownloadsNothingWhateverTheArchivesAreCalled) {
         port = std::make_shared<FakeUiPort>();
         run();
         EXPECT_EQ(downloads(), (std::vector<std::size_t>{1, 1, 1, 1}));
-        EXPECT_EQ(details().back(),
-                  "Ready to play. Patches and addons already match the server. @1");
+        EXPECT_EQ(details().back(), "ready_already_match @1");
     }
 
     // A folder the player removed is noticed, and only its archive comes again.

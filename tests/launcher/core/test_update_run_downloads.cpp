@@ -115,7 +115,7 @@ TEST_F(KeptDownloadTest, CancelPauseAndResumeFetchNoByteTwice) {
     EXPECT_TRUE(port->calls_of("show_error").empty());
     EXPECT_EQ(details().back(), "update_cancelled @0");
     EXPECT_FALSE(ready_posted());
-    EXPECT_EQ(last_status("client"), "Needs update");
+    EXPECT_EQ(last_status("client"), "needs_update");
     EXPECT_EQ(port->calls_of("show_transfer_controls"),
               (std::vector<PortCall>{{"show_transfer_controls", {"true"}},
                                      {"show_transfer_controls", {"false"}}}));

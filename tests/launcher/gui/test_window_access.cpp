@@ -33,10 +33,18 @@ documents::Json three_stories() {
 }
 
 // The order Tab walks: the window's focus chain, keeping what Tab stops at.
+// A control's own editor (a spin box's line edit) is part of the control's
+// stop and of its accessible interface, not a stop of its own.
+bool inner_editor(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    return parent != nullptr && (parent->focusProxy() == w || w->focusProxy() == parent);
+}
+
 std::vector<QString> tab_walk(QWidget& window) {
     std::vector<QString> names;
     for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
-        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            !inner_editor(w)) {
             names.push_back(w->objectName());
         }
     }
@@ -70,9 +78,10 @@ protected:
 TEST_F(WindowAccessTest, TabWalksTheWindowInReadingOrder) {
     LauncherApp& app = open_ready_window();
     const std::vector<QString> expected = {
-        "link_website", "link_store", "link_donate",     "link_vote",      "link_discord",
-        "register_btn", "copy_btn",   "news_read_more",  "news_read_more", "news_read_more",
-        "change_btn",   "repair_btn", "auto_update_var", "play_btn"};
+        "link_website",    "link_store",          "link_donate",  "link_vote",
+        "link_discord",    "register_btn",        "copy_btn",     "news_read_more",
+        "news_read_more",  "news_read_more",      "change_btn",   "repair_btn",
+        "auto_update_var", "download_limit_spin", "language_btn", "play_btn"};
     EXPECT_EQ(tab_walk(app), expected);
 
     // Folded links are one stop; the open reader's controls come after the
@@ -184,7 +193,7 @@ TEST_F(WindowAccessTest, ReaderTextScrollsWithArrowsAndPageKeys) {
 TEST_F(WindowAccessTest, EveryControlHasANameAndTheKeyOnesADescription) {
     LauncherApp& app = open_ready_window();
     for (QWidget* w = app.nextInFocusChain(); w != &app; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !inner_editor(w)) {
             EXPECT_FALSE(accessible_text(w, QAccessible::Name).trimmed().isEmpty())
                 << w->objectName().toStdString();
         }
@@ -213,10 +222,12 @@ TEST_F(WindowAccessTest, RealmAndUpdateStatusAreReadable) {
     LauncherApp& app = open_ready_window();
     EXPECT_EQ(accessible_text(app.nav->status_chip, QAccessible::Name), "Connecting...");
     EXPECT_EQ(accessible_text(app.nav->status_chip, QAccessible::Description), "Realm status");
-    app._set_realm_chip("online", "Online - 12 players");
-    EXPECT_EQ(accessible_text(app.nav->status_chip, QAccessible::Name), "Online - 12 players");
+    app._set_realm_chip(launcher::RealmChip::online);
+    EXPECT_EQ(accessible_text(app.nav->status_chip, QAccessible::Name), "Realm is online");
 
-    app._set_status("patches", "2 pending", ui::WARN);
+    app._set_status({.line = launcher::StatusLine::patches,
+                     .state = launcher::StatusState::pending,
+                     .count = 2});
     EXPECT_EQ(accessible_text(app.dock->status_vars.at("patches").chip, QAccessible::Name),
               "Patches: 2 pending");
     app._set_detail("Downloading Patch-J.MPQ", 0.25);
