@@ -17,28 +17,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <vector>
 
 namespace brenmoor::launcher {
 namespace {
-
-QString tr_nav(const char* text) {
-    return QCoreApplication::translate("NavBar", text);
-}
-
-QString tr_dock(const char* text) {
-    return QCoreApplication::translate("Dock", text);
-}
-
-QString tr_hero(const char* text) {
-    return QCoreApplication::translate("HeroArea", text);
-}
-
-QString tr_news(const char* text) {
-    return QCoreApplication::translate("NewsReader", text);
-}
 
 void describe(QWidget* widget, const QString& name, const QString& description) {
     if (!name.isEmpty()) {
@@ -49,36 +33,45 @@ void describe(QWidget* widget, const QString& name, const QString& description) 
 
 void describe_nav(NavBar& nav) {
     for (QPushButton* link : nav.link_buttons) {
-        describe(link, {}, tr_nav("Opens the page in your web browser"));
+        describe(link, {},
+                 QCoreApplication::translate("NavBar", "Opens the page in your web browser"));
     }
-    describe(nav.links_menu_btn, tr_nav("Links"),
-             tr_nav("Website, Store, Donate, Vote and Discord"));
-    describe(nav.register_btn, {}, tr_nav("Create a game account on the website"));
-    describe(nav.status_chip, spoken_status(nav.status_chip->text()), tr_nav("Realm status"));
-    describe(nav.version_label, {}, tr_nav("Launcher version"));
+    describe(nav.links_menu_btn, QCoreApplication::translate("NavBar", "Links"),
+             QCoreApplication::translate("NavBar", "Website, Store, Donate, Vote and Discord"));
+    describe(nav.register_btn, {},
+             QCoreApplication::translate("NavBar", "Create a game account on the website"));
+    describe(nav.status_chip, spoken_status(nav.status_chip->text()),
+             QCoreApplication::translate("NavBar", "Realm status"));
+    describe(nav.version_label, {}, QCoreApplication::translate("NavBar", "Launcher version"));
 }
 
 void describe_dock(Dock& dock) {
-    describe(dock.change_btn, {}, tr_dock("Choose the game's Wow.exe"));
+    describe(dock.change_btn, {}, QCoreApplication::translate("Dock", "Choose the game's Wow.exe"));
     describe(dock.repair_btn, {},
-             tr_dock("Check every game file again and download what is damaged"));
-    describe(dock.auto_update_var, {}, tr_dock("Apply updates without asking first"));
-    describe(dock.play_btn, tr_dock("Play"), tr_dock("Start World of Warcraft"));
-    describe(dock.progress, tr_dock("Update progress"), dock.detail_var->text());
-    describe(dock.path_var, {}, tr_dock("Game folder"));
-    describe(dock.detail_var, {}, tr_dock("Update status"));
+             QCoreApplication::translate(
+                 "Dock", "Check every game file again and download what is damaged"));
+    describe(dock.auto_update_var, {},
+             QCoreApplication::translate("Dock", "Apply updates without asking first"));
+    describe(dock.play_btn, QCoreApplication::translate("Dock", "Play"),
+             QCoreApplication::translate("Dock", "Start World of Warcraft"));
+    describe(dock.progress, QCoreApplication::translate("Dock", "Update progress"),
+             dock.detail_var->text());
+    describe(dock.path_var, {}, QCoreApplication::translate("Dock", "Game folder"));
+    describe(dock.detail_var, {}, QCoreApplication::translate("Dock", "Update status"));
 }
 
 void describe_hero(HeroArea& hero) {
-    describe(hero.copy_btn, tr_hero("Copy realmlist"),
-             tr_hero("Copies the realmlist line to the clipboard"));
-    describe(hero.realm_label, {}, tr_hero("Realmlist"));
+    describe(hero.copy_btn, QCoreApplication::translate("HeroArea", "Copy realmlist"),
+             QCoreApplication::translate("HeroArea", "Copies the realmlist line to the clipboard"));
+    describe(hero.realm_label, {}, QCoreApplication::translate("HeroArea", "Realmlist"));
 }
 
 void describe_reader(NewsReader& reader) {
-    describe(reader.news_back_btn, tr_news("Back to news"), tr_news("Closes the story (Esc)"));
-    describe(reader.news_web_btn, {}, tr_news("Opens the story in your web browser"));
-    describe(reader.news_article_body, tr_news("Story"), {});
+    describe(reader.news_back_btn, QCoreApplication::translate("NewsReader", "Back to news"),
+             QCoreApplication::translate("NewsReader", "Closes the story (Esc)"));
+    describe(reader.news_web_btn, {},
+             QCoreApplication::translate("NewsReader", "Opens the story in your web browser"));
+    describe(reader.news_article_body, QCoreApplication::translate("NewsReader", "Story"), {});
     // Read-only, yet it takes the focus, so the arrow keys and Page Up and
     // Page Down scroll a long story.
     reader.news_article_body->setFocusPolicy(Qt::StrongFocus);

@@ -46,6 +46,57 @@
         <source>Checking for updates...</source>
         <translation>Suche nach Updates...</translation>
     </message>
+    <message>
+        <source>Choose the game&apos;s Wow.exe</source>
+        <translation>Wow.exe des Spiels auswählen</translation>
+    </message>
+    <message>
+        <source>Check every game file again and download what is damaged</source>
+        <translation>Alle Spieldateien erneut prüfen und Beschädigtes herunterladen</translation>
+    </message>
+    <message>
+        <source>Apply updates without asking first</source>
+        <translation>Updates ohne Nachfrage installieren</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Spielen</translation>
+    </message>
+    <message>
+        <source>Start World of Warcraft</source>
+        <translation>World of Warcraft starten</translation>
+    </message>
+    <message>
+        <source>Update progress</source>
+        <translation>Update-Fortschritt</translation>
+    </message>
+    <message>
+        <source>Game folder</source>
+        <translation>Spielordner</translation>
+    </message>
+    <message>
+        <source>Update status</source>
+        <translation>Update-Status</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadLimitField</name>
+    <message>
+        <source> KiB/s</source>
+        <translation> KiB/s</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Kein Limit</translation>
+    </message>
+    <message>
+        <source>Download speed limit while the launcher updates the game</source>
+        <translation>Begrenzt die Download-Geschwindigkeit, während der Launcher das Spiel aktualisiert</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Download-Limit</translation>
+    </message>
 </context>
 <context>
     <name>HeroArea</name>
@@ -64,6 +115,18 @@
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy realmlist</source>
+        <translation>Realmlist kopieren</translation>
+    </message>
+    <message>
+        <source>Copies the realmlist line to the clipboard</source>
+        <translation>Kopiert die Realmlist-Zeile in die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Realmlist</source>
+        <translation>Realmlist</translation>
     </message>
 </context>
 <context>
@@ -126,6 +189,30 @@
         <source>Register</source>
         <translation>Registrieren</translation>
     </message>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Opens the page in your web browser</source>
+        <translation>Öffnet die Seite im Webbrowser</translation>
+    </message>
+    <message>
+        <source>Website, Store, Donate, Vote and Discord</source>
+        <translation>Webseite, Shop, Spenden, Abstimmen und Discord</translation>
+    </message>
+    <message>
+        <source>Create a game account on the website</source>
+        <translation>Erstellt ein Spielkonto auf der Webseite</translation>
+    </message>
+    <message>
+        <source>Realm status</source>
+        <translation>Realm-Status</translation>
+    </message>
+    <message>
+        <source>Launcher version</source>
+        <translation>Launcher-Version</translation>
+    </message>
 </context>
 <context>
     <name>NewsCard</name>
@@ -136,6 +223,10 @@
     <message>
         <source>Read more</source>
         <translation>Weiterlesen</translation>
+    </message>
+    <message>
+        <source>Read more: %1</source>
+        <translation>Weiterlesen: %1</translation>
     </message>
 </context>
 <context>
@@ -152,6 +243,22 @@
     <message>
         <source>Open in browser</source>
         <translation>Im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>Back to news</source>
+        <translation>Zurück zu den News</translation>
+    </message>
+    <message>
+        <source>Closes the story (Esc)</source>
+        <translation>Schließt den Beitrag (Esc)</translation>
+    </message>
+    <message>
+        <source>Opens the story in your web browser</source>
+        <translation>Öffnet den Beitrag im Webbrowser</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Beitrag</translation>
     </message>
 </context>
 <context>
@@ -587,6 +694,29 @@ It will try again when a newer launcher is released.</source>
         <translation>Der Launcher konnte sich nicht auf %1 aktualisieren: %2.
 
 Er versucht es erneut, sobald ein neuerer Launcher erscheint.</translation>
+    </message>
+    <message>
+        <source>%1: downloading the whole archive (%2)</source>
+        <translation>%1: das ganze Archiv wird heruntergeladen (%2)</translation>
+    </message>
+    <message>
+        <source>Update cancelled. What was downloaded is kept for the next update.</source>
+        <translation>Update abgebrochen. Bereits Heruntergeladenes bleibt für das nächste Update erhalten.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferButtons</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Weiter</translation>
     </message>
 </context>
 <context>

@@ -46,6 +46,57 @@
         <source>Checking for updates...</source>
         <translation>Buscando actualizaciones...</translation>
     </message>
+    <message>
+        <source>Choose the game&apos;s Wow.exe</source>
+        <translation>Elegir el Wow.exe del juego</translation>
+    </message>
+    <message>
+        <source>Check every game file again and download what is damaged</source>
+        <translation>Comprobar de nuevo todos los archivos del juego y descargar los dañados</translation>
+    </message>
+    <message>
+        <source>Apply updates without asking first</source>
+        <translation>Aplicar las actualizaciones sin preguntar</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Jugar</translation>
+    </message>
+    <message>
+        <source>Start World of Warcraft</source>
+        <translation>Iniciar World of Warcraft</translation>
+    </message>
+    <message>
+        <source>Update progress</source>
+        <translation>Progreso de la actualización</translation>
+    </message>
+    <message>
+        <source>Game folder</source>
+        <translation>Carpeta del juego</translation>
+    </message>
+    <message>
+        <source>Update status</source>
+        <translation>Estado de la actualización</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadLimitField</name>
+    <message>
+        <source> KiB/s</source>
+        <translation> KiB/s</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Sin límite</translation>
+    </message>
+    <message>
+        <source>Download speed limit while the launcher updates the game</source>
+        <translation>Límite de velocidad de descarga mientras el launcher actualiza el juego</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Límite de descarga</translation>
+    </message>
 </context>
 <context>
     <name>HeroArea</name>
@@ -64,6 +115,18 @@
     <message>
         <source>Copy</source>
         <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Copy realmlist</source>
+        <translation>Copiar el realmlist</translation>
+    </message>
+    <message>
+        <source>Copies the realmlist line to the clipboard</source>
+        <translation>Copia la línea del realmlist al portapapeles</translation>
+    </message>
+    <message>
+        <source>Realmlist</source>
+        <translation>Realmlist</translation>
     </message>
 </context>
 <context>
@@ -126,6 +189,30 @@
         <source>Register</source>
         <translation>Registrarse</translation>
     </message>
+    <message>
+        <source>Links</source>
+        <translation>Enlaces</translation>
+    </message>
+    <message>
+        <source>Opens the page in your web browser</source>
+        <translation>Abre la página en tu navegador</translation>
+    </message>
+    <message>
+        <source>Website, Store, Donate, Vote and Discord</source>
+        <translation>Sitio web, Tienda, Donar, Votar y Discord</translation>
+    </message>
+    <message>
+        <source>Create a game account on the website</source>
+        <translation>Crea una cuenta de juego en el sitio web</translation>
+    </message>
+    <message>
+        <source>Realm status</source>
+        <translation>Estado del reino</translation>
+    </message>
+    <message>
+        <source>Launcher version</source>
+        <translation>Versión del launcher</translation>
+    </message>
 </context>
 <context>
     <name>NewsCard</name>
@@ -136,6 +223,10 @@
     <message>
         <source>Read more</source>
         <translation>Leer más</translation>
+    </message>
+    <message>
+        <source>Read more: %1</source>
+        <translation>Leer más: %1</translation>
     </message>
 </context>
 <context>
@@ -152,6 +243,22 @@
     <message>
         <source>Open in browser</source>
         <translation>Abrir en el navegador</translation>
+    </message>
+    <message>
+        <source>Back to news</source>
+        <translation>Volver a las noticias</translation>
+    </message>
+    <message>
+        <source>Closes the story (Esc)</source>
+        <translation>Cierra la noticia (Esc)</translation>
+    </message>
+    <message>
+        <source>Opens the story in your web browser</source>
+        <translation>Abre la noticia en tu navegador</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Noticia</translation>
     </message>
 </context>
 <context>
@@ -587,6 +694,29 @@ It will try again when a newer launcher is released.</source>
         <translation>El launcher no pudo actualizarse a %1: %2.
 
 Lo intentará de nuevo cuando salga un launcher más reciente.</translation>
+    </message>
+    <message>
+        <source>%1: downloading the whole archive (%2)</source>
+        <translation>%1: se descarga el archivo completo (%2)</translation>
+    </message>
+    <message>
+        <source>Update cancelled. What was downloaded is kept for the next update.</source>
+        <translation>Actualización cancelada. Lo descargado se conserva para la próxima actualización.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferButtons</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reanudar</translation>
     </message>
 </context>
 <context>

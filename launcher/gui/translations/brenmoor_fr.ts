@@ -46,6 +46,57 @@
         <source>Checking for updates...</source>
         <translation>Recherche de mises à jour...</translation>
     </message>
+    <message>
+        <source>Choose the game&apos;s Wow.exe</source>
+        <translation>Choisir le Wow.exe du jeu</translation>
+    </message>
+    <message>
+        <source>Check every game file again and download what is damaged</source>
+        <translation>Revérifier tous les fichiers du jeu et télécharger ceux qui sont endommagés</translation>
+    </message>
+    <message>
+        <source>Apply updates without asking first</source>
+        <translation>Appliquer les mises à jour sans demander</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Jouer</translation>
+    </message>
+    <message>
+        <source>Start World of Warcraft</source>
+        <translation>Lancer World of Warcraft</translation>
+    </message>
+    <message>
+        <source>Update progress</source>
+        <translation>Progression de la mise à jour</translation>
+    </message>
+    <message>
+        <source>Game folder</source>
+        <translation>Dossier du jeu</translation>
+    </message>
+    <message>
+        <source>Update status</source>
+        <translation>État de la mise à jour</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadLimitField</name>
+    <message>
+        <source> KiB/s</source>
+        <translation> Kio/s</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Sans limite</translation>
+    </message>
+    <message>
+        <source>Download speed limit while the launcher updates the game</source>
+        <translation>Limite la vitesse de téléchargement pendant que le launcher met le jeu à jour</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Limite de téléchargement</translation>
+    </message>
 </context>
 <context>
     <name>HeroArea</name>
@@ -64,6 +115,18 @@
     <message>
         <source>Copy</source>
         <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Copy realmlist</source>
+        <translation>Copier le realmlist</translation>
+    </message>
+    <message>
+        <source>Copies the realmlist line to the clipboard</source>
+        <translation>Copie la ligne du realmlist dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Realmlist</source>
+        <translation>Realmlist</translation>
     </message>
 </context>
 <context>
@@ -126,6 +189,30 @@
         <source>Register</source>
         <translation>S&apos;inscrire</translation>
     </message>
+    <message>
+        <source>Links</source>
+        <translation>Liens</translation>
+    </message>
+    <message>
+        <source>Opens the page in your web browser</source>
+        <translation>Ouvre la page dans votre navigateur</translation>
+    </message>
+    <message>
+        <source>Website, Store, Donate, Vote and Discord</source>
+        <translation>Site web, Boutique, Faire un don, Voter et Discord</translation>
+    </message>
+    <message>
+        <source>Create a game account on the website</source>
+        <translation>Crée un compte de jeu sur le site web</translation>
+    </message>
+    <message>
+        <source>Realm status</source>
+        <translation>État du royaume</translation>
+    </message>
+    <message>
+        <source>Launcher version</source>
+        <translation>Version du launcher</translation>
+    </message>
 </context>
 <context>
     <name>NewsCard</name>
@@ -136,6 +223,10 @@
     <message>
         <source>Read more</source>
         <translation>Lire la suite</translation>
+    </message>
+    <message>
+        <source>Read more: %1</source>
+        <translation>Lire la suite : %1</translation>
     </message>
 </context>
 <context>
@@ -152,6 +243,22 @@
     <message>
         <source>Open in browser</source>
         <translation>Ouvrir dans le navigateur</translation>
+    </message>
+    <message>
+        <source>Back to news</source>
+        <translation>Retour aux actualités</translation>
+    </message>
+    <message>
+        <source>Closes the story (Esc)</source>
+        <translation>Ferme l&apos;article (Échap)</translation>
+    </message>
+    <message>
+        <source>Opens the story in your web browser</source>
+        <translation>Ouvre l&apos;article dans votre navigateur</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Article</translation>
     </message>
 </context>
 <context>
@@ -200,7 +307,7 @@
     </message>
     <message>
         <source>The server&apos;s files could not be verified: %1. The launcher keeps using the files it verified before, and you can still play with what is installed.</source>
-        <translation>Les fichiers du serveur n'ont pas pu être vérifiés : %1. Le launcher garde les fichiers vérifiés auparavant, et vous pouvez toujours jouer avec ce qui est installé.</translation>
+        <translation>Les fichiers du serveur n&apos;ont pas pu être vérifiés : %1. Le launcher garde les fichiers vérifiés auparavant, et vous pouvez toujours jouer avec ce qui est installé.</translation>
     </message>
     <message>
         <source>while starting</source>
@@ -232,15 +339,15 @@
     </message>
     <message>
         <source>while applying the server&apos;s branding</source>
-        <translation>en appliquant l'habillage du serveur</translation>
+        <translation>en appliquant l&apos;habillage du serveur</translation>
     </message>
     <message>
         <source>while starting the branding download</source>
-        <translation>en lançant le téléchargement de l'habillage</translation>
+        <translation>en lançant le téléchargement de l&apos;habillage</translation>
     </message>
     <message>
         <source>while showing that no game is selected</source>
-        <translation>en signalant qu'aucun jeu n'est choisi</translation>
+        <translation>en signalant qu&apos;aucun jeu n&apos;est choisi</translation>
     </message>
     <message>
         <source>while checking the game files</source>
@@ -384,7 +491,7 @@
     </message>
     <message>
         <source>The update stopped for an unknown reason.</source>
-        <translation>La mise à jour s'est arrêtée pour une raison inconnue.</translation>
+        <translation>La mise à jour s&apos;est arrêtée pour une raison inconnue.</translation>
     </message>
     <message>
         <source>The update could not be started: %1</source>
@@ -492,7 +599,7 @@
     </message>
     <message>
         <source>Nothing is applied until you confirm.</source>
-        <translation>Rien n'est appliqué avant votre confirmation.</translation>
+        <translation>Rien n&apos;est appliqué avant votre confirmation.</translation>
     </message>
     <message>
         <source>Review changes</source>
@@ -516,7 +623,7 @@
     </message>
     <message>
         <source>A new launcher (%1) is available. Install it now? The app will restart.</source>
-        <translation>Un nouveau launcher (%1) est disponible. L'installer maintenant ? L'application redémarrera.</translation>
+        <translation>Un nouveau launcher (%1) est disponible. L&apos;installer maintenant ? L&apos;application redémarrera.</translation>
     </message>
     <message>
         <source>Update launcher</source>
@@ -546,7 +653,7 @@
     </message>
     <message>
         <source>World of Warcraft is running. Close it now so files can be updated?</source>
-        <translation>World of Warcraft est en cours d'exécution. Le fermer maintenant pour mettre à jour les fichiers ?</translation>
+        <translation>World of Warcraft est en cours d&apos;exécution. Le fermer maintenant pour mettre à jour les fichiers ?</translation>
     </message>
     <message>
         <source>Update failed</source>
@@ -554,11 +661,11 @@
     </message>
     <message>
         <source>Wow.exe is still running. Close it and try again.</source>
-        <translation>Wow.exe est toujours en cours d'exécution. Fermez-le et réessayez.</translation>
+        <translation>Wow.exe est toujours en cours d&apos;exécution. Fermez-le et réessayez.</translation>
     </message>
     <message>
         <source>Your settings could not be saved: %1</source>
-        <translation>Impossible d'enregistrer vos paramètres : %1</translation>
+        <translation>Impossible d&apos;enregistrer vos paramètres : %1</translation>
     </message>
     <message>
         <source>unknown failure</source>
@@ -574,7 +681,7 @@
 Kind: %1
 Message: %2
 Where: %3</source>
-        <translation>Le launcher n'a pas pu terminer sa vérification de démarrage.
+        <translation>Le launcher n&apos;a pas pu terminer sa vérification de démarrage.
 
 Type : %1
 Message : %2
@@ -584,9 +691,32 @@ Où : %3</translation>
         <source>The launcher could not update itself to %1: %2.
 
 It will try again when a newer launcher is released.</source>
-        <translation>Le launcher n'a pas pu se mettre à jour vers %1 : %2.
+        <translation>Le launcher n&apos;a pas pu se mettre à jour vers %1 : %2.
 
-Il réessaiera à la sortie d'un launcher plus récent.</translation>
+Il réessaiera à la sortie d&apos;un launcher plus récent.</translation>
+    </message>
+    <message>
+        <source>%1: downloading the whole archive (%2)</source>
+        <translation>%1 : téléchargement de l&apos;archive complète (%2)</translation>
+    </message>
+    <message>
+        <source>Update cancelled. What was downloaded is kept for the next update.</source>
+        <translation>Mise à jour annulée. Ce qui a été téléchargé est conservé pour la prochaine mise à jour.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferButtons</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
     </message>
 </context>
 <context>

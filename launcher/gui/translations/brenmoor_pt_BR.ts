@@ -46,6 +46,57 @@
         <source>Checking for updates...</source>
         <translation>Procurando atualizações...</translation>
     </message>
+    <message>
+        <source>Choose the game&apos;s Wow.exe</source>
+        <translation>Escolher o Wow.exe do jogo</translation>
+    </message>
+    <message>
+        <source>Check every game file again and download what is damaged</source>
+        <translation>Verificar de novo todos os arquivos do jogo e baixar os danificados</translation>
+    </message>
+    <message>
+        <source>Apply updates without asking first</source>
+        <translation>Aplicar atualizações sem perguntar</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Jogar</translation>
+    </message>
+    <message>
+        <source>Start World of Warcraft</source>
+        <translation>Iniciar o World of Warcraft</translation>
+    </message>
+    <message>
+        <source>Update progress</source>
+        <translation>Progresso da atualização</translation>
+    </message>
+    <message>
+        <source>Game folder</source>
+        <translation>Pasta do jogo</translation>
+    </message>
+    <message>
+        <source>Update status</source>
+        <translation>Status da atualização</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadLimitField</name>
+    <message>
+        <source> KiB/s</source>
+        <translation> KiB/s</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Sem limite</translation>
+    </message>
+    <message>
+        <source>Download speed limit while the launcher updates the game</source>
+        <translation>Limite de velocidade de download enquanto o launcher atualiza o jogo</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Limite de download</translation>
+    </message>
 </context>
 <context>
     <name>HeroArea</name>
@@ -64,6 +115,18 @@
     <message>
         <source>Copy</source>
         <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Copy realmlist</source>
+        <translation>Copiar o realmlist</translation>
+    </message>
+    <message>
+        <source>Copies the realmlist line to the clipboard</source>
+        <translation>Copia a linha do realmlist para a área de transferência</translation>
+    </message>
+    <message>
+        <source>Realmlist</source>
+        <translation>Realmlist</translation>
     </message>
 </context>
 <context>
@@ -126,6 +189,30 @@
         <source>Register</source>
         <translation>Cadastrar</translation>
     </message>
+    <message>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Opens the page in your web browser</source>
+        <translation>Abre a página no seu navegador</translation>
+    </message>
+    <message>
+        <source>Website, Store, Donate, Vote and Discord</source>
+        <translation>Site, Loja, Doar, Votar e Discord</translation>
+    </message>
+    <message>
+        <source>Create a game account on the website</source>
+        <translation>Cria uma conta de jogo no site</translation>
+    </message>
+    <message>
+        <source>Realm status</source>
+        <translation>Status do reino</translation>
+    </message>
+    <message>
+        <source>Launcher version</source>
+        <translation>Versão do launcher</translation>
+    </message>
 </context>
 <context>
     <name>NewsCard</name>
@@ -136,6 +223,10 @@
     <message>
         <source>Read more</source>
         <translation>Leia mais</translation>
+    </message>
+    <message>
+        <source>Read more: %1</source>
+        <translation>Leia mais: %1</translation>
     </message>
 </context>
 <context>
@@ -152,6 +243,22 @@
     <message>
         <source>Open in browser</source>
         <translation>Abrir no navegador</translation>
+    </message>
+    <message>
+        <source>Back to news</source>
+        <translation>Voltar às notícias</translation>
+    </message>
+    <message>
+        <source>Closes the story (Esc)</source>
+        <translation>Fecha a notícia (Esc)</translation>
+    </message>
+    <message>
+        <source>Opens the story in your web browser</source>
+        <translation>Abre a notícia no seu navegador</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Notícia</translation>
     </message>
 </context>
 <context>
@@ -587,6 +694,29 @@ It will try again when a newer launcher is released.</source>
         <translation>O launcher não conseguiu se atualizar para %1: %2.
 
 Ele tentará novamente quando um launcher mais novo for lançado.</translation>
+    </message>
+    <message>
+        <source>%1: downloading the whole archive (%2)</source>
+        <translation>%1: baixando o arquivo completo (%2)</translation>
+    </message>
+    <message>
+        <source>Update cancelled. What was downloaded is kept for the next update.</source>
+        <translation>Atualização cancelada. O que foi baixado fica guardado para a próxima atualização.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferButtons</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Retomar</translation>
     </message>
 </context>
 <context>

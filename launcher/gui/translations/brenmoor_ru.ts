@@ -46,6 +46,57 @@
         <source>Checking for updates...</source>
         <translation>Проверка обновлений...</translation>
     </message>
+    <message>
+        <source>Choose the game&apos;s Wow.exe</source>
+        <translation>Выбрать Wow.exe игры</translation>
+    </message>
+    <message>
+        <source>Check every game file again and download what is damaged</source>
+        <translation>Заново проверить все файлы игры и скачать повреждённые</translation>
+    </message>
+    <message>
+        <source>Apply updates without asking first</source>
+        <translation>Устанавливать обновления без вопросов</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Играть</translation>
+    </message>
+    <message>
+        <source>Start World of Warcraft</source>
+        <translation>Запустить World of Warcraft</translation>
+    </message>
+    <message>
+        <source>Update progress</source>
+        <translation>Ход обновления</translation>
+    </message>
+    <message>
+        <source>Game folder</source>
+        <translation>Папка игры</translation>
+    </message>
+    <message>
+        <source>Update status</source>
+        <translation>Состояние обновления</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadLimitField</name>
+    <message>
+        <source> KiB/s</source>
+        <translation> КиБ/с</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Без ограничения</translation>
+    </message>
+    <message>
+        <source>Download speed limit while the launcher updates the game</source>
+        <translation>Ограничение скорости загрузки, пока лаунчер обновляет игру</translation>
+    </message>
+    <message>
+        <source>Download speed limit</source>
+        <translation>Ограничение скорости загрузки</translation>
+    </message>
 </context>
 <context>
     <name>HeroArea</name>
@@ -64,6 +115,18 @@
     <message>
         <source>Copy</source>
         <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Copy realmlist</source>
+        <translation>Копировать realmlist</translation>
+    </message>
+    <message>
+        <source>Copies the realmlist line to the clipboard</source>
+        <translation>Копирует строку realmlist в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Realmlist</source>
+        <translation>Realmlist</translation>
     </message>
 </context>
 <context>
@@ -126,6 +189,30 @@
         <source>Register</source>
         <translation>Регистрация</translation>
     </message>
+    <message>
+        <source>Links</source>
+        <translation>Ссылки</translation>
+    </message>
+    <message>
+        <source>Opens the page in your web browser</source>
+        <translation>Открывает страницу в браузере</translation>
+    </message>
+    <message>
+        <source>Website, Store, Donate, Vote and Discord</source>
+        <translation>Сайт, Магазин, Донат, Голосовать и Discord</translation>
+    </message>
+    <message>
+        <source>Create a game account on the website</source>
+        <translation>Создать игровой аккаунт на сайте</translation>
+    </message>
+    <message>
+        <source>Realm status</source>
+        <translation>Состояние мира</translation>
+    </message>
+    <message>
+        <source>Launcher version</source>
+        <translation>Версия лаунчера</translation>
+    </message>
 </context>
 <context>
     <name>NewsCard</name>
@@ -136,6 +223,10 @@
     <message>
         <source>Read more</source>
         <translation>Читать далее</translation>
+    </message>
+    <message>
+        <source>Read more: %1</source>
+        <translation>Читать далее: %1</translation>
     </message>
 </context>
 <context>
@@ -152,6 +243,22 @@
     <message>
         <source>Open in browser</source>
         <translation>Открыть в браузере</translation>
+    </message>
+    <message>
+        <source>Back to news</source>
+        <translation>Назад к новостям</translation>
+    </message>
+    <message>
+        <source>Closes the story (Esc)</source>
+        <translation>Закрывает новость (Esc)</translation>
+    </message>
+    <message>
+        <source>Opens the story in your web browser</source>
+        <translation>Открывает новость в браузере</translation>
+    </message>
+    <message>
+        <source>Story</source>
+        <translation>Новость</translation>
     </message>
 </context>
 <context>
@@ -591,6 +698,29 @@ It will try again when a newer launcher is released.</source>
         <translation>Лаунчер не смог обновиться до %1: %2.
 
 Он попробует снова, когда выйдет более новая версия.</translation>
+    </message>
+    <message>
+        <source>%1: downloading the whole archive (%2)</source>
+        <translation>%1: скачивается весь архив (%2)</translation>
+    </message>
+    <message>
+        <source>Update cancelled. What was downloaded is kept for the next update.</source>
+        <translation>Обновление отменено. Скачанное сохранено для следующего обновления.</translation>
+    </message>
+</context>
+<context>
+    <name>TransferButtons</name>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Продолжить</translation>
     </message>
 </context>
 <context>
