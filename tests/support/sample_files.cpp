@@ -1,6 +1,7 @@
 #include "tests/support/sample_files.h"
 
 #include <cstdint>
+#include <random>
 
 namespace brenmoor::testing {
 namespace {
@@ -45,6 +46,15 @@ std::string windows_program(std::string_view build, std::size_t size) {
                 static_cast<std::uint32_t>(size - SECOND_SECTION_RAW));
     bytes[FIRST_SECTION_RAW] = '\xC3'; // ret
     return bytes + std::string(build);
+}
+
+std::string random_bytes(std::size_t size, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random() & 0xff);
+    }
+    return bytes;
 }
 
 } // namespace brenmoor::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,8 @@ inline constexpr std::size_t PROGRAM_SIZE = 0x3000;      // by default, without 
 // differ).
 std::string windows_program(std::string_view build = {},
                             std::size_t size = program_layout::PROGRAM_SIZE);
+
+// `size` bytes no compressor shrinks, the same for the same seed.
+std::string random_bytes(std::size_t size, std::uint64_t seed);
 
 } // namespace brenmoor::testing

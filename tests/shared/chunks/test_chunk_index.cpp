@@ -1,4 +1,5 @@
 #include "shared/chunks/chunks.h"
+#include "tests/support/sample_files.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -7,15 +8,6 @@
 
 namespace brenmoor::chunks {
 namespace {
-
-std::string random_bytes(std::size_t size, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random() & 0xff);
-    }
-    return bytes;
-}
 
 // The chunks of the bytes, stored into `store` as the publisher stores them.
 std::vector<ChunkRef> store_chunks(std::string_view bytes, std::map<Digest, std::string>& store) {
@@ -63,8 +55,8 @@ std::string assemble(const IndexEntry& entry, const std::map<Digest, std::string
 class ChunkIndexTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        large = random_bytes(3 << 20, 11);
-        small = random_bytes(40000, 12);
+        large = testing::random_bytes(3 << 20, 11);
+        small = testing::random_bytes(40000, 12);
         index.entries.push_back(stored_entry("Data/", "", store));
         index.entries.push_back(stored_entry("Data/empty.txt", "", store));
         index.entries.push_back(stored_entry("Data/small.bin", small, store));

@@ -1,4 +1,5 @@
 #include "shared/chunks/chunks.h"
+#include "tests/support/sample_files.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -8,15 +9,6 @@
 
 namespace brenmoor::chunks {
 namespace {
-
-std::string random_bytes(std::size_t size, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random() & 0xff);
-    }
-    return bytes;
-}
 
 std::span<const unsigned char> as_span(std::string_view bytes) {
     return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
@@ -42,7 +34,7 @@ std::size_t new_chunks(std::string_view before, std::string_view after) {
 }
 
 TEST(Chunker, CutsWithinTheSizeBoundsAndAddsUpToTheInput) {
-    const std::string data = random_bytes(4 << 20, 1);
+    const std::string data = testing::random_bytes(4 << 20, 1);
     const std::vector<std::size_t> sizes = chunk_sizes(as_span(data));
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(std::accumulate(sizes.begin(), sizes.end(), std::size_t{0}), data.size());
@@ -69,16 +61,16 @@ TEST(Chunker, UniformInputIsCutAtTheLargestSize) {
 TEST(Chunker, EmptyAndTinyInputs) {
     EXPECT_TRUE(chunk_sizes({}).empty());
     for (const std::size_t size : {std::size_t{1}, MIN_CHUNK - 1, MIN_CHUNK, MIN_CHUNK + 1}) {
-        const std::string data = random_bytes(size, size);
+        const std::string data = testing::random_bytes(size, size);
         const std::vector<std::size_t> sizes = chunk_sizes(as_span(data));
         EXPECT_EQ(sizes, std::vector<std::size_t>{size}) << size << " bytes";
     }
 }
 
 TEST(Chunker, AnEditChangesOnlyTheChunksAroundIt) {
-    const std::string before = random_bytes(2 << 20, 7);
+    const std::string before = testing::random_bytes(2 << 20, 7);
     const std::size_t middle = before.size() / 2;
-    const std::string inserted = random_bytes(100, 8);
+    const std::string inserted = testing::random_bytes(100, 8);
     struct Edit {
         const char* what;
         std::string after;
@@ -87,7 +79,7 @@ TEST(Chunker, AnEditChangesOnlyTheChunksAroundIt) {
         {"insertion", before.substr(0, middle) + inserted + before.substr(middle)},
         {"deletion", before.substr(0, middle) + before.substr(middle + 3000)},
         {"rewrite",
-         before.substr(0, middle) + random_bytes(1000, 9) + before.substr(middle + 1000)},
+         before.substr(0, middle) + testing::random_bytes(1000, 9) + before.substr(middle + 1000)},
         {"prepended", inserted + before},
     };
     for (const Edit& edit : edits) {
@@ -98,7 +90,7 @@ TEST(Chunker, AnEditChangesOnlyTheChunksAroundIt) {
 }
 
 TEST(Chunker, StreamCutsLikeTheWholeBufferWhateverThePieces) {
-    const std::string data = random_bytes(1 << 20, 3);
+    const std::string data = testing::random_bytes(1 << 20, 3);
     const std::vector<std::size_t> expected = chunk_sizes(as_span(data));
     for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{65537}, std::size_t{4093}}) {
         std::vector<std::size_t> sizes;
@@ -117,7 +109,7 @@ TEST(Chunker, StreamCutsLikeTheWholeBufferWhateverThePieces) {
 }
 
 TEST(Blob, RoundTripsAndRefusesAnythingButItsOwnFrame) {
-    const std::string bytes = std::string(5000, 'a') + random_bytes(3000, 4);
+    const std::string bytes = std::string(5000, 'a') + testing::random_bytes(3000, 4);
     const Digest digest = digest_of(bytes);
     const std::string frame = compress_blob(bytes);
     EXPECT_LT(frame.size(), bytes.size());

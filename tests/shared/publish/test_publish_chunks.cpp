@@ -3,6 +3,7 @@
 #include "shared/platform/encoding.h"
 #include "shared/publish/publisher.h"
 #include "shared/publish/release_checks.h"
+#include "tests/support/sample_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -22,15 +23,6 @@ using testing::write_file;
 
 const release::Clock::time_point PUBLISHED{std::chrono::sys_days(std::chrono::year(2026) / 10 / 2) +
                                            12h};
-
-std::string random_bytes(std::size_t size, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random() & 0xff);
-    }
-    return bytes;
-}
 
 // Every blob file of the store, by its path in the public folder.
 std::set<std::string> stored_blobs(const std::filesystem::path& site) {
@@ -114,7 +106,7 @@ protected:
         options.resource_dir = temp / "no-resources";
         options.release_clock = [this] { return now; };
         options.hash_jobs = 2;
-        write_archive(random_bytes(3 << 20, 1));
+        write_archive(testing::random_bytes(3 << 20, 1));
         // Not a ZIP archive: published as before, without an index.
         write_file(site / "Notes.zip", "plain notes");
     }
@@ -211,7 +203,8 @@ TEST_F(ChunkPublishTest, ADryRunSaysWhatAPlayerDownloadsAndWritesNothing) {
     const std::set<std::string> before = stored_blobs(site);
     const std::string manifest = read_file(site / "release.json");
     const std::size_t middle = mpq_bytes.size() / 2;
-    write_archive(mpq_bytes.substr(0, middle) + random_bytes(100000, 5) + mpq_bytes.substr(middle));
+    write_archive(mpq_bytes.substr(0, middle) + testing::random_bytes(100000, 5) +
+                  mpq_bytes.substr(middle));
     now += 1h;
     const std::vector<std::string> lines = publish_now(true);
     const std::regex line(R"(Patch-B\.zip: (\d+) KiB of 3\.\d\d MiB)");
@@ -232,11 +225,11 @@ TEST_F(ChunkPublishTest, UnusedChunksStayForTheGracePeriodAndThenGo) {
     config[CHUNK_GRACE_KEY] = 7;
     publish_now();
     const std::set<std::string> first = used_blobs();
-    write_archive(random_bytes(1 << 20, 2));
+    write_archive(testing::random_bytes(1 << 20, 2));
     now += 1h;
     publish_now();
     const std::set<std::string> second = used_blobs();
-    write_archive(random_bytes(1 << 20, 3));
+    write_archive(testing::random_bytes(1 << 20, 3));
     now += 1h;
     publish_now();
     const std::set<std::string> third = used_blobs();
