@@ -6,6 +6,7 @@
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,14 +28,28 @@ TransferButtons::TransferButtons(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 0, 0);
     row->setSpacing(4);
-    pause_btn = dock_text_button(this, tr("Pause"), ui::GOLD, QStringLiteral("pause_btn"));
-    cancel_btn = dock_text_button(this, tr("Cancel"), ui::MUTED, QStringLiteral("cancel_btn"));
+    // Their texts come from retranslate(), in the language in force.
+    pause_btn = dock_text_button(this, QString(), ui::GOLD, QStringLiteral("pause_btn"));
+    cancel_btn = dock_text_button(this, QString(), ui::MUTED, QStringLiteral("cancel_btn"));
     for (QPushButton* button : {pause_btn, cancel_btn}) {
         button->setFixedHeight(BUTTON_HEIGHT);
         row->addWidget(button);
     }
     hide();
+    retranslate();
     connect_signals();
+}
+
+void TransferButtons::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TransferButtons::retranslate() {
+    show_paused(_control && _control->paused());
+    cancel_btn->setText(tr("Cancel"));
 }
 
 void TransferButtons::connect_signals() {
@@ -86,10 +101,6 @@ DownloadLimitField::DownloadLimitField(QWidget* parent, std::uint64_t kib) : QWi
     spin->setObjectName(QStringLiteral("download_limit_spin"));
     spin->setRange(0, MAX_KIB);
     spin->setSingleStep(LIMIT_STEP_KIB);
-    spin->setSuffix(tr(" KiB/s"));
-    spin->setSpecialValueText(tr("No limit"));
-    spin->setToolTip(tr("Download speed limit while the launcher updates the game"));
-    spin->setAccessibleName(tr("Download speed limit"));
     spin->setFont(ui::ui_font(12));
     spin->setFixedHeight(24);
     // Only a finished value: typing "512" must not save 5 and 51 on the way.
@@ -99,7 +110,22 @@ DownloadLimitField::DownloadLimitField(QWidget* parent, std::uint64_t kib) : QWi
                                        "border: 1px solid %3; border-radius: 4px; }")
                             .arg(ui::qss(ui::PANEL), ui::qss(ui::MUTED), ui::qss(ui::HOVER_FILL)));
     row->addWidget(spin);
+    retranslate();
     connect_signals();
+}
+
+void DownloadLimitField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void DownloadLimitField::retranslate() {
+    spin->setSuffix(tr(" KiB/s"));
+    spin->setSpecialValueText(tr("No limit"));
+    spin->setToolTip(tr("Download speed limit while the launcher updates the game"));
+    spin->setAccessibleName(tr("Download speed limit"));
 }
 
 void DownloadLimitField::connect_signals() {

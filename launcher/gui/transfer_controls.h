@@ -32,7 +32,12 @@ public:
     QPushButton* pause_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The buttons' texts in the language in force.
+    void retranslate();
     void connect_signals();
     void toggle_pause();
     void cancel();
@@ -58,7 +63,12 @@ public:
 
     QSpinBox* spin = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The field's texts in the language in force.
+    void retranslate();
     void connect_signals();
 
     std::function<void(std::uint64_t)> _changed;

@@ -3,6 +3,7 @@
 #include "launcher/core/language.h"
 #include "launcher/gui/language_menu.h"
 #include "launcher/gui/news_reader.h"
+#include "launcher/gui/transfer_controls.h"
 #include "launcher/gui/translation.h"
 #include "shared/platform/environment.h"
 #include "shared/ui/confirm_dialog.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QXmlStreamReader>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -147,6 +149,8 @@ TEST_F(TranslationTest, TheMenuSwitchesTheWindowLiveAndKeepsTheChoice) {
     EXPECT_EQ(app.dock->repair_btn->text(), QStringLiteral("Reparieren"));
     EXPECT_EQ(app.dock->play_btn->text(), QStringLiteral("SPIELEN"));
     EXPECT_EQ(app.nav->register_btn->text(), QStringLiteral("Registrieren"));
+    EXPECT_EQ(app.dock->transfer_buttons->cancel_btn->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(app.dock->download_limit->spin->specialValueText(), QStringLiteral("Kein Limit"));
     EXPECT_EQ(app.dock->path_var->text(), QStringLiteral("Wähle Wow.exe aus, um fortzufahren"));
     EXPECT_EQ(app.dock->language_btn->text(), QStringLiteral("DE"));
     EXPECT_EQ(documents::load_json(settings_path(), documents::Json::object())["language"], "de");
