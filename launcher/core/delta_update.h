@@ -104,4 +104,17 @@ std::filesystem::path kept_chunk_path(const ChunkStore& store, const chunks::Dig
 // Removes the kept chunks the plan fetched, once they are installed.
 void drop_kept_chunks(const DeltaPlan& plan, const ChunkStore& store);
 
+// The bytes free on the disk that holds a folder.
+using FreeSpace = std::function<std::uint64_t(const std::filesystem::path& folder)>;
+
+// The most the plan has on the game's disk at once beyond what is there now:
+// every chunk still to fetch, kept until the end, and the changed files
+// written so far, each beside the old one until it replaces it.
+std::uint64_t delta_space_needed(const DeltaPlan& plan, const ChunkStore& store);
+
+// Throws game::NotEnoughSpace, before anything is fetched, when the game's
+// disk or the disk of the kept chunks has too little room for the plan.
+void check_delta_space(const DeltaPlan& plan, const ChunkStore& store, const std::string& archive,
+                       const std::filesystem::path& game_root, const FreeSpace& free_space);
+
 } // namespace brenmoor::launcher

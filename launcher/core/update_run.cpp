@@ -342,6 +342,8 @@ bool UpdateRun::install_by_chunks(const FileEntry& entry, double before, double 
         return false;
     }
     const ChunkStore& store = _deltas->store();
+    // Too little room stops the run here: the whole archive needs more.
+    check_delta_space(*plan, store, entry.archive, _root, game::available_space);
     try {
         TransferRateDisplay rate(_port);
         fetch_missing_chunks(*plan, store, download_progress(entry.archive, before, whole, rate));

@@ -492,19 +492,6 @@ std::vector<fs::path> write_plan(ZipReader& archive, const Plan& plan, const fs:
     return written;
 }
 
-std::uint64_t available_space(const fs::path& folder) {
-    // The nearest folder that exists: the game root itself may be made only
-    // by this archive.
-    fs::path probe = fs::absolute(folder);
-    std::error_code error;
-    while (!fs::exists(probe, error) && probe.has_relative_path()) {
-        probe = probe.parent_path();
-    }
-    const fs::space_info space = fs::space(probe, error);
-    // A system that cannot say is no reason to refuse the archive.
-    return error ? std::numeric_limits<std::uint64_t>::max() : space.available;
-}
-
 } // namespace
 
 std::vector<ZipEntry> _zip_files(const ZipReader& archive) {
@@ -520,6 +507,19 @@ std::vector<ZipEntry> _file_entries(std::vector<ZipEntry> entries) {
         }
     }
     return files;
+}
+
+std::uint64_t available_space(const fs::path& folder) {
+    // The nearest folder that exists: the game root itself may be made only
+    // by this archive.
+    fs::path probe = fs::absolute(folder);
+    std::error_code error;
+    while (!fs::exists(probe, error) && probe.has_relative_path()) {
+        probe = probe.parent_path();
+    }
+    const fs::space_info space = fs::space(probe, error);
+    // A system that cannot say is no reason to refuse the archive.
+    return error ? std::numeric_limits<std::uint64_t>::max() : space.available;
 }
 
 ExtractOptions::ExtractOptions() : free_space(available_space) {

@@ -30,6 +30,10 @@ inline constexpr std::uint64_t MIN_INFLATION_CHECKED = std::uint64_t{64} << 20;
 // Declared sizes are added up at most this much each, so no sum overflows.
 inline constexpr std::uint64_t MAX_DECLARED_BYTES = std::uint64_t{1} << 50;
 
+// The bytes free on the disk that holds the folder (or its nearest existing
+// parent); the largest number when the system cannot say.
+std::uint64_t available_space(const std::filesystem::path& folder);
+
 // What extraction asks of the system, injectable for tests.
 struct ExtractOptions {
     ExtractOptions();
