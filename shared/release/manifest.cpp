@@ -413,10 +413,4 @@ ReleaseError document_differs(std::string_view name) {
                         std::string(name) + " differs from the signed release");
 }
 
-std::string unverified_release_message(const ReleaseError& error) {
-    return std::string("The server's files could not be verified: ") + error.what() +
-           ". The launcher keeps using the files it verified before, and you can still play "
-           "with what is installed.";
-}
-
 } // namespace brenmoor::release

@@ -288,8 +288,4 @@ void check_document(const Manifest& manifest, std::string_view name, std::string
 // document refused before all of it was read.
 ReleaseError document_differs(std::string_view name);
 
-// The text a player reads when the server's files cannot be verified: what
-// failed, and that the launcher goes on with what it verified before.
-std::string unverified_release_message(const ReleaseError& error);
-
 } // namespace brenmoor::release

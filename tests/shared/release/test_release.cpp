@@ -394,10 +394,6 @@ TEST_F(AcceptManifest, MessagesSayWhatFailedInPlainWords) {
         EXPECT_STREQ(error.what(),
                      "it offers release 42, older than release 50 that this launcher has already "
                      "seen");
-        EXPECT_EQ(unverified_release_message(error),
-                  "The server's files could not be verified: it offers release 42, older than "
-                  "release 50 that this launcher has already seen. The launcher keeps using the "
-                  "files it verified before, and you can still play with what is installed.");
     }
     try {
         accept_manifest(bytes, key.sign(bytes), trusted, at(2027, 1, 1), 0);
