@@ -1,10 +1,12 @@
 // Updating by chunks, second step: the chunks the player lacks, fetched over
 // a few connections kept open and kept on disk until they are installed.
 #include "launcher/core/delta_update.h"
+#include "shared/net/rate_pace.h"
 #include "shared/platform/files.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -37,7 +39,8 @@ public:
         try {
             net::ConnectionPool connections;
             for (std::size_t i = _next++; i < _plan.missing.size() && !_failed; i = _next++) {
-                fetch_one(_plan.missing[i], connections);
+                hold();
+                keep_pace(fetch_one(_plan.missing[i], connections));
             }
         } catch (...) {
             const std::lock_guard<std::mutex> guard(_lock);
@@ -55,9 +58,35 @@ public:
     }
 
 private:
-    void fetch_one(const chunks::ChunkRef& chunk, net::ConnectionPool& connections) {
-        if (is_kept(_store, chunk)) {
+    // Waits while the player pauses; a cancel ends the fetching, what was
+    // fetched kept for the next attempt.
+    void hold() const {
+        if (_store.control && !_store.control->wait_while_paused()) {
+            throw net::NetError(net::NetError::Reason::cancelled,
+                                std::string(net::CANCELLED_MESSAGE));
+        }
+    }
+
+    // Holds this connection back while all of them together run ahead of the
+    // speed limit, in short naps, so a pause or cancel meanwhile is heard.
+    void keep_pace(std::uint64_t fetched) {
+        if (!_store.control || fetched == 0) {
             return;
+        }
+        using Clock = net::RatePace::Clock;
+        const net::TransferControl& control = *_store.control;
+        const Clock::time_point until =
+            Clock::now() + _pace.took(fetched, control.speed_limit(), Clock::now());
+        while (Clock::now() < until && !control.paused() && !control.cancelled()) {
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50)));
+        }
+    }
+
+    // The bytes fetched for the chunk: none when it was kept already.
+    std::uint64_t fetch_one(const chunks::ChunkRef& chunk, net::ConnectionPool& connections) {
+        if (is_kept(_store, chunk)) {
+            return 0;
         }
         const std::string what = chunks::store_path(chunk.digest);
         net::BytesResponse frame;
@@ -88,6 +117,7 @@ private:
         if (_progress) {
             _progress(_done, _total, net::url_host(frame.url));
         }
+        return frame.bytes.size();
     }
 
     const DeltaPlan& _plan;
@@ -96,6 +126,7 @@ private:
     const std::uint64_t _total;
     std::atomic<std::size_t> _next{0};
     std::atomic<bool> _failed{false};
+    net::RatePace _pace;
     std::mutex _lock;
     std::uint64_t _done = 0;
     std::exception_ptr _error;

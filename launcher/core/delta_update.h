@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ struct ChunkStore {
     // Fetched chunks, one file per chunk named by its digest: they survive a
     // failed run or a closed launcher, so a new attempt fetches only the rest.
     std::filesystem::path kept;
+    // The player's pause, cancel and speed limit; none when null.
+    std::shared_ptr<const net::TransferControl> control;
 };
 
 // Marks a piece that comes from the store rather than from a local file.
@@ -86,7 +89,9 @@ using ChunkProgress =
 // Fetches every missing chunk not yet kept, over a few connections kept open,
 // each chunk from the first address that has it, checks its digest and keeps
 // it. Throws DeltaUnavailable for a chunk that no address has or that does
-// not match its digest; the chunks fetched before stay kept.
+// not match its digest; the chunks fetched before stay kept. With the store's
+// control, a pause holds the fetching between chunks, the speed limit paces
+// all connections together, and a cancel throws net::NetError (cancelled).
 void fetch_missing_chunks(const DeltaPlan& plan, const ChunkStore& store,
                           const ChunkProgress& progress);
 

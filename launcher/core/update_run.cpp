@@ -301,6 +301,7 @@ ChunkStore UpdateRun::chunk_store() const {
     store.redirects = _context.redirects();
     store.kept = _context.cache_folder.empty() ? _root / UPDATE_TEMP_FOLDER / "chunks"
                                                : _context.cache_folder / "chunks";
+    store.control = _state.transfers;
     return store;
 }
 
@@ -353,6 +354,10 @@ bool UpdateRun::install_by_chunks(const FileEntry& entry, double before, double 
             _state.game_writes.write(write_file);
         });
     } catch (const std::exception& error) {
+        // The chunks fetched so far stay kept for the next attempt.
+        if (cancelled_download(error)) {
+            throw RunCancelled{};
+        }
         _port.set_detail(
             {.kind = DetailKind::whole_archive, .name = entry.archive, .reason = error.what()});
         return false;

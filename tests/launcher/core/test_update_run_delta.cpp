@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace brenmoor::launcher {
 namespace {
@@ -310,6 +311,53 @@ TEST_F(DeltaUpdateRunTest, TheReviewCountsTheChunksStillToFetch) {
     EXPECT_EQ(requests[0].total->bytes, fresh_bytes);
     EXPECT_EQ(requests[0].total->unknown, 0u);
     EXPECT_LT(fresh_bytes, fs::file_size(public_dir / ARCHIVE) / 10);
+    expect_installed();
+}
+
+// The player's buttons during an update by chunks: a pause holds every
+// connection between chunks, a cancel ends the run without turning to the
+// whole archive, and the next run fetches only the chunks not yet kept.
+TEST_F(DeltaUpdateRunTest, PauseCancelAndTheNextRunFetchNoChunkTwice) {
+    const testing::WrittenStore old_store = release({{"patch-A.MPQ", base()}});
+    run_signed();
+    const std::string after = rewritten(base(), 0, 512 * KIB, 9);
+    const testing::WrittenStore new_store = release({{"patch-A.MPQ", after}});
+    const std::set<std::string> fresh = difference(new_store.chunks, old_store.chunks);
+    const std::size_t whole_downloads = archive_requests();
+    const fs::path kept = temp / "cache" / "chunks";
+    const auto kept_count = [&] {
+        std::error_code error;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(kept, error), {}));
+    };
+    // Held to 64 KiB a second, the half MiB takes seconds: time to press.
+    state->transfers->set_speed_limit(64 * KIB);
+
+    std::thread first([&] { run_signed(); });
+    ASSERT_TRUE(eventually([&] { return blob_requests(fresh) >= 3; }));
+    state->transfers->pause();
+    // Every connection waits: none is in the middle of a chunk.
+    ASSERT_TRUE(eventually([&] { return state->transfers->waiting() == 4; }));
+    const std::size_t fetched = blob_requests(fresh);
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(blob_requests(fresh), fetched) << "chunks were fetched while paused";
+    EXPECT_LT(fetched, fresh.size());
+    state->transfers->cancel();
+    first.join();
+
+    EXPECT_EQ(details().back(), "update_cancelled @0");
+    EXPECT_FALSE(told_whole_archive());
+    EXPECT_EQ(archive_requests(), whole_downloads);
+    EXPECT_EQ(kept_count(), fetched);
+    EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), base());
+
+    state->transfers->set_speed_limit(0);
+    run_signed();
+
+    for (const std::string& path : fresh) {
+        EXPECT_EQ(server.request_count("/" + path), 1u) << path;
+    }
+    EXPECT_EQ(archive_requests(), whole_downloads);
+    EXPECT_EQ(testing::read_file(root / "Data" / "patch-A.MPQ"), after);
     expect_installed();
 }
 

@@ -79,18 +79,6 @@ TEST_F(KeptDownloadTest, RunEndedMidDownloadIsContinuedByTheNextRun) {
     EXPECT_TRUE(ready_posted());
 }
 
-// Polls `done` until it holds or five seconds pass.
-template <class Predicate> bool eventually(Predicate done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 // The player's buttons during a run: Cancel ends it quietly and keeps what
 // arrived; the next start (a new launcher) continues it, and a pause there
 // holds the download until Resume, which fetches only the rest.

@@ -11,7 +11,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace brenmoor::launcher::update_run_test {
 
@@ -20,6 +22,18 @@ using documents::Json;
 using testing::FakeUiPort;
 using testing::PortCall;
 using namespace std::chrono_literals;
+
+// Polls `done` until it holds or five seconds pass.
+template <class Predicate> bool eventually(Predicate done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
 
 inline constexpr const char* REALMLIST = "set realmlist 127.0.0.1";
 // The patches the test server publishes belong in Data; any other MPQ there

@@ -1,6 +1,7 @@
 // The player's hold on a download: pause and resume, cancel, and the speed
 // limit, against a loopback server that sends the body in paced pieces.
 #include "shared/net/net.h"
+#include "shared/net/rate_pace.h"
 #include "tests/shared/net/download_bytes.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -176,6 +177,32 @@ TEST_F(ControlTest, NewLimitReachesTheRunningDownload) {
     // the first had delivered anything.
     EXPECT_EQ(server.request_count("/Patch-J.zip"), 2u);
     EXPECT_NE(server.last_header("/Patch-J.zip", "Range"), "bytes=0-");
+}
+
+// Small requests side by side, held to one limit together: each waits as
+// long as the total runs ahead of it.
+TEST(RatePace, HoldsRequestsTogetherToTheLimit) {
+    using Clock = RatePace::Clock;
+    using std::chrono::milliseconds;
+    const Clock::time_point t0{};
+    struct Step {
+        const char* what;
+        std::uint64_t bytes, limit;
+        milliseconds at, wait;
+    };
+    const Step steps[] = {
+        {"the first quarter second passes at once", 250, 1000, 0ms, 0ms},
+        {"what goes beyond waits its time", 500, 1000, 0ms, 500ms},
+        {"another connection queues behind it", 250, 1000, 100ms, 650ms},
+        {"a new limit counts afresh", 1000, 2000, 1000ms, 250ms},
+        {"idle time earns no more than a quarter second", 3000, 2000, 10000ms, 1250ms},
+        {"no limit, no wait", 1 << 20, 0, 10100ms, 0ms},
+    };
+    RatePace pace;
+    for (const Step& step : steps) {
+        EXPECT_EQ(pace.took(step.bytes, step.limit, t0 + step.at), Clock::duration(step.wait))
+            << step.what;
+    }
 }
 
 } // namespace
