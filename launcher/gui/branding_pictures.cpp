@@ -18,7 +18,8 @@ QImage decoded(const std::string& bytes) {
 
 std::optional<PreparedLogo> prepare_downloaded_logo(const std::string& bytes) {
     const QImage picture = decoded(bytes);
-    PreparedLogo logo{HeroArea::_fitted_logo(picture), NavBar::_nav_logo_picture(picture)};
+    PreparedLogo logo{HeroArea::_fitted_logo(picture), NavBar::_nav_logo_picture(picture),
+                      HeroArea::_logo_source(picture)};
     if (logo.hero.isNull() || logo.nav.isNull()) {
         return std::nullopt;
     }

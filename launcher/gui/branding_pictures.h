@@ -11,8 +11,9 @@
 namespace brenmoor::launcher {
 
 struct PreparedLogo {
-    QImage hero; // fitted into 240 x 170
-    QImage nav;  // 28 x 28 for the navigation bar
+    QImage hero;   // fitted into 240 x 170
+    QImage nav;    // 28 x 28 for the navigation bar
+    QImage source; // HeroArea::_logo_source, which scaled screens make both from
 };
 
 struct PreparedBanner {

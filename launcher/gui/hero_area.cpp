@@ -4,6 +4,7 @@
 
 #include "shared/defaults.h"
 #include "shared/platform/encoding.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/imaging.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -30,6 +31,7 @@ constexpr int MAX_BANNER_SIDE = 2560;
 constexpr QSize MIN_BANNER_RASTER{2560, 1440};
 constexpr QSize VIGNETTE_RASTER{2560, 420};
 constexpr QSize LOGO_BOX{240, 170};
+constexpr int MAX_SCREEN_SCALE = 3;
 constexpr QPoint LOGO_CORNER{32, 24};
 constexpr int MIN_FIT_SIDE = 16;
 
@@ -68,7 +70,9 @@ void HeroArea::build_title_panel() {
     hero_titles = new QFrame(this);
     hero_titles->setObjectName(QStringLiteral("hero_titles"));
     hero_titles->setStyleSheet(QStringLiteral("QFrame#hero_titles { background-color: #141821; "
-                                              "border: 1px solid #2A3140; border-radius: 0px; }"));
+                                              "border: 1px solid #2A3140; border-radius: 0px; }") +
+                               ui::DeviceBorder::sheet_rule(QStringLiteral("QFrame#hero_titles")));
+    ui::device_border(hero_titles, ui::qcolor("#2A3140"));
     auto* column = new QVBoxLayout(hero_titles);
     column->setContentsMargins(18, 14, 18, 14);
     column->setSpacing(0);
@@ -109,7 +113,9 @@ void HeroArea::build_title_panel() {
     copy_btn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
                                            "border: 1px solid %1; border-radius: 6px; }"
                                            "QPushButton:hover { background-color: %2; }")
-                                .arg(qss(ui::GOLD), qss(ui::HOVER_FILL)));
+                                .arg(qss(ui::GOLD), qss(ui::HOVER_FILL)) +
+                            ui::DeviceBorder::sheet_rule(QStringLiteral("QPushButton")));
+    ui::device_border(copy_btn, ui::qcolor(ui::GOLD), 6);
     realm_row->addWidget(copy_btn);
     realm_row->addStretch(1);
     column->addLayout(realm_row);
@@ -284,6 +290,18 @@ QImage HeroArea::vignette_raster(const QImage& strip) {
     return raster;
 }
 
+const QImage& HeroArea::vignette_device_column() {
+    const double scale = devicePixelRatioF();
+    if (_vignette_column.isNull() || _vignette_column.devicePixelRatio() != scale) {
+        _ensure_vignette_src();
+        const int rows = static_cast<int>(std::lround(VIGNETTE_RASTER.height() * scale));
+        _vignette_column = imaging::resize(*_vignette_src, QSize(_vignette_src->width(), rows),
+                                           imaging::Filter::bilinear);
+        _vignette_column.setDevicePixelRatio(scale);
+    }
+    return _vignette_column;
+}
+
 void HeroArea::_use_vignette_raster(QImage raster) {
     if (raster.size() == VIGNETTE_RASTER) {
         _vignette_made = std::move(raster);
@@ -330,16 +348,30 @@ QImage HeroArea::_fitted_logo(const QImage& decoded) {
                            imaging::Filter::lanczos);
 }
 
-bool HeroArea::_set_logo(const std::filesystem::path& path) {
-    return _show_logo(prepare_logo(path));
+QImage HeroArea::_logo_source(const QImage& decoded) {
+    if (decoded.isNull()) {
+        return {};
+    }
+    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
+    const QSize most = LOGO_BOX * MAX_SCREEN_SCALE;
+    if (image.width() <= most.width() && image.height() <= most.height()) {
+        return image;
+    }
+    return imaging::resize(image, imaging::fit_within(image.size(), most),
+                           imaging::Filter::lanczos);
 }
 
-bool HeroArea::_show_logo(QImage fitted) {
+bool HeroArea::_set_logo(const std::filesystem::path& path) {
+    return _show_logo(prepare_logo(path), [path] { return _logo_source(decode(path)); });
+}
+
+bool HeroArea::_show_logo(QImage fitted, std::function<QImage()> source) {
     if (fitted.isNull()) {
         return false;
     }
     _logo_place = fitted.size();
     logo_photo = std::move(fitted);
+    _logo_device = ui::DevicePicture(logo_photo, std::move(source), ui::resized_at_scale);
     if (!_logo_id) {
         _logo_pos = LOGO_CORNER;
         _logo_id = true;
@@ -370,10 +402,17 @@ void HeroArea::paintEvent(QPaintEvent*) {
         }
     }
     if (_vignette_id) {
-        painter.drawImage(_vignette_pos, _vignette_photo);
+        if (devicePixelRatioF() == 1.0) {
+            painter.drawImage(_vignette_pos, _vignette_photo);
+        } else {
+            // Every column of the vignette is the same, so one column made at
+            // the screen's device rows, repeated across, is the whole of it.
+            painter.drawImage(QRect(_vignette_pos, QSize(width(), VIGNETTE_RASTER.height())),
+                              vignette_device_column());
+        }
     }
     if (_logo_id) {
-        painter.drawImage(_logo_pos, logo_photo);
+        painter.drawImage(_logo_pos, _logo_device.at_scale(devicePixelRatioF()));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/core/launcher_state.h"
+#include "shared/ui/device_picture.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -55,7 +56,9 @@ public:
     // (_min_banner_raster); the next fit takes it when it is the size needed.
     static QImage prepare_logo(const std::filesystem::path& path);
     static QImage prepare_banner(const std::filesystem::path& path);
-    bool _show_logo(QImage fitted);
+    // `source` gives the logo's original (_logo_source), from which a scaled
+    // screen gets it made at its device pixels.
+    bool _show_logo(QImage fitted, std::function<QImage()> source = {});
     bool _show_banner(QImage source, QImage raster = QImage());
     // The scaling steps alone, for a picture decoded elsewhere (a downloaded
     // one goes through the picture reader's limits): the banner as the hero
@@ -65,6 +68,10 @@ public:
     static QImage _banner_source(const QImage& decoded);
     static QImage _min_banner_raster(const QImage& source);
     static QImage _fitted_logo(const QImage& decoded);
+    // The logo's original as kept for scaled screens: at most three times
+    // the box (the largest scale a screen is set to), so that a huge file
+    // costs no memory beyond what any screen can show. Any thread.
+    static QImage _logo_source(const QImage& decoded);
     void _fit_banner(std::optional<QSize> size = std::nullopt);
     void _position_banner(int w, int h);
     // On a scaled screen, the visible part of the banner made from its
@@ -80,6 +87,8 @@ public:
     static QImage vignette_strip();
     static QImage vignette_raster(const QImage& strip);
     void _use_vignette_raster(QImage raster);
+    // The vignette's column at the screen's device rows, for scaled screens.
+    const QImage& vignette_device_column();
     void _position_vignette(int h);
 
     // --- size changes and layout ---
@@ -117,11 +126,13 @@ public:
     QRect _banner_device_part; // which part of the raster it shows
     std::optional<QImage> _vignette_src;
     QImage _vignette_photo;
-    QImage _vignette_made; // made ahead on another thread, not yet shown
+    QImage _vignette_made;   // made ahead on another thread, not yet shown
+    QImage _vignette_column; // vignette_device_column(), for its ratio
     QSize _vignette_size{0, 0};
     bool _vignette_id = false;
     QPoint _vignette_pos;
     QImage logo_photo;
+    ui::DevicePicture _logo_device; // logo_photo, or made for a scaled screen
     bool _logo_id = false;
     QPoint _logo_pos;
     QSize _logo_place{220, 150}; // stands in for the logo until one loads

@@ -3,6 +3,7 @@
 
 #include "launcher/core/language.h"
 #include "launcher/gui/translation.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -32,7 +33,9 @@ LanguageMenu::LanguageMenu(QWidget* parent) : QToolButton(parent) {
                                  "border: 1px solid %2; border-radius: 6px; }"
                                  "QToolButton:hover { background-color: %2; color: %3; }"
                                  "QToolButton::menu-indicator { image: none; width: 0px; }")
-                      .arg(qss(ui::MUTED), qss(ui::HOVER_FILL), qss(ui::GOLD)));
+                      .arg(qss(ui::MUTED), qss(ui::HOVER_FILL), qss(ui::GOLD)) +
+                  ui::DeviceBorder::sheet_rule(QStringLiteral("QToolButton")));
+    ui::device_border(this, ui::qcolor(ui::HOVER_FILL), 6);
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("language_menu"));

@@ -10,6 +10,7 @@
 #include "launcher/gui/report_text.h"
 #include "launcher/gui/transfer_controls.h"
 #include "launcher/gui/translation.h"
+#include "launcher/gui/window_access.h"
 #include "shared/ui/message_box.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -225,6 +226,16 @@ void LauncherApp::changeEvent(QEvent* event) {
         retranslate();
     }
     QWidget::changeEvent(event);
+}
+
+bool LauncherApp::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LanguageChange) {
+        // QWidget::event has passed the change on to every child by now, so
+        // the screen-reader texts read from their new wording.
+        describe_window(*this);
+    }
+    return handled;
 }
 
 void LauncherApp::_destroy() {

@@ -9,6 +9,7 @@
 #include "launcher/gui/report_text.h"
 #include "launcher/gui/transfer_controls.h"
 #include "launcher/gui/window_access.h"
+#include "shared/ui/artwork.h"
 #include "shared/ui/buttons.h"
 #include "shared/ui/keyboard.h"
 #include "shared/ui/palette.h"
@@ -68,9 +69,12 @@ void LauncherApp::_build(PendingArtwork& artwork) {
     StartupArtwork pictures = artwork.take();
     ui::apply_window_icon(this, pictures.window_icon);
     hero->_use_vignette_raster(pictures.vignette);
-    hero->_show_logo(pictures.logo);
+    // The originals are decoded again only on a scaled screen, the first time
+    // it paints them; an unscaled one shows the prepared pictures as they are.
+    hero->_show_logo(pictures.logo,
+                     [] { return HeroArea::_logo_source(ui::artwork_image("logo.png")); });
     hero->_show_banner(pictures.banner);
-    nav->_show_nav_logo(pictures.nav_logo);
+    nav->_show_nav_logo(pictures.nav_logo, [] { return ui::artwork_image("icon.png"); });
     nav->on_link = [this](const std::string& key) { _open_link(key); };
     // The pictures the cache lacked are kept for the next start once this
     // one's first frame is up, so that writing them never delays it.

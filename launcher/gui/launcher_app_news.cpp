@@ -170,7 +170,7 @@ void LauncherApp::_render_news(const Json& news) {
             // thread when the task runs.
             job.post_thumbnail =
                 [queue = std::weak_ptr<UiTaskQueue>(ui_queue), app = QPointer<LauncherApp>(this),
-                 label = QPointer<QLabel>(card->picture), picture_url](QImage thumbnail) {
+                 label = QPointer<ui::PictureLabel>(card->picture), picture_url](QImage thumbnail) {
                     const auto target = queue.lock();
                     if (!target) {
                         return;
@@ -181,7 +181,14 @@ void LauncherApp::_render_news(const Json& news) {
                         }
                         if (!label.isNull()) {
                             app->_news_photos.push_back(QPixmap::fromImage(thumbnail));
-                            label->setPixmap(app->_news_photos.back());
+                            // A scaled screen gets the thumbnail cut anew from
+                            // the decoded picture, which the fetch kept.
+                            label->show_picture(ui::DevicePicture(
+                                thumbnail,
+                                [pictures = app->_news_pictures, picture_url] {
+                                    return pictures->find(picture_url).value_or(QImage());
+                                },
+                                ui::covered_at_scale));
                         }
                         // The open story's picture appears without reopening it.
                         if (app->_news_open && app->_news_open_item &&
@@ -329,13 +336,16 @@ void LauncherApp::_bind_article_image(const std::string& url, std::optional<QSiz
         _news_article_photo.reset();
     }
     if (!_news_article_photo || _news_article_photo->size() != display) {
-        _news_article_photo =
-            QPixmap::fromImage(display == _news_article_master.size()
-                                   ? _news_article_master
-                                   : _news_article_master.scaled(display, Qt::IgnoreAspectRatio,
-                                                                 Qt::SmoothTransformation));
+        const QImage photo = display == _news_article_master.size()
+                                 ? _news_article_master
+                                 : _news_article_master.scaled(display, Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation);
+        _news_article_photo = QPixmap::fromImage(photo);
+        // A scaled screen gets the strip cut from the decoded picture at its
+        // device pixels.
+        news_reader->news_article_image->show_picture(ui::DevicePicture(
+            photo, [source = *picture] { return source; }, ui::covered_at_scale));
     }
-    news_reader->news_article_image->setPixmap(*_news_article_photo);
     news_reader->news_article_image->setFixedHeight(display.height());
 }
 

@@ -113,8 +113,9 @@ bool LauncherPort::show_branding_image(BrandingImage which, const std::string& b
             return false;
         }
         with_window([logo = std::move(*logo)](LauncherApp& app) {
-            app.hero->_show_logo(logo.hero);
-            app.nav->_show_nav_logo(logo.nav);
+            const auto source = [picture = logo.source] { return picture; };
+            app.hero->_show_logo(logo.hero, source);
+            app.nav->_show_nav_logo(logo.nav, source);
         });
         return true;
     }

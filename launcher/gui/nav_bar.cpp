@@ -6,6 +6,7 @@
 #include "shared/defaults.h"
 #include "shared/platform/encoding.h"
 #include "shared/ui/buttons.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/imaging.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
@@ -21,6 +22,12 @@
 
 namespace brenmoor::launcher {
 namespace {
+
+// The logo file as the navigation bar scales it; null when it does not decode.
+QImage decoded_nav_logo(const std::filesystem::path& path) {
+    return QImage(QString::fromStdString(platform::path_to_utf8(path)))
+        .convertToFormat(QImage::Format_ARGB32);
+}
 
 using ui::qss;
 
@@ -58,7 +65,7 @@ NavBar::NavBar(QWidget* parent) : QFrame(parent) {
     row->setContentsMargins(20, 0, 18, 0);
     row->setSpacing(0);
 
-    nav_logo = new QLabel(this);
+    nav_logo = new ui::PictureLabel(this);
     nav_logo->setObjectName(QStringLiteral("nav_logo"));
     nav_logo->setFixedSize(36, 36);
     nav_logo->setAlignment(Qt::AlignCenter);
@@ -152,7 +159,7 @@ void NavBar::open(const std::string& key) {
 }
 
 QImage NavBar::prepare_nav_logo(const std::filesystem::path& path) {
-    return _nav_logo_picture(QImage(QString::fromStdString(platform::path_to_utf8(path))));
+    return _nav_logo_picture(decoded_nav_logo(path));
 }
 
 QImage NavBar::_nav_logo_picture(const QImage& decoded) {
@@ -164,15 +171,15 @@ QImage NavBar::_nav_logo_picture(const QImage& decoded) {
 }
 
 bool NavBar::_set_nav_logo(const std::filesystem::path& path) {
-    return _show_nav_logo(prepare_nav_logo(path));
+    return _show_nav_logo(prepare_nav_logo(path), [path] { return decoded_nav_logo(path); });
 }
 
-bool NavBar::_show_nav_logo(QImage picture) {
+bool NavBar::_show_nav_logo(QImage picture, std::function<QImage()> source) {
     if (picture.isNull()) {
         return false;
     }
-    _nav_logo_image = std::move(picture);
-    nav_logo->setPixmap(QPixmap::fromImage(_nav_logo_image));
+    nav_logo->show_picture(
+        ui::DevicePicture(std::move(picture), std::move(source), ui::resized_at_scale));
     return true;
 }
 
@@ -182,7 +189,9 @@ void NavBar::_set_realm_chip(RealmChip chip) {
     status_chip->setStyleSheet(
         QStringLiteral("QLabel#status_chip { background-color: %1; color: %2; "
                        "border: 1px solid %3; border-radius: 14px; }")
-            .arg(qss(style.fill), qss(style.text), qss(style.border)));
+            .arg(qss(style.fill), qss(style.text), qss(style.border)) +
+        ui::DeviceBorder::sheet_rule(QStringLiteral("QLabel#status_chip")));
+    ui::device_border(status_chip, ui::qcolor(style.border), 14);
     status_chip->setText(realm_chip_text(chip));
     status_chip->setAccessibleName(spoken_status(status_chip->text()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/core/reports.h"
+#include "shared/ui/device_picture.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -29,8 +30,11 @@ public:
     bool _set_nav_logo(const std::filesystem::path& path);
     // Its two halves: the 28 x 28 picture (any thread; null when the file
     // does not decode) and showing it (a null picture changes nothing).
+    // `source` gives the decoded original, from which a scaled screen gets
+    // the logo made at its device pixels; without one the picture is
+    // stretched there.
     static QImage prepare_nav_logo(const std::filesystem::path& path);
-    bool _show_nav_logo(QImage picture);
+    bool _show_nav_logo(QImage picture, std::function<QImage()> source = {});
     // The decoded picture scaled to 28 x 28 (any thread); null for a null one.
     static QImage _nav_logo_picture(const QImage& decoded);
 
@@ -40,7 +44,7 @@ public:
     // Called with the link key ("website" ... "register") of a pressed button.
     std::function<void(const std::string& key)> on_link;
 
-    QLabel* nav_logo = nullptr;
+    ui::PictureLabel* nav_logo = nullptr;
     QLabel* name_label = nullptr;
     QLabel* status_chip = nullptr;
     QLabel* version_label = nullptr;
@@ -71,7 +75,6 @@ private:
     void build_links_menu();
     void open(const std::string& key);
 
-    QImage _nav_logo_image;                        // held while shown
     RealmChip _realm_chip = RealmChip::connecting; // worded again on a language change
 };
 

@@ -1,6 +1,7 @@
 // The navigation bar on a narrow window: the five link buttons fold into a
 // menu button so the brand, the realm chip and Register keep their room.
 #include "launcher/gui/nav_bar.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -21,7 +22,9 @@ void NavBar::build_links_menu() {
                                        "QMenu::item { padding: 6px 18px; }"
                                        "QMenu::item:selected { background-color: %3; color: %4; }")
                             .arg(ui::qss(ui::BAR_BG), ui::qss(ui::TEXT), ui::qss(ui::HOVER_FILL),
-                                 ui::qss(ui::GOLD)));
+                                 ui::qss(ui::GOLD)) +
+                        ui::DeviceBorder::sheet_rule(QStringLiteral("QMenu")));
+    ui::device_border(menu, ui::qcolor(ui::HOVER_FILL));
     for (std::size_t i = 0; i < LINK_KEYS.size(); ++i) {
         const std::string key = LINK_KEYS[i];
         // Worded with the buttons, in retranslate().

@@ -3,6 +3,7 @@
 
 #include "launcher/core/news.h"
 #include "launcher/gui/translation.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -69,7 +70,7 @@ NewsCard::NewsCard(QWidget* parent, const documents::Json& item, bool latest, bo
 
     if (with_picture) {
         column->addSpacing(8);
-        picture = new QLabel(this);
+        picture = new ui::PictureLabel(this);
         picture->setObjectName(QStringLiteral("news_picture"));
         picture->setFixedHeight(108);
         picture->setAlignment(Qt::AlignCenter);
@@ -197,7 +198,9 @@ void NewsCard::set_highlight(bool on) {
     _highlighted = on;
     setStyleSheet(QStringLiteral("QFrame#news_card { background-color: %1; border: 1px solid %2; "
                                  "border-radius: 0px; }")
-                      .arg(qss(on ? CARD_HOVER_BG : CARD_BG), qss(on ? ui::GOLD : CARD_BORDER)));
+                      .arg(qss(on ? CARD_HOVER_BG : CARD_BG), qss(on ? ui::GOLD : CARD_BORDER)) +
+                  ui::DeviceBorder::sheet_rule(QStringLiteral("QFrame#news_card")));
+    ui::device_border(this, ui::qcolor(on ? ui::GOLD : CARD_BORDER));
 }
 
 } // namespace brenmoor::launcher

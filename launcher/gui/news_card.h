@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/documents.h"
+#include "shared/ui/device_picture.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -33,8 +34,8 @@ public:
 
     const documents::Json& item() const { return _item; }
 
-    QLabel* picture = nullptr; // nullptr when the item has no picture
-    QLabel* badge = nullptr;   // first card only
+    ui::PictureLabel* picture = nullptr; // nullptr when the item has no picture
+    QLabel* badge = nullptr;             // first card only
     QLabel* date_label = nullptr;
     QLabel* _title_lbl = nullptr;
     QLabel* _body_lbl = nullptr;

@@ -1,6 +1,7 @@
 // The news reader's widgets and its placement on the hero surface.
 #include "launcher/gui/news_reader.h"
 
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -34,7 +35,11 @@ QPushButton* head_button(QWidget* parent, QSize size, const QFont& font, std::st
             .arg(qss(color),
                  border ? QStringLiteral("1px solid %1").arg(qss(ui::GOLD))
                         : QStringLiteral("none"),
-                 qss(ui::HOVER_FILL)));
+                 qss(ui::HOVER_FILL)) +
+        ui::DeviceBorder::sheet_rule(QStringLiteral("QPushButton")));
+    if (border) {
+        ui::device_border(button, ui::qcolor(ui::GOLD), 6);
+    }
     return button;
 }
 
@@ -55,7 +60,9 @@ NewsReader::NewsReader(QWidget* hero) : QFrame(hero) {
     setObjectName(QStringLiteral("news_reader"));
     setStyleSheet(QStringLiteral("QFrame#news_reader { background-color: #10151F; "
                                  "border: 1px solid %1; border-radius: 8px; }")
-                      .arg(qss(ui::GOLD)));
+                      .arg(qss(ui::GOLD)) +
+                  ui::DeviceBorder::sheet_rule(QStringLiteral("QFrame#news_reader")));
+    ui::device_border(this, ui::qcolor(ui::GOLD), 8);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 18, 22, 18);
     column->setSpacing(0);
@@ -78,7 +85,7 @@ NewsReader::NewsReader(QWidget* hero) : QFrame(hero) {
     _image_box = new QWidget(this);
     auto* image_margins = new QVBoxLayout(_image_box);
     image_margins->setContentsMargins(0, 12, 0, 4);
-    news_article_image = new QLabel(_image_box);
+    news_article_image = new ui::PictureLabel(_image_box);
     news_article_image->setObjectName(QStringLiteral("news_article_image"));
     news_article_image->setAlignment(Qt::AlignCenter);
     news_article_image->setFixedHeight(108);

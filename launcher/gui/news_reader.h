@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/device_picture.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 
@@ -28,7 +30,7 @@ public:
     QPushButton* news_back_btn = nullptr;
     QLabel* hint = nullptr;
     QPushButton* news_web_btn = nullptr;
-    QLabel* news_article_image = nullptr;
+    ui::PictureLabel* news_article_image = nullptr;
     QLabel* news_article_date = nullptr;
     QLabel* news_article_title = nullptr;
     QPlainTextEdit* news_article_body = nullptr;

@@ -3,6 +3,7 @@
 #include "launcher/gui/transfer_controls.h"
 
 #include "launcher/gui/dock.h"
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -108,7 +109,9 @@ DownloadLimitField::DownloadLimitField(QWidget* parent, std::uint64_t kib) : QWi
     spin->setValue(static_cast<int>(std::min<std::uint64_t>(kib, MAX_KIB)));
     spin->setStyleSheet(QStringLiteral("QSpinBox { background-color: %1; color: %2; "
                                        "border: 1px solid %3; border-radius: 4px; }")
-                            .arg(ui::qss(ui::PANEL), ui::qss(ui::MUTED), ui::qss(ui::HOVER_FILL)));
+                            .arg(ui::qss(ui::PANEL), ui::qss(ui::MUTED), ui::qss(ui::HOVER_FILL)) +
+                        ui::DeviceBorder::sheet_rule(QStringLiteral("QSpinBox")));
+    ui::device_border(spin, ui::qcolor(ui::HOVER_FILL), 4);
     row->addWidget(spin);
     retranslate();
     connect_signals();

@@ -72,11 +72,6 @@ void describe_reader(NewsReader& reader) {
     describe(reader.news_web_btn, {},
              QCoreApplication::translate("NewsReader", "Opens the story in your web browser"));
     describe(reader.news_article_body, QCoreApplication::translate("NewsReader", "Story"), {});
-    // Read-only, yet it takes the focus, so the arrow keys and Page Up and
-    // Page Down scroll a long story.
-    reader.news_article_body->setFocusPolicy(Qt::StrongFocus);
-    reader.news_article_body->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                                      Qt::TextSelectableByKeyboard);
 }
 
 } // namespace
@@ -117,7 +112,7 @@ void apply_tab_order(LauncherApp& app) {
     }
 }
 
-void make_window_accessible(LauncherApp& app) {
+void describe_window(LauncherApp& app) {
     app.setAccessibleName(app.windowTitle());
     describe_nav(*app.nav);
     describe_dock(*app.dock);
@@ -127,6 +122,17 @@ void make_window_accessible(LauncherApp& app) {
     }
     for (const auto& [card, item] : app._news_cards) {
         describe_news_card(*card);
+    }
+}
+
+void make_window_accessible(LauncherApp& app) {
+    describe_window(app);
+    if (app.news_reader != nullptr) {
+        // Read-only, yet it takes the focus, so the arrow keys and Page Up
+        // and Page Down scroll a long story.
+        app.news_reader->news_article_body->setFocusPolicy(Qt::StrongFocus);
+        app.news_reader->news_article_body->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                                                    Qt::TextSelectableByKeyboard);
     }
     apply_tab_order(app);
     // The window itself holds the focus at start, so a stray Enter before

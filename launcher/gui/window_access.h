@@ -19,6 +19,11 @@ void apply_tab_order(LauncherApp& app);
 // and a ring in the accent colour shows keyboard focus.
 void make_window_accessible(LauncherApp& app);
 
+// The names and descriptions alone, in the language in force: run again
+// after a language change, once every widget has worded its own texts (the
+// realm chip's name, for one, is read from its text).
+void describe_window(LauncherApp& app);
+
 // Names a card's "Read more" after its story, so a reader does not hear
 // three identical buttons.
 void describe_news_card(NewsCard& card);

@@ -1,5 +1,6 @@
 #include "shared/ui/buttons.h"
 
+#include "shared/ui/hairline.h"
 #include "shared/ui/palette.h"
 #include "shared/ui/style.h"
 
@@ -50,7 +51,14 @@ QString button_style_sheet(const ButtonLook& look) {
 }
 
 void set_button_look(QPushButton* button, const ButtonLook& look) {
-    button->setStyleSheet(button_style_sheet(look));
+    if (look.border.empty()) {
+        button->setStyleSheet(button_style_sheet(look));
+        drop_device_border(button);
+        return;
+    }
+    button->setStyleSheet(button_style_sheet(look) +
+                          DeviceBorder::sheet_rule(QStringLiteral("QPushButton")));
+    device_border(button, qcolor(look.border), look.radius);
 }
 
 QPushButton* _btn(QWidget* parent, const QString& text, ButtonKind kind,

@@ -38,10 +38,14 @@ void apply_window_icon(QWidget* window, const QImage& icon_image) {
 
     if (!ico.isEmpty()) {
         // Some window managers take the first icon they are given late; the
-        // multi-size .ico is set once more when the window is up.
+        // multi-size .ico (16 to 256 pixels, so a scaled screen and the task
+        // switcher pick a sharp one) is set once more when the window is up,
+        // and becomes the default of every later window too.
         QTimer::singleShot(200, window, [target = QPointer<QWidget>(window), ico] {
             if (target) {
-                target->setWindowIcon(QIcon(ico));
+                const QIcon sizes(ico);
+                target->setWindowIcon(sizes);
+                QApplication::setWindowIcon(sizes);
             }
         });
     }

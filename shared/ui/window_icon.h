@@ -9,7 +9,7 @@ namespace brenmoor::ui {
 // Gives a window the launcher's icon (its artwork, shared/ui/artwork.h):
 // the 32 x 32 Lanczos reduction of icon.png (or logo.png) as the window's
 // and every later window's default (icon.ico when neither decodes), then
-// icon.ico, when present, 200 ms later.
+// icon.ico (16 to 256 pixels), when present, 200 ms later for both.
 // Every failure is ignored; the window then keeps the toolkit's icon.
 void apply_window_icon(QWidget* window);
 

@@ -10,6 +10,7 @@
 #include "tests/launcher/gui/launcher_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -200,6 +201,37 @@ TEST_F(TranslationTest, WhatTheWorkersReportedIsWordedAgainInTheNewLanguage) {
     EXPECT_EQ(app.dock->detail_var->text(), QStringLiteral("Something else"));
     EXPECT_EQ(app.dock->status_vars.at("patches").chip->text(),
               QStringLiteral("Patchs : 2 en attente"));
+}
+
+// What a screen reader hears, read back through Qt's accessibility
+// interface as the reader itself would.
+QString spoken(QObject* object, QAccessible::Text which) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face != nullptr ? face->text(which) : QStringLiteral("<no interface>");
+}
+
+TEST_F(TranslationTest, AScreenReaderHearsTheNewLanguageAfterASwitch) {
+    LauncherApp& app = open_window();
+    app._set_realm_chip(RealmChip::online);
+    ASSERT_EQ(spoken(app.dock->play_btn, QAccessible::Description), "Start World of Warcraft");
+
+    app._set_language("de");
+    settle();
+    EXPECT_EQ(spoken(app.dock->play_btn, QAccessible::Name), QStringLiteral("Spielen"));
+    EXPECT_EQ(spoken(app.dock->play_btn, QAccessible::Description),
+              QStringLiteral("World of Warcraft starten"));
+    EXPECT_EQ(spoken(app.dock->repair_btn, QAccessible::Description),
+              QStringLiteral("Alle Spieldateien erneut prüfen und Beschädigtes herunterladen"));
+    EXPECT_EQ(spoken(app.nav->status_chip, QAccessible::Description),
+              QStringLiteral("Realm-Status"));
+    // A name read from a text that the chip's own widget words anew: taken
+    // after that widget has followed the switch, not before.
+    EXPECT_EQ(spoken(app.nav->status_chip, QAccessible::Name), QStringLiteral("Realm ist online"));
+
+    app._set_language("en");
+    settle();
+    EXPECT_EQ(spoken(app.dock->play_btn, QAccessible::Description), "Start World of Warcraft");
+    EXPECT_EQ(spoken(app.nav->status_chip, QAccessible::Name), "Realm is online");
 }
 
 TEST_F(TranslationTest, TheStartLanguageComesFromTheSettingElseTheSystem) {
