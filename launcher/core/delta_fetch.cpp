@@ -35,7 +35,7 @@ public:
 
     void work() {
         try {
-            net::ConnectionPool connections;
+            net::ConnectionPool connections(_store.trusted_authority);
             for (std::size_t i = _next++; i < _plan.missing.size() && !_failed; i = _next++) {
                 fetch_one(_plan.missing[i], connections);
             }

@@ -35,6 +35,9 @@ struct ChunkStore {
     // Fetched chunks, one file per chunk named by its digest: they survive a
     // failed run or a closed launcher, so a new attempt fetches only the rest.
     std::filesystem::path kept;
+    // A PEM certificate authority the store's HTTPS connections trust instead
+    // of the public ones; only for a loopback site (tests, benchmarks).
+    std::string trusted_authority;
 };
 
 // Marks a piece that comes from the store rather than from a local file.
