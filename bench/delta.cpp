@@ -2,13 +2,13 @@
 
 #include "launcher/core/delta_update.h"
 #include "shared/chunks/chunks.h"
-#include "shared/hashing.h"
 #include "shared/platform/encoding.h"
-#include "shared/platform/files.h"
+#include "shared/publish/chunk_store.h"
+#include "shared/publish/publisher.h"
 
 #include <cstdio>
 #include <fstream>
-#include <span>
+#include <iterator>
 
 namespace brenmoor::bench {
 namespace {
@@ -16,72 +16,53 @@ namespace {
 namespace fs = std::filesystem;
 using platform::path_from_utf8;
 
-// Stores the bytes as a blob in `folder` unless one is there; returns the
-// blob's size.
-std::uint32_t store_blob(const fs::path& folder, std::string_view bytes) {
-    const fs::path path = folder / path_from_utf8(chunks::store_path(chunks::digest_of(bytes)));
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (!error) {
-        return static_cast<std::uint32_t>(size);
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + platform::path_to_utf8(path));
     }
-    const std::string blob = chunks::compress_blob(bytes);
-    fs::create_directories(path.parent_path());
-    platform::ReplacementFile file(path);
-    file.write(blob);
-    file.commit(false);
-    return static_cast<std::uint32_t>(blob.size());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
 
+// The store is written by the publisher's own code, so the benchmark
+// measures the blobs, lists and index that players meet.
 int run_chunk_store(const std::vector<std::string>& args) {
-    if (args.size() != 3) {
-        std::fputs("usage: brenmoor-bench chunk-store FILE ENTRY_NAME PUBLIC_FOLDER\n", stderr);
+    if (args.size() != 2) {
+        std::fputs("usage: brenmoor-bench chunk-store ZIP PUBLIC_FOLDER\n", stderr);
         return 2;
     }
-    const fs::path folder = path_from_utf8(args[2]);
-    std::vector<chunks::ChunkRef> refs;
-    chunks::ChunkStream stream([&](std::span<const unsigned char> chunk) {
-        chunks::ChunkRef ref = chunks::describe_chunk(chunk);
-        ref.stored_size = store_blob(
-            folder, std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
-        refs.push_back(ref);
-    });
-    hashing::Sha256 sha;
-    std::ifstream in(path_from_utf8(args[0]), std::ios::binary);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-        const auto count = static_cast<std::size_t>(in.gcount());
-        sha.update(buffer.data(), count);
-        stream.write(std::span<const unsigned char>(
-            reinterpret_cast<const unsigned char*>(buffer.data()), count));
-    }
-    stream.finish();
-    chunks::ChunkIndex index;
-    index.entries.push_back(
-        chunks::make_entry(args[1], *chunks::digest_from_hex(sha.hex_digest()), refs,
-                           [&](std::string_view list) { return store_blob(folder, list); }));
-    const std::string bytes = chunks::index_bytes(index);
-    store_blob(folder, bytes);
-    std::printf("%zu %s\n", bytes.size(), chunks::to_hex(chunks::digest_of(bytes)).c_str());
+    const fs::path zip = path_from_utf8(args[0]);
+    const publisher::detail::StoredArchive stored = publisher::detail::store_archive(
+        path_from_utf8(args[1]), zip, platform::path_to_utf8(zip.filename()),
+        publisher::default_hash_jobs(), true);
+    std::printf("%llu %s\n", static_cast<unsigned long long>(stored.signed_index.size),
+                stored.signed_index.sha256.c_str());
     return 0;
 }
 
 int run_delta(const std::vector<std::string>& args) {
-    if (args.size() < 5) {
-        std::fputs("usage: brenmoor-bench delta GAME_ROOT DESTINATION INDEX_SIZE INDEX_SHA256 "
-                   "URL...\n",
+    std::vector<std::string> rest = args;
+    std::string authority;
+    if (rest.size() >= 2 && rest[0] == "--authority") {
+        authority = read_text(path_from_utf8(rest[1]));
+        rest.erase(rest.begin(), rest.begin() + 2);
+    }
+    if (rest.size() < 5) {
+        std::fputs("usage: brenmoor-bench delta [--authority CA_PEM] GAME_ROOT DESTINATION "
+                   "INDEX_SIZE INDEX_SHA256 URL...\n",
                    stderr);
         return 2;
     }
-    const fs::path root = path_from_utf8(args[0]);
+    const fs::path root = path_from_utf8(rest[0]);
     launcher::ChunkStore store;
-    store.roots.assign(args.begin() + 4, args.end());
+    store.roots.assign(rest.begin() + 4, rest.end());
     store.kept = root / ".brenmoor_tmp" / "chunks";
-    const release::SignedFile listed{std::stoull(args[2]), args[3]};
+    store.trusted_authority = authority;
+    const release::SignedFile listed{std::stoull(rest[2]), rest[3]};
     const chunks::ChunkIndex index = launcher::fetch_chunk_index(listed, store);
-    launcher::DeltaPlan plan = launcher::plan_delta(root, args[1], index, store);
+    launcher::DeltaPlan plan = launcher::plan_delta(root, rest[1], index, store);
     const std::uint64_t planned = launcher::bytes_to_fetch(plan, store);
     launcher::fetch_missing_chunks(plan, store, {});
     launcher::apply_delta(plan, store);

@@ -5,13 +5,14 @@
 
 namespace brenmoor::bench {
 
-// chunk-store FILE ENTRY_NAME PUBLIC_FOLDER: the chunk store of an archive
-// whose one entry holds FILE, written into PUBLIC_FOLDER as a release would
-// list it; prints the index's size and SHA-256.
+// chunk-store ZIP PUBLIC_FOLDER: the ZIP archive's chunk store written into
+// PUBLIC_FOLDER as a publish run writes it; prints the index's size and
+// SHA-256.
 int run_chunk_store(const std::vector<std::string>& args);
 
-// delta GAME_ROOT DESTINATION INDEX_SIZE INDEX_SHA256 URL...: brings the
-// installed archive up to date by chunks from the stores at the addresses.
+// delta [--authority CA_PEM] GAME_ROOT DESTINATION INDEX_SIZE INDEX_SHA256
+// URL...: brings the installed archive up to date by chunks from the stores
+// at the addresses, trusting the authority's certificates over HTTPS.
 int run_delta(const std::vector<std::string>& args);
 
 } // namespace brenmoor::bench

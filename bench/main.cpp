@@ -49,10 +49,11 @@ const std::map<std::string, Command>& commands() {
          {"startup-child IDLE_SECONDS  (the measured launcher; used by startup)",
           brenmoor::bench::run_startup_child}},
         {"chunk-store",
-         {"chunk-store FILE ENTRY_NAME PUBLIC_FOLDER  write an archive's chunk store",
+         {"chunk-store ZIP PUBLIC_FOLDER  write an archive's chunk store as publish does",
           brenmoor::bench::run_chunk_store}},
         {"delta",
-         {"delta GAME_ROOT DESTINATION INDEX_SIZE INDEX_SHA256 URL...  update by chunks",
+         {"delta [--authority CA_PEM] GAME_ROOT DESTINATION INDEX_SIZE INDEX_SHA256 URL...  "
+          "update by chunks",
           brenmoor::bench::run_delta}},
         {"chunk",
          {"chunk ZIP STORE_FOLDER [JOBS]  cut the archive into the chunk store once "

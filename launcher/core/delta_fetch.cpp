@@ -37,7 +37,7 @@ public:
 
     void work() {
         try {
-            net::ConnectionPool connections;
+            net::ConnectionPool connections(_store.trusted_authority);
             for (std::size_t i = _next++; i < _plan.missing.size() && !_failed; i = _next++) {
                 hold();
                 keep_pace(fetch_one(_plan.missing[i], connections));

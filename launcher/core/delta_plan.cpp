@@ -226,7 +226,8 @@ chunks::ChunkIndex fetch_chunk_index(const release::SignedFile& listed, const Ch
     // The index blob's own size is not listed; zstd never makes a frame much
     // larger than its content.
     const std::uint64_t max_stored = listed.size + listed.size / 64 + 1024;
-    const std::string bytes = fetch_blob(*digest, listed.size, 0, store, nullptr, max_stored);
+    net::ConnectionPool connections(store.trusted_authority);
+    const std::string bytes = fetch_blob(*digest, listed.size, 0, store, &connections, max_stored);
     try {
         return chunks::parse_index(bytes);
     } catch (const chunks::ChunkError& error) {
@@ -249,7 +250,7 @@ DeltaPlan plan_delta(const fs::path& game_root, std::string_view destination,
     }
     const Holdings held = hold(plan.sources);
 
-    net::ConnectionPool connections;
+    net::ConnectionPool connections(store.trusted_authority);
     std::unordered_map<chunks::Digest, bool, DigestHash> listed_missing;
     for (const game::Placement& placement : placements) {
         const chunks::IndexEntry& entry = index.entries[placement.entry.index];

@@ -38,6 +38,9 @@ struct ChunkStore {
     std::filesystem::path kept;
     // The player's pause, cancel and speed limit; none when null.
     std::shared_ptr<const net::TransferControl> control;
+    // A PEM certificate authority the store's HTTPS connections trust instead
+    // of the public ones; only for a loopback site (tests, benchmarks).
+    std::string trusted_authority;
 };
 
 // Marks a piece that comes from the store rather than from a local file.

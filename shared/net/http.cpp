@@ -19,6 +19,9 @@ Body fetch_body(const std::string& url, double timeout, Redirects redirects,
     detail::Transfer transfer(url, timeout, redirects);
     if (connections != nullptr) {
         transfer.use_connections(*connections);
+        if (!connections->trusted_authority().empty()) {
+            transfer.trust_certificate_authority(connections->trusted_authority());
+        }
     }
     transfer.set_deadline(deadline);
     // At least one byte: a limit of 0 would be none.

@@ -158,17 +158,24 @@ std::string url_host(std::string_view url);
 // pool open and close their own connection as before.
 class ConnectionPool {
 public:
-    // Throws NetError (transport) when libcurl cannot start.
-    ConnectionPool();
+    // Throws NetError (transport) when libcurl cannot start. With
+    // `trusted_authority` (a PEM certificate), the pool's HTTPS connections
+    // trust that authority instead of the usual public ones: for a loopback
+    // site with a certificate of its own (tests, benchmarks); empty in the
+    // launcher.
+    explicit ConnectionPool(std::string trusted_authority = {});
     ~ConnectionPool();
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
 
     // The libcurl share handle behind the pool, for the net module itself.
     void* handle() const { return _share; }
+    // The authority given to the constructor, or "".
+    const std::string& trusted_authority() const { return _trusted_authority; }
 
 private:
     void* _share = nullptr;
+    std::string _trusted_authority;
 };
 
 // -- Requests ----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace brenmoor::net {
 namespace {
@@ -68,7 +69,8 @@ GlobalInit::~GlobalInit() {
     detail::curl_library().global_cleanup();
 }
 
-ConnectionPool::ConnectionPool() {
+ConnectionPool::ConnectionPool(std::string trusted_authority)
+    : _trusted_authority(std::move(trusted_authority)) {
     const detail::CurlLibrary& api = detail::curl_library();
     CURLSH* share = api.share_init();
     if (share == nullptr) {
@@ -154,6 +156,10 @@ Transfer::Transfer(const std::string& url, double timeout, Redirects redirects)
     // from a downloaded document must not reach local files or other services.
     _api->easy_setopt(_curl, CURLOPT_PROTOCOLS_STR, "http,https");
     _api->easy_setopt(_curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(url, redirects));
+    // The HTTP version is left to libcurl: HTTP/2 when an HTTPS server offers
+    // it (ALPN), where the many small requests of an update by chunks cost
+    // fewer bytes each in headers and framing; HTTP/1.1 otherwise. Header
+    // names arrive in lower case over HTTP/2 and are compared ignoring case.
     _api->easy_setopt(_curl, CURLOPT_FOLLOWLOCATION, 1L);
     _api->easy_setopt(_curl, CURLOPT_MAXREDIRS, 20L);
     // Certificates are always verified; there is deliberately no switch.
@@ -351,8 +357,9 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
     const std::string_view line(data, size * count);
     transfer._last_activity = Clock::now();
     if (line.starts_with("HTTP/")) {
-        // "HTTP/1.1 404 Not Found": keep the phrase for the error text. A
-        // redirect's status line is replaced by the next one.
+        // "HTTP/1.1 404 Not Found": keep the phrase for the error text
+        // (HTTP/2's "HTTP/2 404" has none). A redirect's status line is
+        // replaced by the next one.
         std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
         rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
         rest.remove_prefix(std::min(rest.find(' '), rest.size()));

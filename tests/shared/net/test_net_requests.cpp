@@ -240,6 +240,28 @@ TEST(RequestTls, SelfSignedCertificateIsRefused) {
     EXPECT_EQ(secure.request_count("/launcher.json"), 0u);
 }
 
+// An authority handed to a pool is trusted by every request through it, and
+// by no other.
+TEST(RequestTls, APoolTrustsOnlyTheAuthorityItWasGiven) {
+    HttpServer secure(HttpServer::Tls::self_signed);
+    secure.route("/chunk", Reply::ok("piece"));
+    const auto fetch = [&](ConnectionPool* pool) {
+        return request_bytes({secure.url("/chunk")}, 5, Redirects::keep_https, MAX_RESPONSE_BYTES,
+                             NO_DEADLINE, pool)
+            .bytes;
+    };
+
+    ConnectionPool trusting(secure.certificate_pem());
+    EXPECT_EQ(fetch(&trusting), "piece");
+    EXPECT_EQ(fetch(&trusting), "piece");
+    ConnectionPool plain;
+    for (ConnectionPool* pool : {&plain, static_cast<ConnectionPool*>(nullptr)}) {
+        const NetError error = expect_net_error([&] { fetch(pool); });
+        EXPECT_NE(std::string(error.what()).find("certificate"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(secure.request_count("/chunk"), 2u);
+}
+
 // A launcher that checks signatures asked for HTTPS and stays on it: a
 // redirect down to plain HTTP is refused, one within HTTPS is followed.
 TEST(RequestTls, ARedirectFromHttpsDownToHttpIsRefusedWhenHttpsIsKept) {
