@@ -17,7 +17,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="${1:-$root/build/bench-extract}"
-bench_tool="$root/build/dev/bench/brenmoor-bench"
+bench_tool="${BENCH_TOOL:-$root/build/dev/bench/brenmoor-bench}"
 runs="${RUNS:-10}"
 
 for tool in hyperfine bsdtar /usr/bin/time "$bench_tool"; do

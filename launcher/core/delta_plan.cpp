@@ -80,30 +80,48 @@ std::string fetch_blob(const chunks::Digest& digest, std::uint64_t size, std::ui
     }
 }
 
+// A file at least this large is cut on every core by itself; smaller ones
+// are cut side by side, one per core. A patch archive usually holds one MPQ
+// of hundreds of MiB, which one core alone would take seconds over.
+constexpr std::uintmax_t CUT_ALONE_FROM = std::uintmax_t{16} << 20;
+
 // Cuts every file on as many threads as there are cores; a file that cannot
 // be read is taken as holding nothing.
 std::vector<LocalFile> cut_files(const std::vector<fs::path>& paths) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<LocalFile> files(paths.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
-            try {
-                LocalFile& file = files[i];
-                file.chunks = chunks::chunk_file(paths[i]);
-                std::uint64_t offset = 0;
-                file.offsets.reserve(file.chunks.size());
-                for (const chunks::ChunkRef& chunk : file.chunks) {
-                    file.offsets.push_back(offset);
-                    offset += chunk.size;
-                }
-            } catch (const std::exception&) {
-                files[i] = {};
+    const auto cut = [&](std::size_t i, unsigned jobs) {
+        try {
+            LocalFile& file = files[i];
+            file.chunks = chunks::chunk_file(paths[i], jobs);
+            std::uint64_t offset = 0;
+            file.offsets.reserve(file.chunks.size());
+            for (const chunks::ChunkRef& chunk : file.chunks) {
+                file.offsets.push_back(offset);
+                offset += chunk.size;
             }
+        } catch (const std::exception&) {
+            files[i] = {};
         }
     };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::size_t> small;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::error_code unknown;
+        const std::uintmax_t size = fs::file_size(paths[i], unknown);
+        if (!unknown && size >= CUT_ALONE_FROM) {
+            cut(i, cores);
+        } else {
+            small.push_back(i);
+        }
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < small.size(); i = next++) {
+            cut(small[i], 1);
+        }
+    };
     const std::size_t helpers =
-        std::min(cores, paths.size()) - std::min<std::size_t>(1, paths.size());
+        std::min<std::size_t>(cores, small.size()) - std::min<std::size_t>(1, small.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         threads.emplace_back(work);

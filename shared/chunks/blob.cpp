@@ -1,10 +1,10 @@
 // Digests, zstd frames and store paths: what every blob of the store is.
 #include "shared/chunks/chunks.h"
-#include "shared/hashing.h"
 
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <openssl/evp.h>
 #include <system_error>
 #include <zstd.h>
 
@@ -56,10 +56,25 @@ ZSTD_DCtx* decompress_context() {
 } // namespace
 
 Digest digest_of(std::span<const unsigned char> bytes) {
-    hashing::Sha256 sha;
-    sha.update(bytes.data(), bytes.size());
-    // hex_digest is always 64 valid digits.
-    return *digest_from_hex(sha.hex_digest());
+    // A chunk is a few KiB: EVP_sha256() would be looked up in OpenSSL's
+    // provider tables at every initialisation, under a lock all threads
+    // share. One fetch for the process and one context per thread skip that.
+    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    struct Context {
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        ~Context() { EVP_MD_CTX_free(context); }
+    };
+    thread_local const Context context;
+    Digest digest{};
+    unsigned int length = 0;
+    if (method == nullptr || context.context == nullptr ||
+        EVP_DigestInit_ex2(context.context, method, nullptr) != 1 ||
+        EVP_DigestUpdate(context.context, bytes.data(), bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(context.context, digest.data(), &length) != 1 ||
+        length != digest.size()) {
+        throw std::runtime_error("SHA-256 is not available in this build of OpenSSL");
+    }
+    return digest;
 }
 
 Digest digest_of(std::string_view bytes) {
@@ -97,26 +112,23 @@ ChunkRef describe_chunk(std::span<const unsigned char> bytes) {
     return ChunkRef{digest_of(bytes), static_cast<std::uint32_t>(bytes.size()), 0};
 }
 
-std::vector<ChunkRef> chunk_file(const std::filesystem::path& path) {
+std::vector<ChunkRef> chunk_file(const std::filesystem::path& path, unsigned jobs) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::system_error(errno ? errno : EIO, std::generic_category(),
                                 "Cannot read " + path.string());
     }
-    std::vector<ChunkRef> chunks;
-    ChunkStream stream(
-        [&](std::span<const unsigned char> chunk) { chunks.push_back(describe_chunk(chunk)); });
+    ParallelChunker chunker(jobs);
     std::vector<unsigned char> piece(1 << 20);
     while (in) {
         in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-        stream.write(
+        chunker.write(
             std::span<const unsigned char>(piece.data(), static_cast<std::size_t>(in.gcount())));
     }
     if (in.bad()) {
         throw std::system_error(EIO, std::generic_category(), "Cannot read " + path.string());
     }
-    stream.finish();
-    return chunks;
+    return chunker.finish().chunks;
 }
 
 std::string compress_blob(std::string_view bytes) {

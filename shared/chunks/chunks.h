@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -34,6 +35,10 @@
 // group whole and never fetches its list: what a player downloads for a
 // small change in a large file is the index, the lists of the changed groups
 // and the chunks it lacks.
+namespace brenmoor::hashing {
+class Sha256;
+}
+
 namespace brenmoor::chunks {
 
 // -- sizes --------------------------------------------------------------------
@@ -132,6 +137,21 @@ private:
     std::size_t _start = 0;
 };
 
+// How many bytes each thread of a parallel cut takes at once, and how many
+// such segments a block of the stream holds per thread: a block is cut, its
+// chunks hashed (and stored), then the next is read, so memory stays near
+// jobs * SEGMENTS_PER_JOB * PARALLEL_SEGMENT whatever the stream's length.
+inline constexpr std::size_t PARALLEL_SEGMENT = 1 << 20;
+inline constexpr std::size_t SEGMENTS_PER_JOB = 4;
+
+// The ends of the chunks cut from the start of `data`, exactly where
+// chunk_sizes cuts them, found by `jobs` threads that each cut segments of
+// `segment` bytes from their own starts. Unless `at_end` (the stream ends
+// with `data`), stops before a chunk that could reach past `data`: the
+// bytes after the last end are left for the next call.
+std::vector<std::size_t> cut_ends(std::span<const unsigned char> data, bool at_end, unsigned jobs,
+                                  std::size_t segment = PARALLEL_SEGMENT);
+
 // -- blobs --------------------------------------------------------------------
 
 // One chunk of a file: the SHA-256 and size of its bytes, and the size of
@@ -148,8 +168,50 @@ struct ChunkRef {
 ChunkRef describe_chunk(std::span<const unsigned char> bytes);
 
 // The chunks of the file at `path`, read once from the start with bounded
-// memory. Throws std::system_error when it cannot be read.
-std::vector<ChunkRef> chunk_file(const std::filesystem::path& path);
+// memory, cut and hashed on `jobs` threads. Throws std::system_error when it
+// cannot be read.
+std::vector<ChunkRef> chunk_file(const std::filesystem::path& path, unsigned jobs = 1);
+
+// Cuts a stream fed in pieces of any size into chunks and describes every
+// chunk (SHA-256 and size) on `jobs` threads, a large file included; the
+// chunks come out exactly as ChunkStream cuts them.
+class ParallelChunker {
+public:
+    // Stores a chunk and returns its stored size. Called on any of the
+    // threads, for chunks in no particular order.
+    using StoreCb =
+        std::function<std::uint32_t(const ChunkRef& chunk, std::span<const unsigned char> bytes)>;
+
+    struct Result {
+        std::vector<ChunkRef> chunks; // in stream order
+        Digest sha256{};              // of the whole stream, when asked for
+    };
+
+    // `store` (none: stored sizes stay 0) is called for every chunk; with
+    // `whole_digest` the stream's own SHA-256 is found as well. `segment`
+    // is for tests that need many segments in little data.
+    explicit ParallelChunker(unsigned jobs, StoreCb store = {}, bool whole_digest = false,
+                             std::size_t segment = PARALLEL_SEGMENT);
+    ~ParallelChunker();
+    ParallelChunker(const ParallelChunker&) = delete;
+    ParallelChunker& operator=(const ParallelChunker&) = delete;
+
+    // Rethrows the first exception `store` threw.
+    void write(std::span<const unsigned char> bytes);
+    // The stream's chunks; the chunker is then ready for the next stream.
+    Result finish();
+
+private:
+    void _process(bool at_end);
+
+    unsigned _jobs;
+    StoreCb _store;
+    std::size_t _segment;
+    std::vector<unsigned char> _buffer;
+    std::size_t _filled = 0;
+    std::vector<ChunkRef> _chunks;
+    std::unique_ptr<hashing::Sha256> _whole;
+};
 
 // The blob holding these bytes: one zstd frame that records its content size.
 std::string compress_blob(std::string_view bytes);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -384,14 +385,36 @@ unsigned worker_count(const ExtractOptions& options, std::size_t groups) {
     return static_cast<unsigned>(std::min<std::size_t>(wanted, groups));
 }
 
+// The folders files are written into, each made once: an add-on tree puts
+// dozens of files in each folder, and asking the system about the folder
+// again for every one of them is wasted.
+class FolderMaker {
+public:
+    void make(const fs::path& folder) {
+        // One thread at a time: two making the same folder at once may each
+        // see the other's half of the work.
+        const std::lock_guard lock(_mutex);
+        if (!_made.contains(folder)) {
+            fs::create_directories(folder);
+            _made.insert(folder);
+        }
+    }
+
+private:
+    std::mutex _mutex;
+    std::set<fs::path> _made;
+};
+
 // The plan written by several threads, each inflating through its own
 // reader (a libzip archive must not be shared between threads). The calling
 // thread works too, with the reader it already has, so the plan is written
 // even when no other thread or reader can be had.
 class ParallelWrite {
 public:
-    ParallelWrite(const Plan& plan, const fs::path& zip_path, const FileWriteGuard& guard)
-        : _plan(plan), _zip_path(zip_path), _guard(guard), _groups(groups_by_path(plan)) {}
+    ParallelWrite(const Plan& plan, const fs::path& zip_path, const FileWriteGuard& guard,
+                  FolderMaker& folders)
+        : _plan(plan), _zip_path(zip_path), _guard(guard), _groups(groups_by_path(plan)),
+          _folders(folders) {}
 
     void run(ZipReader& own_reader, unsigned workers) {
         std::vector<std::thread> helpers;
@@ -442,12 +465,7 @@ private:
     }
 
     void write_one(ZipReader& reader, const Plan::Placement& placement) {
-        {
-            // Two threads making the same folder at once may each see the
-            // other's half of the work.
-            const std::lock_guard lock(_folders);
-            fs::create_directories(placement.path.parent_path());
-        }
+        _folders.make(placement.path.parent_path());
         reader.copy_entry(*placement.entry, placement.path);
     }
 
@@ -465,22 +483,23 @@ private:
     const std::vector<std::vector<std::size_t>> _groups;
     std::atomic<std::size_t> _next{0};
     std::atomic<bool> _stop{false};
-    std::mutex _folders;
+    FolderMaker& _folders;
     std::mutex _failure_mutex;
     std::optional<Failure> _failure;
 };
 
 std::vector<fs::path> write_plan(ZipReader& archive, const Plan& plan, const fs::path& zip_path,
                                  const FileWriteGuard& guard, const ExtractOptions& options) {
+    FolderMaker folders;
     for (const fs::path& folder : plan.folders) {
-        fs::create_directories(folder);
+        folders.make(folder);
     }
     const unsigned workers = worker_count(options, plan.placements.size());
     if (workers > 1) {
-        ParallelWrite(plan, zip_path, guard).run(archive, workers);
+        ParallelWrite(plan, zip_path, guard, folders).run(archive, workers);
     } else {
         for (const Plan::Placement& placement : plan.placements) {
-            fs::create_directories(placement.path.parent_path());
+            folders.make(placement.path.parent_path());
             archive.copy_entry(*placement.entry, placement.path);
         }
     }

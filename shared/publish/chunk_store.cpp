@@ -10,15 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 
 namespace brenmoor::publisher::detail {
 namespace {
@@ -30,9 +27,6 @@ using platform::path_to_utf8;
 
 constexpr double DEFAULT_GRACE_DAYS = 7;
 constexpr std::string_view UNUSED_RECORD = "unused.json";
-// Chunks waiting for a worker: enough to keep every core busy, few enough
-// that a run's memory does not grow with the archive.
-constexpr std::size_t QUEUE_PER_JOB = 16;
 
 std::filesystem::path blob_file(const std::filesystem::path& folder, const Digest& digest) {
     return folder / path_from_utf8(chunks::store_path(digest));
@@ -68,7 +62,7 @@ public:
         const std::string frame = chunks::compress_blob(bytes);
         const auto size = static_cast<std::uint32_t>(frame.size());
         if (remember(digest, size, true) && _write) {
-            std::filesystem::create_directories(file.parent_path());
+            make_folder(file.parent_path());
             platform::ReplacementFile output(file);
             output.write(frame);
             output.commit(false);
@@ -80,6 +74,20 @@ public:
     std::uint64_t new_bytes() const { return _new_bytes; }
 
 private:
+    // The store's 256 folders are made once each, not asked after for every
+    // one of the many thousand blobs that go into them.
+    void make_folder(const std::filesystem::path& folder) {
+        {
+            std::lock_guard lock(_mutex);
+            if (_folders.contains(folder)) {
+                return;
+            }
+        }
+        std::filesystem::create_directories(folder);
+        std::lock_guard lock(_mutex);
+        _folders.insert(folder);
+    }
+
     // Whether this call is the first to record the blob as new.
     bool remember(const Digest& digest, std::uint32_t size, bool is_new) {
         std::lock_guard lock(_mutex);
@@ -97,107 +105,9 @@ private:
     bool _write;
     std::mutex _mutex;
     std::map<Digest, std::uint32_t> _sizes;
+    std::set<std::filesystem::path> _folders;
     std::uint64_t _new_blobs = 0;
     std::uint64_t _new_bytes = 0;
-};
-
-// Hashes and stores chunks on worker threads while the caller goes on
-// cutting; each chunk's description lands in the slot given with it.
-class ChunkWorkers {
-public:
-    ChunkWorkers(BlobWriter& writer, unsigned jobs) : _writer(writer) {
-        for (unsigned i = 0; i < jobs; ++i) {
-            _threads.emplace_back([this] { run(); });
-        }
-        _capacity = QUEUE_PER_JOB * std::max(jobs, 1u);
-    }
-    ~ChunkWorkers() { stop(); }
-    ChunkWorkers(const ChunkWorkers&) = delete;
-    ChunkWorkers& operator=(const ChunkWorkers&) = delete;
-
-    void add(std::span<const unsigned char> bytes, ChunkRef* slot) {
-        if (_threads.empty()) {
-            handle(bytes, *slot);
-            return;
-        }
-        std::unique_lock lock(_mutex);
-        _room.wait(lock, [&] { return _queue.size() < _capacity || _error; });
-        rethrow(lock);
-        _queue.push_back({std::vector<unsigned char>(bytes.begin(), bytes.end()), slot});
-        _ready.notify_one();
-    }
-
-    // Waits for every chunk; rethrows the first failure.
-    void finish() {
-        stop();
-        std::unique_lock lock(_mutex);
-        rethrow(lock);
-    }
-
-private:
-    struct Task {
-        std::vector<unsigned char> bytes;
-        ChunkRef* slot;
-    };
-
-    void handle(std::span<const unsigned char> bytes, ChunkRef& slot) {
-        slot = chunks::describe_chunk(bytes);
-        slot.stored_size =
-            _writer.put(slot.digest, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    }
-
-    void run() {
-        for (;;) {
-            Task task;
-            {
-                std::unique_lock lock(_mutex);
-                _ready.wait(lock, [&] { return !_queue.empty() || _stopping; });
-                if (_queue.empty()) {
-                    return;
-                }
-                task = std::move(_queue.front());
-                _queue.pop_front();
-                _room.notify_one();
-            }
-            try {
-                handle(task.bytes, *task.slot);
-            } catch (...) {
-                std::lock_guard lock(_mutex);
-                if (!_error) {
-                    _error = std::current_exception();
-                }
-                _room.notify_all();
-            }
-        }
-    }
-
-    void stop() {
-        {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-        }
-        _ready.notify_all();
-        for (std::thread& thread : _threads) {
-            thread.join();
-        }
-        _threads.clear();
-    }
-
-    void rethrow(std::unique_lock<std::mutex>&) const {
-        if (_error) {
-            std::rethrow_exception(_error);
-        }
-    }
-
-    BlobWriter& _writer;
-    std::vector<std::thread> _threads;
-    std::mutex _mutex;
-    std::condition_variable _ready;
-    std::condition_variable _room;
-    std::deque<Task> _queue;
-    std::size_t _capacity = 0;
-    bool _stopping = false;
-    std::exception_ptr _error;
 };
 
 // The blob's bytes as the store holds them. Throws ChunkError naming the
@@ -335,8 +245,6 @@ StoredArchive store_archive(const std::filesystem::path& folder,
     stored.name = name;
     stored.archive_size = reader.archive_size();
 
-    // Every chunk's slot, stable while more are added.
-    std::deque<ChunkRef> slots;
     struct Cut {
         std::string name;
         Digest sha256;
@@ -344,28 +252,25 @@ StoredArchive store_archive(const std::filesystem::path& folder,
         std::size_t count = 0;
     };
     std::vector<Cut> cuts;
-    {
-        ChunkWorkers workers(writer, jobs > 1 ? jobs : 0);
-        for (const game::ZipEntry& entry : reader.entries()) {
-            Cut cut{entry.name, {}, slots.size(), 0};
-            hashing::Sha256 whole;
-            chunks::ChunkStream stream([&](std::span<const unsigned char> bytes) {
-                slots.emplace_back();
-                workers.add(bytes, &slots.back());
-            });
-            reader.read_entry(entry, [&](std::string_view bytes) {
-                whole.update(bytes.data(), bytes.size());
-                stream.write({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
-            });
-            stream.finish();
-            cut.sha256 = *chunks::digest_from_hex(whole.hex_digest());
-            cut.count = slots.size() - cut.first;
-            cuts.push_back(std::move(cut));
-        }
-        workers.finish();
+    // A large entry is cut, hashed and compressed on every core; blobs land
+    // in the store in whatever order the threads finish them, which a
+    // content-addressed store does not mind.
+    chunks::ParallelChunker chunker(
+        std::max(1u, jobs),
+        [&](const ChunkRef& chunk, std::span<const unsigned char> bytes) {
+            return writer.put(chunk.digest,
+                              {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        },
+        true);
+    for (const game::ZipEntry& entry : reader.entries()) {
+        reader.read_entry(entry, [&](std::string_view bytes) {
+            chunker.write({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+        });
+        chunks::ParallelChunker::Result cut = chunker.finish();
+        cuts.push_back({entry.name, cut.sha256, stored.chunks.size(), cut.chunks.size()});
+        stored.chunks.insert(stored.chunks.end(), cut.chunks.begin(), cut.chunks.end());
     }
 
-    stored.chunks.assign(slots.begin(), slots.end());
     const auto store_list = [&](std::string_view list) {
         return writer.put(chunks::digest_of(list), list);
     };

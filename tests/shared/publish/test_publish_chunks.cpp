@@ -8,6 +8,7 @@
 #include "tests/support/zip_builder.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
@@ -177,6 +178,26 @@ TEST_F(ChunkPublishTest, ASignedRunStoresEveryEntryAndListsItsIndex) {
     EXPECT_EQ(files.count("Data/"), 1u);
     EXPECT_EQ(stored_blobs(site), used_blobs()) << "every blob written is one the release uses";
     EXPECT_TRUE(verify().ok()) << joined(verify().problems);
+}
+
+TEST_F(ChunkPublishTest, TheStoreIsTheSameWhateverTheNumberOfThreads) {
+    // Each chunk stored whole and once, the index byte for byte the same:
+    // one thread cuts the MPQ alone, three cut segments of it side by side.
+    const auto store_with = [&](unsigned jobs) {
+        std::filesystem::remove_all(site / "chunks");
+        options.hash_jobs = jobs;
+        publish_now();
+        std::map<std::string, std::string> blobs;
+        for (const std::string& blob : stored_blobs(site)) {
+            blobs[blob] = read_file(site / blob);
+        }
+        return std::pair(blobs, result.release->chunk_indexes);
+    };
+    write_archive(testing::random_bytes(3 << 20, 5) + std::string(200000, '\0') +
+                  testing::random_bytes(100000, 6));
+    const auto alone = store_with(1);
+    EXPECT_EQ(store_with(3), alone);
+    EXPECT_GT(alone.first.size(), 300u);
 }
 
 TEST_F(ChunkPublishTest, AChangedArchiveAddsOnlyItsNewChunks) {
