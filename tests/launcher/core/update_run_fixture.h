@@ -6,6 +6,7 @@
 #include "shared/hashing.h"
 #include "shared/platform/encoding.h"
 #include "shared/release/release.h"
+#include "tests/support/eventually.h"
 #include "tests/support/fake_ui_port.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -19,21 +20,10 @@ namespace brenmoor::launcher::update_run_test {
 
 namespace fs = std::filesystem;
 using documents::Json;
+using testing::eventually;
 using testing::FakeUiPort;
 using testing::PortCall;
 using namespace std::chrono_literals;
-
-// Polls `done` until it holds or five seconds pass.
-template <class Predicate> bool eventually(Predicate done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 inline constexpr const char* REALMLIST = "set realmlist 127.0.0.1";
 // The patches the test server publishes belong in Data; any other MPQ there

@@ -3,6 +3,7 @@
 #include "shared/net/net.h"
 #include "shared/net/rate_pace.h"
 #include "tests/shared/net/download_bytes.h"
+#include "tests/support/eventually.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_bytes::md5_of;
 using test_bytes::patterned;
+using testing::eventually;
 using testing::HttpServer;
 using testing::Reply;
 
@@ -26,18 +28,6 @@ constexpr std::size_t PIECE = 8192;
 // What the server may have written into the connection before the client
 // closed it: bytes in flight are sent again after a resume, nothing more.
 constexpr std::size_t IN_FLIGHT = 4 * PIECE;
-
-// Polls `done` until it holds or five seconds pass.
-template <class Predicate> bool eventually(Predicate done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 class ControlTest : public ::testing::Test {
 protected:
