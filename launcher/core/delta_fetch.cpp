@@ -3,6 +3,7 @@
 #include "launcher/core/delta_update.h"
 #include "shared/net/rate_pace.h"
 #include "shared/platform/files.h"
+#include "shared/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 // keep the line busy without opening one per chunk.
 constexpr std::size_t FETCH_CONNECTIONS = 4;
 
-bool is_kept(const ChunkStore& store, const chunks::ChunkRef& chunk) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(kept_chunk_path(store, chunk.digest), error);
-    return !error && size == chunk.size;
-}
-
 // The fetching shared by the threads: the next chunk to take, the bytes done
 // and the first failure, which stops the others.
 class Fetch {
@@ -35,6 +30,7 @@ public:
     Fetch(const DeltaPlan& plan, const ChunkStore& store, const ChunkProgress& progress)
         : _plan(plan), _store(store), _progress(progress), _total(bytes_to_fetch(plan, store)) {}
 
+    // One connection's share; a failure stops the others after their chunk.
     void work() {
         try {
             net::ConnectionPool connections(_store.trusted_authority);
@@ -43,17 +39,8 @@ public:
                 keep_pace(fetch_one(_plan.missing[i], connections));
             }
         } catch (...) {
-            const std::lock_guard<std::mutex> guard(_lock);
-            if (!_error) {
-                _error = std::current_exception();
-            }
             _failed = true;
-        }
-    }
-
-    void rethrow() const {
-        if (_error) {
-            std::rethrow_exception(_error);
+            throw;
         }
     }
 
@@ -75,8 +62,8 @@ private:
         }
         using Clock = net::RatePace::Clock;
         const net::TransferControl& control = *_store.control;
-        const Clock::time_point until =
-            Clock::now() + _pace.took(fetched, control.speed_limit(), Clock::now());
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point until = now + _pace.took(fetched, control.speed_limit(), now);
         while (Clock::now() < until && !control.paused() && !control.cancelled()) {
             std::this_thread::sleep_for(
                 std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50)));
@@ -129,13 +116,18 @@ private:
     net::RatePace _pace;
     std::mutex _lock;
     std::uint64_t _done = 0;
-    std::exception_ptr _error;
 };
 
 } // namespace
 
 fs::path kept_chunk_path(const ChunkStore& store, const chunks::Digest& digest) {
     return store.kept / chunks::to_hex(digest);
+}
+
+bool is_kept(const ChunkStore& store, const chunks::ChunkRef& chunk) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(kept_chunk_path(store, chunk.digest), error);
+    return !error && size == chunk.size;
 }
 
 std::uint64_t bytes_to_fetch(const DeltaPlan& plan, const ChunkStore& store) {
@@ -155,20 +147,8 @@ void fetch_missing_chunks(const DeltaPlan& plan, const ChunkStore& store,
     }
     fs::create_directories(store.kept);
     Fetch fetch(plan, store, progress);
-    std::vector<std::thread> threads;
-    const std::size_t count = std::min(FETCH_CONNECTIONS, plan.missing.size());
-    for (std::size_t i = 1; i < count; ++i) {
-        try {
-            threads.emplace_back([&fetch] { fetch.work(); });
-        } catch (const std::system_error&) {
-            break; // fewer connections, same result
-        }
-    }
-    fetch.work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    fetch.rethrow();
+    run_on_threads(static_cast<unsigned>(std::min(FETCH_CONNECTIONS, plan.missing.size())),
+                   [&fetch] { fetch.work(); });
 }
 
 void drop_kept_chunks(const DeltaPlan& plan, const ChunkStore& store) {

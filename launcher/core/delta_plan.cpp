@@ -2,6 +2,7 @@
 // chunks, and which chunks are held already.
 #include "launcher/core/delta_update.h"
 #include "shared/game/extract.h"
+#include "shared/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -120,16 +121,7 @@ std::vector<LocalFile> cut_files(const std::vector<fs::path>& paths) {
             cut(small[i], 1);
         }
     };
-    const std::size_t helpers =
-        std::min<std::size_t>(cores, small.size()) - std::min<std::size_t>(1, small.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    run_on_threads(static_cast<unsigned>(std::min<std::size_t>(cores, small.size())), work);
     return files;
 }
 

@@ -109,6 +109,10 @@ std::vector<std::filesystem::path> apply_delta(DeltaPlan& plan, const ChunkStore
 // Where a fetched chunk is kept: the kept folder, under the chunk's digest.
 std::filesystem::path kept_chunk_path(const ChunkStore& store, const chunks::Digest& digest);
 
+// Whether the chunk was fetched and kept by an earlier attempt (whole: a
+// kept chunk holds the chunk's bytes as they are).
+bool is_kept(const ChunkStore& store, const chunks::ChunkRef& chunk);
+
 // Removes the kept chunks the plan fetched, once they are installed.
 void drop_kept_chunks(const DeltaPlan& plan, const ChunkStore& store);
 

@@ -11,54 +11,13 @@
 // the sequential cut.
 #include "shared/chunks/chunks.h"
 #include "shared/hashing.h"
+#include "shared/threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace brenmoor::chunks {
-namespace {
-
-// Runs `work` on the calling thread and `jobs - 1` more, and rethrows the
-// first exception any of them threw once all have returned. `work` takes its
-// share from a counter of its own, so fewer threads (when the system has no
-// more to give) only make it slower.
-void run_on_threads(unsigned jobs, const std::function<void()>& work) {
-    std::mutex mutex;
-    std::exception_ptr failure;
-    const auto guarded = [&] {
-        try {
-            work();
-        } catch (...) {
-            const std::lock_guard lock(mutex);
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < jobs; ++i) {
-        try {
-            helpers.emplace_back(guarded);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    guarded();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
-} // namespace
-
 std::vector<std::size_t> cut_ends(std::span<const unsigned char> data, bool at_end, unsigned jobs,
                                   std::size_t segment) {
     const std::size_t size = data.size();

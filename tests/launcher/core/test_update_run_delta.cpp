@@ -5,10 +5,10 @@
 #include "shared/chunks/chunks.h"
 #include "tests/launcher/core/update_run_fixture.h"
 #include "tests/support/chunk_store.h"
+#include "tests/support/sample_files.h"
 
 #include <algorithm>
 #include <map>
-#include <random>
 #include <set>
 #include <thread>
 
@@ -22,29 +22,19 @@ constexpr const char* ARCHIVE = "patch-A.zip";
 constexpr std::size_t KIB = 1024;
 constexpr std::size_t MIB = 1024 * KIB;
 
-// Bytes no compressor shrinks, the same for the same seed.
-std::string noise(std::size_t size, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random() & 0xff);
-    }
-    return bytes;
-}
-
 // A patch large enough to span more than one chunk group.
 const std::string& base() {
-    static const std::string bytes = noise(MIB, 1);
+    static const std::string bytes = testing::random_bytes(MIB, 1);
     return bytes;
 }
 
 std::string rewritten(std::string bytes, std::size_t at, std::size_t length, std::uint32_t seed) {
-    bytes.replace(at, length, noise(length, seed));
+    bytes.replace(at, length, testing::random_bytes(length, seed));
     return bytes;
 }
 
 std::string inserted(std::string bytes, std::size_t at, std::size_t length) {
-    bytes.insert(at, noise(length, 3));
+    bytes.insert(at, testing::random_bytes(length, 3));
     return bytes;
 }
 
@@ -167,8 +157,8 @@ TEST_F(DeltaUpdateRunTest, ChunksAndTheWholeArchiveLeaveTheSameGameFolder) {
          {{"patch-A.MPQ", deleted(base(), 300 * KIB, 200 * KIB)}}},
         {"a file added and another removed",
          "Data",
-         {{"patch-A.MPQ", base()}, {"patch-B.MPQ", noise(40 * KIB, 4)}},
-         {{"patch-A.MPQ", base()}, {"patch-C.MPQ", noise(40 * KIB, 5)}}},
+         {{"patch-A.MPQ", base()}, {"patch-B.MPQ", testing::random_bytes(40 * KIB, 4)}},
+         {{"patch-A.MPQ", base()}, {"patch-C.MPQ", testing::random_bytes(40 * KIB, 5)}}},
         {"a file emptied",
          "Data",
          {{"patch-A.MPQ", base()}, {"patch-B.MPQ", small}},
@@ -181,8 +171,8 @@ TEST_F(DeltaUpdateRunTest, ChunksAndTheWholeArchiveLeaveTheSameGameFolder) {
         // which by then has been replaced.
         {"two files swap their contents",
          "Data",
-         {{"patch-A.MPQ", base()}, {"patch-B.MPQ", noise(300 * KIB, 9)}},
-         {{"patch-A.MPQ", noise(300 * KIB, 9)}, {"patch-B.MPQ", base()}}},
+         {{"patch-A.MPQ", base()}, {"patch-B.MPQ", testing::random_bytes(300 * KIB, 9)}},
+         {{"patch-A.MPQ", testing::random_bytes(300 * KIB, 9)}, {"patch-B.MPQ", base()}}},
         {"an add-on tree",
          "Interface/AddOns",
          {{"PatchA/PatchA.toc", small}, {"PatchA/core.lua", base()}},

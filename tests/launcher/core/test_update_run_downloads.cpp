@@ -3,8 +3,8 @@
 // review's download total.
 #include "launcher/core/update_text.h"
 #include "tests/launcher/core/update_run_fixture.h"
+#include "tests/support/sample_files.h"
 
-#include <random>
 #include <thread>
 
 namespace brenmoor::launcher {
@@ -12,16 +12,6 @@ namespace {
 
 using namespace update_run_test;
 using testing::Reply;
-
-// Bytes that do not deflate, so the archive is about as large as its content.
-std::string noise(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(generator() & 0xFF);
-    }
-    return bytes;
-}
 
 class KeptDownloadTest : public UpdateRunTest {
 protected:
@@ -49,7 +39,7 @@ protected:
 };
 
 TEST_F(KeptDownloadTest, RunEndedMidDownloadIsContinuedByTheNextRun) {
-    const std::string archive = publish_client(noise(400000, 1));
+    const std::string archive = publish_client(testing::random_bytes(400000, 1));
     const std::size_t cut = archive.size() * 6 / 10;
     configure({entry("Client.zip", "Extras")});
     state->_set_auto_update(true);
@@ -73,7 +63,7 @@ TEST_F(KeptDownloadTest, RunEndedMidDownloadIsContinuedByTheNextRun) {
 
     EXPECT_TRUE(port->calls_of("show_error").empty());
     EXPECT_EQ(server.last_header("/Client.zip", "Range"), "bytes=" + std::to_string(cut) + "-");
-    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), noise(400000, 1));
+    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), testing::random_bytes(400000, 1));
     EXPECT_EQ(stored_settings()["installed"]["Client.zip"], md5);
     EXPECT_TRUE(fs::is_empty(kept_folder()));
     EXPECT_TRUE(ready_posted());
@@ -84,7 +74,7 @@ TEST_F(KeptDownloadTest, RunEndedMidDownloadIsContinuedByTheNextRun) {
 // holds the download until Resume, which fetches only the rest.
 TEST_F(KeptDownloadTest, CancelPauseAndResumeFetchNoByteTwice) {
     constexpr std::size_t PIECE = 8192;
-    const std::string archive = publish_client(noise(800000, 3));
+    const std::string archive = publish_client(testing::random_bytes(800000, 3));
     configure({entry("Client.zip", "Extras")});
     state->_set_auto_update(true);
     server.route("/Client.zip", Reply::ok(archive).trickle(PIECE, 4ms));
@@ -127,7 +117,7 @@ TEST_F(KeptDownloadTest, CancelPauseAndResumeFetchNoByteTwice) {
 
     EXPECT_TRUE(port->calls_of("show_error").empty());
     EXPECT_EQ(server.request_count("/Client.zip"), requests + 1);
-    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), noise(800000, 3));
+    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), testing::random_bytes(800000, 3));
     EXPECT_EQ(stored_settings()["installed"]["Client.zip"], md5);
     // Only what was in the connection when it closed came twice.
     EXPECT_LE(server.bytes_sent("/Client.zip"), archive.size() + 8 * PIECE);
@@ -135,7 +125,7 @@ TEST_F(KeptDownloadTest, CancelPauseAndResumeFetchNoByteTwice) {
 }
 
 TEST_F(KeptDownloadTest, ChangedOrWithdrawnArchivesLoseTheirKeptFiles) {
-    const std::string old_archive = publish_client(noise(200000, 1));
+    const std::string old_archive = publish_client(testing::random_bytes(200000, 1));
     configure({entry("Client.zip", "Extras")});
     state->_set_auto_update(true);
     run_cut_at(old_archive, old_archive.size() / 2);
@@ -144,20 +134,20 @@ TEST_F(KeptDownloadTest, ChangedOrWithdrawnArchivesLoseTheirKeptFiles) {
     testing::write_file(kept_folder() / (std::string(32, 'a') + "-Retired.zip.part"), "old");
 
     // A new release: the kept start of the old one is worth nothing now.
-    const std::string new_archive = publish_client(noise(200000, 2));
+    const std::string new_archive = publish_client(testing::random_bytes(200000, 2));
     configure({entry("Client.zip", "Extras")});
     server.route("/Client.zip", Reply::ok(new_archive));
     run();
 
     EXPECT_TRUE(port->calls_of("show_error").empty());
     EXPECT_EQ(server.last_header("/Client.zip", "Range"), std::nullopt);
-    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), noise(200000, 2));
+    EXPECT_EQ(testing::read_file(root / "Extras" / "data.bin"), testing::random_bytes(200000, 2));
     EXPECT_FALSE(fs::exists(old_partial));
     EXPECT_TRUE(fs::is_empty(kept_folder()));
 }
 
 TEST_F(KeptDownloadTest, WithoutAHashListNothingKeptIsDropped) {
-    const std::string archive = publish_client(noise(200000, 1));
+    const std::string archive = publish_client(testing::random_bytes(200000, 1));
     configure({entry("Client.zip", "Extras")});
     state->_set_auto_update(true);
     run_cut_at(archive, archive.size() / 2);
@@ -172,8 +162,8 @@ TEST_F(KeptDownloadTest, WithoutAHashListNothingKeptIsDropped) {
 }
 
 TEST_F(KeptDownloadTest, ReviewTellsTheDownloadTotalOrThatItIsUnknown) {
-    publish("patch-A.zip", {{"patch-A.MPQ", noise(5000, 1)}});
-    publish("patch-B.zip", {{"patch-B.MPQ", noise(7000, 2)}});
+    publish("patch-A.zip", {{"patch-A.MPQ", testing::random_bytes(5000, 1)}});
+    publish("patch-B.zip", {{"patch-B.MPQ", testing::random_bytes(7000, 2)}});
     const std::uint64_t both =
         fs::file_size(public_dir / "patch-A.zip") + fs::file_size(public_dir / "patch-B.zip");
     struct Case {
